@@ -1,0 +1,166 @@
+#include "ConfigImage.h"
+
+#include <QTest>
+
+using namespace zarvik;
+
+class TestImage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startValues();
+    void copyrxdataReplacesWholeImage();
+    void pairsAreLittleEndian_data();
+    void pairsAreLittleEndian();
+    void reportIntervalRule_data();
+    void reportIntervalRule();
+    void broadcastKeepsCountAndClearsRelays_data();
+    void broadcastKeepsCountAndClearsRelays();
+    void relayBehaviour_data();
+    void relayBehaviour();
+    void firmwareText();
+};
+
+void TestImage::startValues()
+{
+    CellImage image;
+    image.fill(0xAA);
+    initdata(image);
+    CellImage expected{};
+    expected[9] = 3;
+    expected[10] = expected[11] = expected[13] = 1;
+    expected[60] = expected[61] = 100;
+    expected[62] = 35;
+    expected[63] = 5;
+    expected[69] = 176;
+    expected[70] = 4;
+    expected[71] = 16;
+    QCOMPARE(image, expected);
+    QCOMPARE(pairValue(image, cell::kErrorAfterNoAck), 1200);
+}
+
+void TestImage::copyrxdataReplacesWholeImage()
+{
+    CellImage edata;
+    initdata(edata);
+    CellImage rx;
+    for (int i = 0; i < kCellCount; ++i)
+        rx[i] = static_cast<std::uint8_t>(255 - i);
+    copyrxdata(edata, rx);
+    QCOMPARE(edata, rx);
+}
+
+void TestImage::pairsAreLittleEndian_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("0") << 0 << 0 << 0;
+    QTest::newRow("255") << 255 << 255 << 0;
+    QTest::newRow("256") << 256 << 0 << 1;
+    QTest::newRow("1200") << 1200 << 176 << 4;
+    QTest::newRow("65535") << 65535 << 255 << 255;
+}
+
+void TestImage::pairsAreLittleEndian()
+{
+    QFETCH(int, value);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    CellImage image{};
+    setPair(image, 63, value);
+    QCOMPARE(int(image[63]), low);
+    QCOMPARE(int(image[64]), high);
+    QCOMPARE(int(image[62]), 0);
+    QCOMPARE(int(image[65]), 0);
+    QCOMPARE(pairValue(image, 63), value);
+}
+
+void TestImage::reportIntervalRule_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("retryCount");
+    QTest::newRow("0 leaves it") << 0 << 77;
+    QTest::newRow("1") << 1 << 15;
+    QTest::newRow("5") << 5 << 35;
+    QTest::newRow("48") << 48 << 250;
+    QTest::newRow("49") << 49 << 255;
+    QTest::newRow("50") << 50 << 255;
+    QTest::newRow("300") << 300 << 255;
+    QTest::newRow("65535") << 65535 << 255;
+}
+
+void TestImage::reportIntervalRule()
+{
+    QFETCH(int, interval);
+    QFETCH(int, retryCount);
+    CellImage image{};
+    image[cell::kRetryCount] = 77;
+    setPair(image, cell::kReportInterval, interval);
+    applyReportIntervalRule(image);
+    QCOMPARE(int(image[cell::kRetryCount]), retryCount);
+}
+
+void TestImage::broadcastKeepsCountAndClearsRelays_data()
+{
+    QTest::addColumn<int>("modeBefore");
+    QTest::addColumn<int>("modeAfter");
+    QTest::newRow("from normal") << 0 << 10;
+    QTest::newRow("loaded count") << 5 << 5;
+}
+
+void TestImage::broadcastKeepsCountAndClearsRelays()
+{
+    QFETCH(int, modeBefore);
+    QFETCH(int, modeAfter);
+    CellImage image{};
+    image[cell::kMode] = static_cast<std::uint8_t>(modeBefore);
+    image[cell::kRelay1] = 13;
+    image[cell::kRelay2] = 0xFF;
+    setPair(image, cell::kOnTimeRelay1, 500);
+    applyBroadcastMode(image);
+    QCOMPARE(int(image[cell::kMode]), modeAfter);
+    QCOMPARE(int(image[cell::kRelay1]), 0);
+    QCOMPARE(int(image[cell::kRelay2]), 0);
+    QCOMPARE(pairValue(image, cell::kOnTimeRelay1), 500);
+    applyNormalMode(image);
+    QCOMPARE(int(image[cell::kMode]), 0);
+}
+
+void TestImage::relayBehaviour_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("shownEntry");
+    QTest::newRow("entry 0 keeps high bits") << 0xFF << 0 << 0xFC << 0;
+    QTest::newRow("entry 1") << 0x04 << 1 << 0x05 << 1;
+    QTest::newRow("entry 2 writes 3") << 0x0C << 2 << 0x0F << 2;
+    QTest::newRow("no selection") << 0x07 << -1 << 0x04 << 0;
+}
+
+void TestImage::relayBehaviour()
+{
+    QFETCH(int, before);
+    QFETCH(int, entry);
+    QFETCH(int, after);
+    QFETCH(int, shownEntry);
+    CellImage image{};
+    image[cell::kRelay1] = static_cast<std::uint8_t>(before);
+    setRelayBehaviour(image, cell::kRelay1, entry);
+    QCOMPARE(int(image[cell::kRelay1]), after);
+    QCOMPARE(relayBehaviourIndex(image[cell::kRelay1]), shownEntry);
+    QCOMPARE(relayBehaviourIndex(2), 2); // only a device or file brings 2
+}
+
+void TestImage::firmwareText()
+{
+    CellImage image{};
+    QCOMPARE(zarvik::firmwareText(image), QStringLiteral("0.0"));
+    image[126] = 2;
+    image[127] = 10;
+    QCOMPARE(zarvik::firmwareText(image), QStringLiteral("2.10"));
+}
+
+QTEST_APPLESS_MAIN(TestImage)
+#include "tst_image.moc"
