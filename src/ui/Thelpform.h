@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class Thelpform;
+}
+
+// The help window: fixed help text, the maker's contact block and the web address.
+// Created hidden once at start; every showing shows the same object again.
+class Thelpform : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Thelpform(QWidget *parent = nullptr);
+    ~Thelpform() override;
+
+    // Written once by the main window's start-up timer, in this order.
+    void setContacts(const QString &firma, const QString &strasse, const QString &ort,
+                     const QString &tel, const QString &fax, const QString &email,
+                     const QString &url);
+
+private:
+    std::unique_ptr<Ui::Thelpform> ui;
+};
