@@ -1,4 +1,5 @@
 #include "ConfigImage.h"
+#include "NumberFields.h"
 
 #include <QTest>
 
@@ -19,6 +20,10 @@ private slots:
     void relayBehaviour_data();
     void relayBehaviour();
     void firmwareText();
+    void fieldTableStoresAndShows_data();
+    void fieldTableStoresAndShows();
+    void setStringPads_data();
+    void setStringPads();
 };
 
 void TestImage::startValues()
@@ -160,6 +165,58 @@ void TestImage::firmwareText()
     image[126] = 2;
     image[127] = 10;
     QCOMPARE(zarvik::firmwareText(image), QStringLiteral("2.10"));
+}
+
+void TestImage::fieldTableStoresAndShows_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QList<int>>("cells");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("single cell") << "Adr_self" << qint64(7) << QList<int>{10} << QList<int>{7};
+    QTest::newRow("pair") << "timeoutBC" << qint64(1200) << QList<int>{69, 70}
+                          << QList<int>{176, 4};
+    QTest::newRow("report interval sets 62")
+        << "Testzyklus" << qint64(300) << QList<int>{63, 64, 62} << QList<int>{44, 1, 255};
+    QTest::newRow("report interval 0 keeps 62")
+        << "Testzyklus" << qint64(0) << QList<int>{63, 64, 62} << QList<int>{0, 0, 35};
+    QTest::newRow("burst is cell 92") << "burst" << qint64(7) << QList<int>{92} << QList<int>{7};
+}
+
+void TestImage::fieldTableStoresAndShows()
+{
+    QFETCH(QString, field);
+    QFETCH(qint64, value);
+    QFETCH(QList<int>, cells);
+    QFETCH(QList<int>, expected);
+    const NumberField *f = findNumberField(field);
+    QVERIFY(f);
+    CellImage image;
+    initdata(image);
+    storeFieldValue(image, *f, value);
+    for (int i = 0; i < cells.size(); ++i)
+        QCOMPARE(int(image[cells[i]]), expected[i]);
+    QCOMPARE(qint64(fieldValue(image, *f)), value);
+}
+
+void TestImage::setStringPads_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("data");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("7") << 3 << 7 << "  7";
+    QTest::newRow("255") << 3 << 255 << "255";
+    QTest::newRow("1200") << 5 << 1200 << " 1200";
+    QTest::newRow("65535") << 5 << 65535 << "65535";
+    QTest::newRow("longer stays whole") << 3 << 1200 << "1200";
+}
+
+void TestImage::setStringPads()
+{
+    QFETCH(int, digits);
+    QFETCH(int, data);
+    QFETCH(QString, text);
+    QCOMPARE(setString(digits, data), text);
 }
 
 QTEST_APPLESS_MAIN(TestImage)

@@ -55,7 +55,9 @@ void stampToolVersion(CellImage &image)
 
 QString firmwareText(const CellImage &image)
 {
-    return QStringLiteral("%1.%2").arg(image[cell::kFirmwareMajor]).arg(image[cell::kFirmwareMinor]);
+    return QStringLiteral("%1.%2")
+        .arg(image[cell::kFirmwareMajor])
+        .arg(image[cell::kFirmwareMinor]);
 }
 
 void applyReportIntervalRule(CellImage &image)

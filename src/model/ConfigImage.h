@@ -26,7 +26,7 @@ inline constexpr int kErrorAfterNoAck = 69;  // pair 69/70, unit 0.01 s
 inline constexpr int kErrorAfterNoMsgA = 71; // pair 71/72, unit 1 s
 inline constexpr int kRelay1 = 90;           // relay function, see relay::
 inline constexpr int kRelay2 = 91;
-inline constexpr int kMode = 92;             // 0 normal mode, else broadcast repetitions
+inline constexpr int kMode = 92; // 0 normal mode, else broadcast repetitions
 inline constexpr int kToolVersionMajor = 124;
 inline constexpr int kToolVersionMinor = 125;
 inline constexpr int kFirmwareMajor = 126;
@@ -34,8 +34,8 @@ inline constexpr int kFirmwareMinor = 127;
 } // namespace cell
 
 namespace flag {
-inline constexpr std::uint8_t kTransmitSelf = 0x01;  // bit 0 "selbst senden"
-inline constexpr std::uint8_t kAckRequired = 0x02;   // bit 1 "Rückmeldung erforderlich"
+inline constexpr std::uint8_t kTransmitSelf = 0x01;   // bit 0 "selbst senden"
+inline constexpr std::uint8_t kAckRequired = 0x02;    // bit 1 "Rückmeldung erforderlich"
 inline constexpr std::uint8_t kCyclicRequired = 0x04; // bit 2 "zykl. Meldung erforderlich"
 } // namespace flag
 

@@ -59,10 +59,9 @@ std::optional<std::int64_t> readInteger(QStringView text, IntWidth width)
             magnitude = magnitude << 4 | static_cast<std::uint64_t>(d);
         }
         // The digits give the bit pattern of the width.
-        std::int64_t value = bits == 32
-                                 ? static_cast<std::int64_t>(static_cast<std::int32_t>(
-                                       static_cast<std::uint32_t>(magnitude)))
-                                 : static_cast<std::int64_t>(magnitude);
+        std::int64_t value = bits == 32 ? static_cast<std::int64_t>(static_cast<std::int32_t>(
+                                              static_cast<std::uint32_t>(magnitude)))
+                                        : static_cast<std::int64_t>(magnitude);
         if (negative)
             value = static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(value));
         if (bits == 32)
