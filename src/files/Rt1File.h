@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ConfigImage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The .rt1 configuration file: 144 text lines, cells 0..127 in lines 1..128, the port name in
+// line 129, then a fixed trailer. Widget-free, shared by the window, tools and the simulator.
+namespace zarvik::rt1 {
+
+inline constexpr int kLineCount = 144;
+inline constexpr int kPortLine = 129;               // 1-based, like every line number here
+inline constexpr qint64 kMaxFileSize = 1024 * 1024; // a real file has about 600 bytes
+
+// The lines of a file, as `BuildFile` puts them into the window's line list.
+QStringList buildLines(const CellImage &image, const QString &portName,
+                       const QString &firmwareLabelText);
+// Windows-1252, CR LF after every line, no byte-order mark.
+QByteArray encodeLines(const QStringList &lines);
+
+struct SaveResult
+{
+    bool ok = false;
+    QString errorText;
+};
+
+// Writes through a temporary file in the same folder that replaces the target only when all
+// bytes were written, so a failed save leaves an existing file as it was.
+SaveResult saveFile(const QString &path, const QByteArray &bytes);
+
+enum class LoadError { None, CannotOpen, TooLarge, BadLine };
+
+// Either a complete result or an error; the caller changes nothing on error.
+struct LoadResult
+{
+    bool ok = false;
+    CellImage cells{};
+    QString portName;
+    QStringList lines; // decoded lines of the whole file
+    LoadError error = LoadError::None;
+    int failingLine = 0; // 1-based, for BadLine
+    QString errorText;   // what went wrong, for a tooltip or a log
+};
+
+// Reads at most kMaxFileSize bytes; a larger file is refused without reading it whole.
+LoadResult loadFile(const QString &path);
+// Byte-order mark (UTF-16LE, UTF-16BE, UTF-8) or Windows-1252; CR LF, CR or LF end lines.
+LoadResult parseBytes(const QByteArray &bytes);
+QStringList decodeLines(const QByteArray &bytes);
+
+} // namespace zarvik::rt1

@@ -1,0 +1,489 @@
+#include "ConfigImage.h"
+#include "Cp1252.h"
+#include "Rt1File.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace zarvik;
+
+namespace {
+
+CellImage patternImage(int factor, int offset)
+{
+    CellImage image;
+    for (int i = 0; i < kCellCount; ++i)
+        image[i] = static_cast<std::uint8_t>((i * factor + offset) & 0xFF);
+    return image;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Lines 1..count of a file holding the given image, joined with CR LF.
+QByteArray numberLines(const CellImage &image, int count)
+{
+    const QStringList lines = rt1::buildLines(image, QStringLiteral("COM4"), firmwareText(image));
+    return rt1::encodeLines(lines.mid(0, count));
+}
+
+enum class SaveFault { FileSizeLimit, TargetIsFolder };
+
+// Writes beyond a tiny file size limit fail with EFBIG, for root as for everybody.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+    bool m_active = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(rt1::LoadError)
+Q_DECLARE_METATYPE(SaveFault)
+
+class TestRt1File : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cp1252RoundTripsEveryByte();
+    void cp1252Characters_data();
+    void cp1252Characters();
+    void cp1252Unmappable_data();
+    void cp1252Unmappable();
+    void freshSaveBytes();
+    void saveLoadRoundTrip_data();
+    void saveLoadRoundTrip();
+    void encodingsAndLineEnds_data();
+    void encodingsAndLineEnds();
+    void integerLines_data();
+    void integerLines();
+    void lineCount_data();
+    void lineCount();
+    void sizeCap_data();
+    void sizeCap();
+    void hugeFileRefusedQuickly();
+    void binaryFileRefused();
+    void cannotOpen_data();
+    void cannotOpen();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+};
+
+void TestRt1File::cp1252RoundTripsEveryByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    const QString text = decodeCp1252(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(encodeCp1252(text), all);
+    // Every byte has a character of its own; outside 0x80..0x9F it is the Latin-1 one.
+    QSet<QChar> distinct;
+    for (int b = 0; b < 256; ++b) {
+        distinct.insert(text[b]);
+        if (b < 0x80 || b >= 0xA0)
+            QCOMPARE(text[b].unicode(), char16_t(b));
+    }
+    QCOMPARE(distinct.size(), 256);
+}
+
+void TestRt1File::cp1252Characters_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("codePoint");
+    QTest::newRow("euro") << 0x80 << 0x20AC;
+    QTest::newRow("undefined 81") << 0x81 << 0x0081;
+    QTest::newRow("undefined 8D") << 0x8D << 0x008D;
+    QTest::newRow("undefined 8F") << 0x8F << 0x008F;
+    QTest::newRow("undefined 90") << 0x90 << 0x0090;
+    QTest::newRow("undefined 9D") << 0x9D << 0x009D;
+    QTest::newRow("S caron") << 0x8A << 0x0160;
+    QTest::newRow("left double quote") << 0x93 << 0x201C;
+    QTest::newRow("trade mark") << 0x99 << 0x2122;
+    QTest::newRow("Y diaeresis") << 0x9F << 0x0178;
+    QTest::newRow("u umlaut") << 0xFC << 0x00FC;
+}
+
+void TestRt1File::cp1252Characters()
+{
+    QFETCH(int, byte);
+    QFETCH(int, codePoint);
+    const QByteArray bytes(1, static_cast<char>(byte));
+    const QString text(QChar(static_cast<char16_t>(codePoint)));
+    QCOMPARE(decodeCp1252(bytes), text);
+    QCOMPARE(encodeCp1252(text), bytes);
+}
+
+void TestRt1File::cp1252Unmappable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("greek omega") << QStringLiteral("a\u03A9b") << QByteArray("a?b");
+    QTest::newRow("U+0080 is not byte 80") << QStringLiteral("\u0080") << QByteArray("?");
+    QTest::newRow("outside the BMP counts once")
+        << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+}
+
+void TestRt1File::cp1252Unmappable()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeCp1252(text), bytes);
+}
+
+void TestRt1File::freshSaveBytes()
+{
+    CellImage image;
+    initdata(image);
+    stampToolVersion(image);
+
+    QByteArray expected;
+    for (const std::uint8_t value : image)
+        expected += QByteArray::number(value) + "\r\n";
+    expected += "COM1\r\n";
+    for (int i = 0; i < 10; ++i)
+        expected += "freier String\r\n";
+    expected += "Firmware: 0.0\r\n1\r\n25\r\n--*--\r\ncomments: -reserved-\r\n";
+    QCOMPARE(expected.size(), 600);
+
+    const QStringList lines = rt1::buildLines(image, QStringLiteral("COM1"), firmwareText(image));
+    QCOMPARE(lines.size(), 144);
+    QCOMPARE(lines[124], QStringLiteral("1"));
+    QCOMPARE(lines[125], QStringLiteral("25"));
+    QCOMPARE(lines[128], QStringLiteral("COM1"));
+    QCOMPARE(lines[139], QStringLiteral("Firmware: 0.0"));
+    const QByteArray bytes = rt1::encodeLines(lines);
+    QCOMPARE(bytes, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("default.rt1"));
+    const rt1::SaveResult saved = rt1::saveFile(path, bytes);
+    QVERIFY2(saved.ok, qPrintable(saved.errorText));
+    QCOMPARE(readAll(path), expected);
+}
+
+void TestRt1File::saveLoadRoundTrip_data()
+{
+    QTest::addColumn<CellImage>("image");
+    QTest::addColumn<QString>("port");
+    QTest::newRow("all byte values") << patternImage(37, 11) << QStringLiteral("COM2");
+    QTest::newRow("descending, non-ASCII port")
+        << patternImage(-1, 255) << QStringLiteral("/dev/ttyUSB0-ü");
+    QTest::newRow("euro sign in port") << patternImage(101, 200) << QStringLiteral("COM€");
+    QTest::newRow("empty port") << patternImage(3, 128) << QString();
+}
+
+void TestRt1File::saveLoadRoundTrip()
+{
+    QFETCH(CellImage, image);
+    QFETCH(QString, port);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.rt1"));
+    // A longer file that was there before is replaced whole.
+    QVERIFY(writeAll(path, QByteArray(5000, 'x')));
+
+    const QStringList lines = rt1::buildLines(image, port, firmwareText(image));
+    const QByteArray bytes = rt1::encodeLines(lines);
+    const rt1::SaveResult saved = rt1::saveFile(path, bytes);
+    QVERIFY2(saved.ok, qPrintable(saved.errorText));
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("config.rt1")});
+
+    const rt1::LoadResult loaded = rt1::loadFile(path);
+    QVERIFY2(loaded.ok, qPrintable(loaded.errorText));
+    QCOMPARE(loaded.error, rt1::LoadError::None);
+    QCOMPARE(loaded.cells, image);
+    QCOMPARE(loaded.portName, port);
+    QCOMPARE(loaded.lines, lines);
+}
+
+void TestRt1File::encodingsAndLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const CellImage image = patternImage(7, 3);
+    const QStringList lines = rt1::buildLines(image, QStringLiteral("COM3-ä"), firmwareText(image));
+    const QString crlf = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+
+    auto encoded = [&crlf](QStringConverter::Encoding encoding, const char *mark) {
+        QStringEncoder encoder(encoding);
+        return QByteArray(mark) + QByteArray(encoder(crlf));
+    };
+    QTest::newRow("Windows-1252, CR LF") << rt1::encodeLines(lines);
+    QTest::newRow("UTF-8 mark") << encoded(QStringConverter::Utf8, "\xEF\xBB\xBF");
+    QTest::newRow("UTF-16LE mark") << encoded(QStringConverter::Utf16LE, "\xFF\xFE");
+    QTest::newRow("UTF-16BE mark") << encoded(QStringConverter::Utf16BE, "\xFE\xFF");
+    QTest::newRow("LF only") << encodeCp1252(lines.join(u'\n'));
+    QTest::newRow("CR only") << encodeCp1252(lines.join(u'\r') + u'\r');
+    QString mixed;
+    const QString ends[] = {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")};
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        mixed += lines[i] + ends[i % 3];
+    QTest::newRow("mixed") << encodeCp1252(mixed);
+}
+
+void TestRt1File::encodingsAndLineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    const rt1::LoadResult result = rt1::parseBytes(bytes);
+    QVERIFY2(result.ok, qPrintable(result.errorText));
+    QCOMPARE(result.cells, patternImage(7, 3));
+    QCOMPARE(result.portName, QStringLiteral("COM3-ä"));
+    QCOMPARE(result.lines.size(), 144);
+}
+
+void TestRt1File::integerLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("cell"); // -1: the load fails at this line
+    QTest::newRow("300") << "300" << 77 << 44;
+    QTest::newRow("-1") << "-1" << 1 << 255;
+    QTest::newRow("256") << "256" << 128 << 0;
+    QTest::newRow("leading zero is decimal") << "010" << 50 << 10;
+    QTest::newRow("$1F") << "$1F" << 9 << 31;
+    QTest::newRow("blank before") << " 7" << 100 << 7;
+    QTest::newRow("blank after") << "7 " << 100 << -1;
+    QTest::newRow("nine hex digits") << "$123456789" << 3 << -1;
+    QTest::newRow("above 32 bits") << "2147483648" << 128 << -1;
+    QTest::newRow("lowest 32 bits") << "-2147483648" << 64 << 0;
+    QTest::newRow("x10") << "x10" << 20 << 16;
+    QTest::newRow("0x10") << "0x10" << 21 << 16;
+    QTest::newRow("empty") << "" << 1 << -1;
+    QTest::newRow("letters") << "abc" << 126 << -1;
+}
+
+void TestRt1File::integerLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(int, cell);
+    const CellImage image = patternImage(5, 1);
+    QStringList lines = rt1::buildLines(image, QStringLiteral("COM2"), firmwareText(image));
+    lines[line - 1] = text;
+    const rt1::LoadResult result = rt1::parseBytes(rt1::encodeLines(lines));
+    if (cell < 0) {
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, rt1::LoadError::BadLine);
+        QCOMPARE(result.failingLine, line);
+        QVERIFY(!result.errorText.isEmpty());
+        // Nothing of a failed load is handed out.
+        QCOMPARE(result.cells, CellImage{});
+        QVERIFY(result.portName.isEmpty());
+        return;
+    }
+    QVERIFY2(result.ok, qPrintable(result.errorText));
+    CellImage expected = image;
+    expected[line - 1] = static_cast<std::uint8_t>(cell);
+    QCOMPARE(result.cells, expected);
+    QCOMPARE(result.portName, QStringLiteral("COM2"));
+}
+
+void TestRt1File::lineCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("failingLine"); // 0: loads
+    QTest::addColumn<QString>("port");
+    QTest::newRow("empty file") << 0 << 1 << QString();
+    QTest::newRow("60 number lines") << 60 << 61 << QString();
+    QTest::newRow("127 number lines") << 127 << 128 << QString();
+    QTest::newRow("128 number lines") << 128 << 0 << QString();
+    QTest::newRow("port line, no trailer") << 129 << 0 << QStringLiteral("COM4");
+}
+
+void TestRt1File::lineCount()
+{
+    QFETCH(int, count);
+    QFETCH(int, failingLine);
+    QFETCH(QString, port);
+    const CellImage image = patternImage(11, 5);
+    const rt1::LoadResult result = rt1::parseBytes(numberLines(image, count));
+    QCOMPARE(result.lines.size(), count);
+    if (failingLine > 0) {
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, rt1::LoadError::BadLine);
+        QCOMPARE(result.failingLine, failingLine);
+        return;
+    }
+    QVERIFY2(result.ok, qPrintable(result.errorText));
+    QCOMPARE(result.cells, image);
+    QCOMPARE(result.portName, port);
+}
+
+void TestRt1File::sizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<rt1::LoadError>("error");
+    QTest::newRow("small junk tail") << qint64(4096) << rt1::LoadError::None;
+    QTest::newRow("exactly the cap") << rt1::kMaxFileSize << rt1::LoadError::None;
+    QTest::newRow("one byte more") << rt1::kMaxFileSize + 1 << rt1::LoadError::TooLarge;
+}
+
+void TestRt1File::sizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(rt1::LoadError, error);
+    const CellImage image = patternImage(13, 7);
+    QByteArray bytes =
+        rt1::encodeLines(rt1::buildLines(image, QStringLiteral("COM1"), firmwareText(image)));
+    // A valid file followed by one long junk line up to the wanted size.
+    bytes += QByteArray(size - bytes.size(), 'j');
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("long.rt1"));
+    QVERIFY(writeAll(path, bytes));
+
+    const rt1::LoadResult result = rt1::loadFile(path);
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.ok, error == rt1::LoadError::None);
+    if (result.ok)
+        QCOMPARE(result.cells, image);
+}
+
+void TestRt1File::hugeFileRefusedQuickly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A sparse 8 GiB file: reading it whole would take far longer and need 8 GiB of memory.
+    const QString path = dir.filePath(QStringLiteral("huge.rt1"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(8) << 30));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const rt1::LoadResult result = rt1::loadFile(path);
+    QCOMPARE(result.error, rt1::LoadError::TooLarge);
+    QVERIFY(!result.ok);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+
+    // A device without a size is cut off one byte after the cap.
+    const rt1::LoadResult endless = rt1::loadFile(QStringLiteral("/dev/zero"));
+    QCOMPARE(endless.error, rt1::LoadError::TooLarge);
+}
+
+void TestRt1File::binaryFileRefused()
+{
+    QByteArray bytes("\x7F"
+                     "ELF\x02\x01\x01",
+                     7);
+    QRandomGenerator random(1252);
+    while (bytes.size() < 64 * 1024)
+        bytes.append(static_cast<char>(random.bounded(256)));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("program.bin"));
+    QVERIFY(writeAll(path, bytes));
+
+    const rt1::LoadResult result = rt1::loadFile(path);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, rt1::LoadError::BadLine);
+    QCOMPARE(result.failingLine, 1);
+}
+
+void TestRt1File::cannotOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << QStringLiteral("missing.rt1");
+    QTest::newRow("folder") << QStringLiteral(".");
+}
+
+void TestRt1File::cannotOpen()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const rt1::LoadResult result = rt1::loadFile(dir.filePath(name));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, rt1::LoadError::CannotOpen);
+    QVERIFY(!result.errorText.isEmpty());
+}
+
+void TestRt1File::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<SaveFault>("fault");
+    QTest::newRow("write fails part-way") << SaveFault::FileSizeLimit;
+    QTest::newRow("target is a folder") << SaveFault::TargetIsFolder;
+}
+
+void TestRt1File::failedSaveKeepsOldFile()
+{
+    QFETCH(SaveFault, fault);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray oldBytes("5\r\n6\r\nold contents\r\n");
+    const QString oldPath = dir.filePath(QStringLiteral("old.rt1"));
+    QVERIFY(writeAll(oldPath, oldBytes));
+    const QString target =
+        fault == SaveFault::TargetIsFolder ? dir.filePath(QStringLiteral("folder.rt1")) : oldPath;
+    if (fault == SaveFault::TargetIsFolder)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.rt1")));
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    const QStringList before = QDir(dir.path()).entryList(all);
+
+    CellImage image;
+    initdata(image);
+    const QByteArray bytes =
+        rt1::encodeLines(rt1::buildLines(image, QStringLiteral("COM1"), firmwareText(image)));
+    QVERIFY(bytes.size() > 100);
+    rt1::SaveResult saved;
+    if (fault == SaveFault::FileSizeLimit) {
+        const FileSizeLimit limit(100);
+        QVERIFY(limit.active());
+        saved = rt1::saveFile(target, bytes);
+    } else {
+        saved = rt1::saveFile(target, bytes);
+    }
+    QVERIFY(!saved.ok);
+    QVERIFY(!saved.errorText.isEmpty());
+    QCOMPARE(readAll(oldPath), oldBytes);
+    QCOMPARE(QDir(dir.path()).entryList(all), before);
+    QVERIFY(QFileInfo(target).exists());
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("folder.rt1"))).entryList(all), QStringList{});
+}
+
+QTEST_GUILESS_MAIN(TestRt1File)
+#include "tst_rt1file.moc"
