@@ -1,0 +1,15 @@
+# The main window: form, start-up, display refresh, gauge and the program icon.
+target_sources(zarvik_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/TForm1.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1.h
+    ${CMAKE_CURRENT_LIST_DIR}/TForm1_showdata.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TForm1.ui
+    ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.h
+    ${CMAKE_CURRENT_LIST_DIR}/Gauge.cpp ${CMAKE_CURRENT_LIST_DIR}/Gauge.h
+)
+qt_add_resources(zarvik_ui zarvik_icons
+    PREFIX /icons
+    BASE ${PROJECT_SOURCE_DIR}/resources
+    FILES
+        ${PROJECT_SOURCE_DIR}/resources/zarvik-config-32.png
+        ${PROJECT_SOURCE_DIR}/resources/zarvik-config-256.png
+)

@@ -1,0 +1,156 @@
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include "Appearance.h"
+#include "Beep.h"
+#include "MakerSettings.h"
+#include "NumberFields.h"
+#include "Thelpform.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QIcon>
+#include <QLayout>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <initializer_list>
+
+namespace {
+constexpr std::chrono::milliseconds kStartupDelay{300};
+
+QString makerText(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    setupFrame();
+    setupAppearance();
+
+    for (const zarvik::NumberField &field : zarvik::numberFields()) {
+        auto *edit = findChild<QLineEdit *>(QLatin1String(field.name));
+        Q_ASSERT(edit);
+        m_numberEdits.push_back(edit);
+    }
+
+    ui->urladd->installEventFilter(this);
+    connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+
+    inittimer = new QTimer(this);
+    inittimer->setObjectName(QStringLiteral("inittimer"));
+    inittimer->setSingleShot(true);
+    inittimer->setInterval(kStartupDelay);
+    connect(inittimer, &QTimer::timeout, this, &TForm1::inittimerTimer);
+
+    // The window itself holds the focus until the start-up timer hands it to "Auslesen",
+    // so no control shows a focus frame before then.
+    setFocus(Qt::OtherFocusReason);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setupFrame()
+{
+    // Fixed single border: minimise and close, no maximise; the size follows the fixed
+    // client area plus the menu bar.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/zarvik-config-32.png"));
+    icon.addFile(QStringLiteral(":/icons/zarvik-config-256.png"));
+    setWindowIcon(icon);
+}
+
+void TForm1::setupAppearance()
+{
+    // Our own light palette: a dark desktop theme must not turn the system-coloured text
+    // white on the window's fixed light panels.
+    setPalette(zarvik::lightPalette());
+
+    // Containers in the button-face colour, standing on the grey Panel2 or the window.
+    const std::initializer_list<QWidget *> faced{ui->GroupBox1, ui->GroupBox2, ui->GroupBox3,
+                                                 ui->Panel1,    ui->SB1,       ui->urladd};
+    for (QWidget *w : faced) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Button));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+
+    // Plain labels size themselves to their text; the form marks them with "autoSize".
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label->property("autoSize").toBool())
+            label->adjustSize();
+    }
+}
+
+void TForm1::FormCreate()
+{
+    zarvik::initdata(EDATA);
+    // ReadActive and ProgActive are cleared here once the device exchange is attached.
+    m_openDialogFileName = QStringLiteral("neue datei.rt1");
+    showdata();
+    inittimer->start();
+}
+
+void TForm1::inittimerTimer()
+{
+    inittimer->stop();
+    if (m_helpForm) {
+        m_helpForm->setContacts(makerText(zarvik::maker::kCompany),
+                                makerText(zarvik::maker::kStreet), makerText(zarvik::maker::kTown),
+                                makerText(zarvik::maker::kPhone), makerText(zarvik::maker::kFax),
+                                makerText(zarvik::maker::kEmail),
+                                makerText(zarvik::maker::kWebAddress));
+    }
+    ui->urladd->setText(makerText(zarvik::maker::kWebAddress));
+    ui->LeseButton->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::urladdDblClick()
+{
+    zarvik::beep();
+    // The desktop's answer is not examined: a failure shows nothing.
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + ui->urladd->text()));
+}
+
+void TForm1::setHelpForm(Thelpform *help)
+{
+    m_helpForm = help;
+}
+
+QString TForm1::statusPanelText(int panel) const
+{
+    switch (panel) {
+    case 0:
+        return ui->SB1Panel0->text();
+    case 1:
+        return ui->SB1Panel1->text();
+    default:
+        return {};
+    }
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->urladd && event->type() == QEvent::MouseButtonDblClick) {
+        urladdDblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,166 @@
+// The display refresh: every control of the main window from the configuration image.
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include "NumberFields.h"
+
+#include <QSignalBlocker>
+#include <cstring>
+#include <initializer_list>
+
+using namespace zarvik;
+
+namespace {
+void setShown(std::initializer_list<QWidget *> widgets, bool shown)
+{
+    for (QWidget *w : widgets)
+        w->setVisible(shown);
+}
+} // namespace
+
+void TForm1::showdata()
+{
+    Ui::TForm1 &u = *ui;
+
+    for (const char *name :
+         {"Adr_self", "AdrRx", "Adr_fremd1", "timeoutprot", "repeattime", "repeatcnt"})
+        writeNumberField(name);
+    for (const char *name : {"Testzyklus", "timeoutBC", "timeoutAB"})
+        writeNumberField(name);
+
+    const bool cyclic = hasBit(EDATA, cell::kFlags, flag::kCyclicRequired);
+    u.CB_AB->setChecked(cyclic);
+    u.PfehlerAB->setVisible(cyclic);
+
+    const bool ack = hasBit(EDATA, cell::kFlags, flag::kAckRequired);
+    u.CB_BC->setChecked(ack);
+    u.PfehlerBC->setVisible(ack);
+
+    const bool transmit = hasBit(EDATA, cell::kFlags, flag::kTransmitSelf);
+    u.CBtransmit->setChecked(transmit);
+    if (!transmit)
+        u.PfehlerBC->hide();
+
+    u.P02->setVisible(u.CBtransmit->isChecked());
+    u.Pziel->setVisible(u.CBtransmit->isChecked());
+
+    writeNumberField("burst");
+
+    u.same1->hide();
+    u.same2->hide();
+
+    if (isBroadcastMode(EDATA))
+        showBroadcastMode();
+    else
+        showNormalMode();
+
+    const RelayControls relay1 = relayControls(1);
+    const RelayControls relay2 = relayControls(2);
+    showRelayFunction(relay1);
+    showRelayFunction(relay2);
+
+    stampToolVersion(EDATA);
+    u.Version->setText(QString::fromLatin1(kToolVersionText));
+    u.Version->adjustSize();
+    u.Firmware->setText(firmwareText(EDATA));
+    u.Firmware->adjustSize();
+
+    u.SB1Panel1->setText(m_openDialogFileName);
+    u.SB1Panel0->setText(portName());
+
+    showRelayBehaviour(relay1);
+    showRelayBehaviour(relay2);
+}
+
+void TForm1::showNormalMode()
+{
+    Ui::TForm1 &u = *ui;
+    // Leaving broadcast mode gives the relay lists back.
+    if (u.RBbroadcast->isChecked()) {
+        u.VRelais1->setEnabled(true);
+        u.VRelais2->setEnabled(true);
+    }
+    u.RBnormal->setChecked(true);
+
+    setShown({u.Psys, u.WerkPanel, u.Pwdh}, false);
+    setShown({u.Pfrom, u.CBtransmit, u.Prueck, u.Pautointervall, u.P04, u.P_CB_AB, u.P01}, true);
+
+    if (u.CBtransmit->isChecked()) {
+        const bool sameStation = EDATA[cell::kTargetAddress] == EDATA[cell::kReceiveFrom];
+        u.same1->setVisible(sameStation);
+        u.same2->setVisible(sameStation);
+        u.P03->show();
+        u.P04->setVisible(u.CB_BC->isChecked());
+    } else {
+        setShown({u.Prueck, u.Pautointervall, u.P03, u.P04}, false);
+    }
+}
+
+void TForm1::showBroadcastMode()
+{
+    Ui::TForm1 &u = *ui;
+    // An image that brings broadcast mode while normal mode is shown (after a read-out or
+    // a load) switches the device's relays to plain switching: both relay functions are
+    // cleared and their lists locked. Cell 92 keeps its repetition count.
+    if (!u.RBbroadcast->isChecked()) {
+        applyBroadcastMode(EDATA);
+        u.VRelais1->setEnabled(false);
+        u.VRelais2->setEnabled(false);
+    }
+    u.RBbroadcast->setChecked(true);
+
+    setShown({u.Psys, u.PfehlerAB, u.P_CB_AB, u.PfehlerBC, u.Pfrom, u.P01, u.P02, u.CBtransmit,
+              u.Prueck, u.P04},
+             false);
+    setShown({u.Pwdh, u.Pziel, u.P03, u.Pautointervall}, true);
+}
+
+void TForm1::showRelayFunction(const RelayControls &relay)
+{
+    writeNumberField(relay.onTimeField);
+
+    const bool timerFunction = hasBit(EDATA, relay.cell, relay::kTimerFunction);
+    (timerFunction ? relay.timer : relay.momentary)->setChecked(true);
+    relay.timerBox->setVisible(timerFunction);
+
+    const bool seconds = hasBit(EDATA, relay.cell, relay::kUnitSeconds);
+    (seconds ? relay.seconds : relay.hundredths)->setChecked(true);
+}
+
+void TForm1::showRelayBehaviour(const RelayControls &relay)
+{
+    const int k = relayBehaviourIndex(EDATA[relay.cell]);
+    {
+        // Selecting from the refresh is not the user's choice: no change action runs.
+        const QSignalBlocker blocker(relay.behaviour);
+        relay.behaviour->setCurrentIndex(k);
+    }
+    // Releasing on a link error and energising on good reception leaves no room for the
+    // momentary or timer function.
+    const bool functionFree = k != 2;
+    relay.momentary->setEnabled(functionFree);
+    relay.timer->setEnabled(functionFree);
+    if (!functionFree)
+        relay.timerBox->hide();
+}
+
+TForm1::RelayControls TForm1::relayControls(int relay) const
+{
+    const Ui::TForm1 &u = *ui;
+    if (relay == 1)
+        return {cell::kRelay1, "TimerR1", u.VRelais1, u.RBF11,
+                u.RBF12,       u.RBT11,   u.RBT12,    u.Timer1Box};
+    return {cell::kRelay2, "timerR2", u.VRelais2, u.RBF21, u.RBF22, u.RBT21, u.RBT22, u.Timer2Box};
+}
+
+void TForm1::writeNumberField(const char *name)
+{
+    const auto fields = numberFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (std::strcmp(fields[i].name, name) == 0) {
+            m_numberEdits[i]->setText(setString(fields[i].digits(), fieldValue(EDATA, fields[i])));
+            return;
+        }
+    }
+    Q_ASSERT_X(false, "writeNumberField", name);
+}
