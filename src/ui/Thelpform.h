@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 namespace Ui {
@@ -22,6 +23,20 @@ public:
                      const QString &tel, const QString &fax, const QString &email,
                      const QString &url);
 
+public slots:
+    // "o.k.": hides the window and ends its modal showing.
+    void closebuttonClick();
+    // Double-click on the web-address panel or one of its labels.
+    void homepageDblClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     std::unique_ptr<Ui::Thelpform> ui;
+    // The control that held the focus when the window was last closed.
+    QPointer<QWidget> m_lastFocus;
 };
