@@ -38,6 +38,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         m_numberEdits.push_back(edit);
     }
 
+    // A blank spacer entry on the menu bar; a form file cannot hold a text of blanks only.
+    ui->N2->setText(QStringLiteral(" "));
+
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
 

@@ -1,0 +1,420 @@
+// The display refresh: every control of the main window shows the configuration image.
+#include "ConfigImage.h"
+#include "NumberFields.h"
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace zarvik;
+
+namespace {
+// Panels and markers whose visibility depends on the mode and the option bits.
+const QStringList kModeControls{"Pfrom",   "Pziel",     "CBtransmit",     "P01",    "P02",
+                                "P03",     "P04",       "Pautointervall", "Prueck", "PfehlerBC",
+                                "P_CB_AB", "PfehlerAB", "Pwdh",           "same1",  "same2",
+                                "Psys",    "WerkPanel"};
+
+QWidget *control(const TForm1 &form, const QString &name)
+{
+    auto *w = form.findChild<QWidget *>(name);
+    if (!w)
+        qFatal("no control %s", qPrintable(name));
+    return w;
+}
+} // namespace
+
+class TestShowdata : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void visibility_data();
+    void visibility();
+    void checkBoxesFollowBitsInBothModes();
+    void relayBehaviour_data();
+    void relayBehaviour();
+    void relayFunctionBits();
+    void broadcastEntry_data();
+    void broadcastEntry();
+    void normalEntryEnablesLists();
+    void setStringPads_data();
+    void setStringPads();
+    void numberFieldTexts_data();
+    void numberFieldTexts();
+    void refreshOverwritesTypedText();
+    void everyNumberFieldInTableOnce();
+    void firmware_data();
+    void firmware();
+    void stampsToolVersion();
+};
+
+void TestShowdata::visibility_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("targetAddress");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("listsEnabled");
+
+    const QStringList normalAlways{"Pfrom", "CBtransmit", "P01", "P_CB_AB"};
+    const QStringList transmitting{"Pziel", "P02", "P03", "Pautointervall", "Prueck"};
+    const QStringList same{"same1", "same2"};
+
+    QTest::newRow("normal, transmit")
+        << 0x01 << 0 << 1 << normalAlways + transmitting + same << true;
+    QTest::newRow("normal, transmit, ack")
+        << 0x03 << 0 << 1 << normalAlways + transmitting + same + QStringList{"P04", "PfehlerBC"}
+        << true;
+    QTest::newRow("normal, transmit, cyclic")
+        << 0x05 << 0 << 1 << normalAlways + transmitting + same + QStringList{"PfehlerAB"} << true;
+    QTest::newRow("normal, transmit, ack, cyclic")
+        << 0x07 << 0 << 1
+        << normalAlways + transmitting + same + QStringList{"P04", "PfehlerBC", "PfehlerAB"}
+        << true;
+    QTest::newRow("normal, transmit, addresses differ")
+        << 0x01 << 0 << 2 << normalAlways + transmitting << true;
+    QTest::newRow("normal, listen only") << 0x00 << 0 << 1 << normalAlways << true;
+    QTest::newRow("normal, listen only, ack") << 0x02 << 0 << 1 << normalAlways << true;
+    QTest::newRow("normal, listen only, cyclic")
+        << 0x04 << 0 << 1 << normalAlways + QStringList{"PfehlerAB"} << true;
+    QTest::newRow("normal, listen only, ack, cyclic")
+        << 0x06 << 0 << 1 << normalAlways + QStringList{"PfehlerAB"} << true;
+    const QStringList broadcast{"Pziel", "P03", "Pautointervall", "Pwdh"};
+    QTest::newRow("broadcast, all bits") << 0x07 << 5 << 1 << broadcast << false;
+    QTest::newRow("broadcast, no bits") << 0x00 << 1 << 1 << broadcast << false;
+}
+
+void TestShowdata::visibility()
+{
+    QFETCH(int, flags);
+    QFETCH(int, mode);
+    QFETCH(int, targetAddress);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, listsEnabled);
+
+    TForm1 form;
+    form.EDATA[cell::kFlags] = static_cast<std::uint8_t>(flags);
+    form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
+    form.EDATA[cell::kTargetAddress] = static_cast<std::uint8_t>(targetAddress);
+    form.showdata();
+
+    for (const QString &name : kModeControls)
+        QVERIFY2(control(form, name)->isHidden() != shown.contains(name), qPrintable(name));
+    QCOMPARE(form.form()->VRelais1->isEnabled(), listsEnabled);
+    QCOMPARE(form.form()->VRelais2->isEnabled(), listsEnabled);
+    QCOMPARE(form.form()->RBnormal->isChecked(), mode == 0);
+    QCOMPARE(form.form()->RBbroadcast->isChecked(), mode != 0);
+}
+
+void TestShowdata::checkBoxesFollowBitsInBothModes()
+{
+    for (int mode : {0, 3}) {
+        for (int flags = 0; flags < 8; ++flags) {
+            TForm1 form;
+            form.EDATA[cell::kFlags] = static_cast<std::uint8_t>(flags | 0xF0);
+            form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
+            form.showdata();
+            QCOMPARE(form.form()->CBtransmit->isChecked(), (flags & 1) != 0);
+            QCOMPARE(form.form()->CB_BC->isChecked(), (flags & 2) != 0);
+            QCOMPARE(form.form()->CB_AB->isChecked(), (flags & 4) != 0);
+            // The refresh leaves the uninterpreted bits alone.
+            QCOMPARE(form.EDATA[cell::kFlags], flags | 0xF0);
+        }
+    }
+}
+
+void TestShowdata::relayBehaviour_data()
+{
+    QTest::addColumn<int>("relay");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("functionFree");
+
+    for (int relay : {1, 2}) {
+        const QByteArray r = "relay " + QByteArray::number(relay);
+        QTest::newRow(r + ", 0") << relay << 0 << 0 << true;
+        QTest::newRow(r + ", 1") << relay << 1 << 1 << true;
+        QTest::newRow(r + ", 2") << relay << 2 << 2 << false;
+        QTest::newRow(r + ", 3") << relay << 3 << 2 << false;
+    }
+}
+
+void TestShowdata::relayBehaviour()
+{
+    QFETCH(int, relay);
+    QFETCH(int, bits);
+    QFETCH(int, item);
+    QFETCH(bool, functionFree);
+
+    TForm1 form;
+    const Ui::TForm1 &u = *form.form();
+    QComboBox *list = relay == 1 ? u.VRelais1 : u.VRelais2;
+    QRadioButton *momentary = relay == 1 ? u.RBF11 : u.RBF21;
+    QRadioButton *timer = relay == 1 ? u.RBF12 : u.RBF22;
+    QGroupBox *box = relay == 1 ? u.Timer1Box : u.Timer2Box;
+    const int cellIndex = relay == 1 ? cell::kRelay1 : cell::kRelay2;
+
+    // Timer function set: the box would be shown if the behaviour left room for it.
+    const auto value = static_cast<std::uint8_t>(bits | relay::kTimerFunction);
+    form.EDATA[cellIndex] = value;
+    QSignalSpy changed(list, &QComboBox::currentIndexChanged);
+    form.showdata();
+
+    QCOMPARE(list->currentIndex(), item);
+    QCOMPARE(list->currentText(), list->itemText(item));
+    QCOMPARE(momentary->isEnabled(), functionFree);
+    QCOMPARE(timer->isEnabled(), functionFree);
+    QCOMPARE(timer->isChecked(), true);
+    QCOMPARE(box->isHidden(), !functionFree);
+    // Selecting from the refresh runs no change action, and the value 2 stays in the cell.
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(form.EDATA[cellIndex], value);
+}
+
+void TestShowdata::relayFunctionBits()
+{
+    TForm1 form;
+    const Ui::TForm1 &u = *form.form();
+    form.EDATA[cell::kRelay1] = relay::kUnitSeconds;
+    form.EDATA[cell::kRelay2] = relay::kTimerFunction;
+    form.showdata();
+    QVERIFY(u.RBF11->isChecked());
+    QVERIFY(u.RBT12->isChecked());
+    QVERIFY(u.Timer1Box->isHidden());
+    QVERIFY(u.RBF22->isChecked());
+    QVERIFY(u.RBT21->isChecked());
+    QVERIFY(!u.Timer2Box->isHidden());
+
+    form.EDATA[cell::kRelay1] = relay::kTimerFunction;
+    form.EDATA[cell::kRelay2] = relay::kUnitSeconds;
+    form.showdata();
+    QVERIFY(u.RBF12->isChecked());
+    QVERIFY(u.RBT11->isChecked());
+    QVERIFY(!u.Timer1Box->isHidden());
+    QVERIFY(u.RBF21->isChecked());
+    QVERIFY(u.RBT22->isChecked());
+    QVERIFY(u.Timer2Box->isHidden());
+}
+
+void TestShowdata::broadcastEntry_data()
+{
+    QTest::addColumn<bool>("broadcastShown");
+    QTest::addColumn<int>("relay1");
+    QTest::addColumn<int>("relay2");
+    QTest::addColumn<int>("item1");
+
+    QTest::newRow("normal shown: relay functions cleared") << false << 0 << 0 << 0;
+    QTest::newRow("broadcast shown: relay functions kept") << true << 5 << 12 << 1;
+}
+
+void TestShowdata::broadcastEntry()
+{
+    QFETCH(bool, broadcastShown);
+    QFETCH(int, relay1);
+    QFETCH(int, relay2);
+    QFETCH(int, item1);
+
+    TForm1 form;
+    const Ui::TForm1 &u = *form.form();
+    if (broadcastShown) {
+        form.EDATA[cell::kMode] = 1;
+        form.showdata();
+        QVERIFY(u.RBbroadcast->isChecked());
+    }
+    // An image as a read-out or a load brings it.
+    form.EDATA[cell::kMode] = 5;
+    form.EDATA[cell::kRelay1] = 5;
+    form.EDATA[cell::kRelay2] = 12;
+    form.showdata();
+
+    QCOMPARE(form.EDATA[cell::kMode], 5);
+    QCOMPARE(form.EDATA[cell::kRelay1], relay1);
+    QCOMPARE(form.EDATA[cell::kRelay2], relay2);
+    QVERIFY(u.RBbroadcast->isChecked());
+    QVERIFY(!u.VRelais1->isEnabled());
+    QVERIFY(!u.VRelais2->isEnabled());
+    QCOMPARE(u.VRelais1->currentIndex(), item1);
+    QCOMPARE(u.RBF12->isChecked(), relay1 != 0);
+    QCOMPARE(u.Timer1Box->isHidden(), relay1 == 0);
+    QCOMPARE(u.RBF22->isChecked(), relay2 != 0);
+    QCOMPARE(u.RBT22->isChecked(), relay2 != 0);
+    if (relay1 == 0) {
+        QVERIFY(u.RBF11->isChecked());
+        QVERIFY(u.RBT11->isChecked());
+        QVERIFY(u.RBF21->isChecked());
+        QVERIFY(u.RBT21->isChecked());
+        QCOMPARE(u.VRelais2->currentIndex(), 0);
+        QVERIFY(u.Timer2Box->isHidden());
+    }
+}
+
+void TestShowdata::normalEntryEnablesLists()
+{
+    TForm1 form;
+    const Ui::TForm1 &u = *form.form();
+    form.EDATA[cell::kMode] = 10;
+    form.showdata();
+    QVERIFY(!u.VRelais1->isEnabled());
+
+    form.EDATA[cell::kMode] = 0;
+    form.EDATA[cell::kRelay1] = 4;
+    form.showdata();
+    QVERIFY(u.RBnormal->isChecked());
+    QVERIFY(u.VRelais1->isEnabled());
+    QVERIFY(u.VRelais2->isEnabled());
+    // Entering normal mode changes no relay function.
+    QCOMPARE(form.EDATA[cell::kRelay1], 4);
+}
+
+void TestShowdata::setStringPads_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("7 in 3") << 3 << 7 << "  7";
+    QTest::newRow("255 in 3") << 3 << 255 << "255";
+    QTest::newRow("1200 in 5") << 5 << 1200 << " 1200";
+    QTest::newRow("65535 in 5") << 5 << 65535 << "65535";
+    QTest::newRow("longer than width") << 3 << 1200 << "1200";
+}
+
+void TestShowdata::setStringPads()
+{
+    QFETCH(int, digits);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QCOMPARE(setString(digits, value), text);
+}
+
+void TestShowdata::numberFieldTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("lowCell");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high"); // -1: single cell
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Adr_self 7") << "Adr_self" << 10 << 7 << -1 << "  7";
+    QTest::newRow("Adr_self 255") << "Adr_self" << 10 << 255 << -1 << "255";
+    QTest::newRow("AdrRx") << "AdrRx" << 13 << 42 << -1 << " 42";
+    QTest::newRow("Adr_fremd1") << "Adr_fremd1" << 11 << 0 << -1 << "  0";
+    QTest::newRow("timeoutprot") << "timeoutprot" << 60 << 99 << -1 << " 99";
+    QTest::newRow("repeattime") << "repeattime" << 61 << 100 << -1 << "100";
+    QTest::newRow("repeatcnt") << "repeatcnt" << 62 << 5 << -1 << "  5";
+    QTest::newRow("Testzyklus") << "Testzyklus" << 63 << 44 << 1 << "  300";
+    QTest::newRow("timeoutBC 1200") << "timeoutBC" << 69 << 176 << 4 << " 1200";
+    QTest::newRow("timeoutAB 65535") << "timeoutAB" << 71 << 255 << 255 << "65535";
+    QTest::newRow("burst") << "burst" << 92 << 0 << -1 << "  0";
+    QTest::newRow("TimerR1") << "TimerR1" << 65 << 16 << 39 << "10000";
+    QTest::newRow("timerR2") << "timerR2" << 67 << 9 << 0 << "    9";
+}
+
+void TestShowdata::numberFieldTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(int, lowCell);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(QString, text);
+
+    TForm1 form;
+    form.EDATA[lowCell] = static_cast<std::uint8_t>(low);
+    if (high >= 0)
+        form.EDATA[lowCell + 1] = static_cast<std::uint8_t>(high);
+    form.showdata();
+    QCOMPARE(form.findChild<QLineEdit *>(field)->text(), text);
+}
+
+void TestShowdata::refreshOverwritesTypedText()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLineEdit *typed = form.form()->Adr_self;
+    typed->setFocus();
+    for (const NumberField &field : numberFields())
+        form.findChild<QLineEdit *>(field.name)->setText(QStringLiteral("x"));
+    form.EDATA[cell::kOwnAddress] = 7;
+
+    form.showdata();
+
+    QCOMPARE(typed->text(), QStringLiteral("  7"));
+    for (const NumberField &field : numberFields()) {
+        const QString text = form.findChild<QLineEdit *>(field.name)->text();
+        QCOMPARE(text.size(), field.digits());
+        QCOMPARE(text.trimmed().toInt(), fieldValue(form.EDATA, field));
+    }
+}
+
+void TestShowdata::everyNumberFieldInTableOnce()
+{
+    TForm1 form;
+    QStringList windowFields;
+    for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+        if (qobject_cast<QComboBox *>(edit->parentWidget()))
+            continue; // the typing line of a relay list
+        windowFields << edit->objectName();
+    }
+    QStringList tableFields;
+    for (const NumberField &field : numberFields())
+        tableFields << QString::fromLatin1(field.name);
+
+    QCOMPARE(tableFields.removeDuplicates(), 0);
+    windowFields.sort();
+    tableFields.sort();
+    QCOMPARE(windowFields, tableFields);
+}
+
+void TestShowdata::firmware_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("fresh") << 0 << 0 << "0.0";
+    QTest::newRow("2.5") << 2 << 5 << "2.5";
+    QTest::newRow("2.10") << 2 << 10 << "2.10";
+    QTest::newRow("11.1") << 11 << 1 << "11.1";
+    QTest::newRow("255.255") << 255 << 255 << "255.255";
+}
+
+void TestShowdata::firmware()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, text);
+
+    TForm1 form;
+    form.EDATA[cell::kFirmwareMajor] = static_cast<std::uint8_t>(major);
+    form.EDATA[cell::kFirmwareMinor] = static_cast<std::uint8_t>(minor);
+    form.showdata();
+    QCOMPARE(form.form()->Firmware->text(), text);
+    // The label grows with its text.
+    QVERIFY(form.form()->Firmware->width() >=
+            form.form()->Firmware->fontMetrics().horizontalAdvance(text));
+}
+
+void TestShowdata::stampsToolVersion()
+{
+    TForm1 form;
+    form.EDATA[cell::kToolVersionMajor] = 7;
+    form.EDATA[cell::kToolVersionMinor] = 0;
+    CellImage before = form.EDATA;
+
+    form.showdata();
+
+    QCOMPARE(form.EDATA[cell::kToolVersionMajor], 1);
+    QCOMPARE(form.EDATA[cell::kToolVersionMinor], 25);
+    QCOMPARE(form.form()->Version->text(), QStringLiteral("1.25"));
+    // Nothing else of a normal-mode image changes.
+    before[cell::kToolVersionMajor] = 1;
+    before[cell::kToolVersionMinor] = 25;
+    QVERIFY(form.EDATA == before);
+}
+
+QTEST_MAIN(TestShowdata)
+#include "tst_showdata.moc"

@@ -1,0 +1,393 @@
+// Start-up, frame and creation settings of the main window.
+#include "Appearance.h"
+#include "BeepCounter.h"
+#include "ConfigImage.h"
+#include "Gauge.h"
+#include "MakerSettings.h"
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace zarvik;
+
+namespace {
+// Receives what the window asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+    int beepsBeforeFirstUrl = -1;
+    const BeepCounter *beeps = nullptr;
+
+public slots:
+    void open(const QUrl &url)
+    {
+        if (urls.isEmpty() && beeps)
+            beepsBeforeFirstUrl = beeps->count();
+        urls << url;
+    }
+};
+
+QPalette darkPalette()
+{
+    QPalette p(QColor(0x30, 0x30, 0x30));
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    return p;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void imageHoldsStartValues();
+    void controlsAfterCreate();
+    void startupTimerFocusesAuslesen();
+    void webAddressOpensAfterOneBeep();
+    void clientAreaFixed();
+    void exitClosesWithoutQuestion();
+    void hiddenForever();
+    void portItemsExclusive();
+    void menuEntries_data();
+    void menuEntries();
+    void creationSettings_data();
+    void creationSettings();
+    void bevels_data();
+    void bevels();
+    void gauge();
+    void readableUnderDarkTheme();
+};
+
+void TestStartup::initTestCase()
+{
+    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void TestStartup::imageHoldsStartValues()
+{
+    TForm1 form;
+    CellImage expected{};
+    expected[9] = 3;
+    expected[10] = 1;
+    expected[11] = 1;
+    expected[13] = 1;
+    expected[60] = 100;
+    expected[61] = 100;
+    expected[62] = 35;
+    expected[63] = 5;
+    expected[69] = 176;
+    expected[70] = 4;
+    expected[71] = 16;
+    expected[124] = 1;
+    expected[125] = 25;
+    for (int i = 0; i < kCellCount; ++i)
+        QVERIFY2(form.EDATA[i] == expected[i], qPrintable(QStringLiteral("cell %1").arg(i)));
+}
+
+void TestStartup::controlsAfterCreate()
+{
+    TForm1 form;
+    const Ui::TForm1 &u = *form.form();
+    QCOMPARE(u.info->text(), QStringLiteral("Funksystem - Konfiguration"));
+    QVERIFY(u.Gauge->isHidden());
+    QCOMPARE(form.statusPanelText(0), QStringLiteral("COM1"));
+    QCOMPARE(form.statusPanelText(1), QStringLiteral("neue datei.rt1"));
+    QVERIFY(u.COM11->isChecked());
+    QCOMPARE(u.Adr_self->text(), QStringLiteral("  1"));
+    QCOMPARE(u.Testzyklus->text(), QStringLiteral("    5"));
+    QCOMPARE(u.timeoutBC->text(), QStringLiteral(" 1200"));
+    QCOMPARE(u.timeoutAB->text(), QStringLiteral("   16"));
+    QCOMPARE(u.Firmware->text(), QStringLiteral("0.0"));
+    QVERIFY(u.RBnormal->isChecked());
+    QVERIFY(u.CBtransmit->isChecked());
+    QVERIFY(u.CB_BC->isChecked());
+    QVERIFY(!u.CB_AB->isChecked());
+    QCOMPARE(u.urladd->text(), QStringLiteral("homepage:"));
+    QVERIFY(form.inittimer->isActive());
+    QVERIFY(form.inittimer->isSingleShot());
+    QCOMPARE(form.inittimer->interval(), 300);
+    QVERIFY(form.MM.isEmpty());
+    QVERIFY(form.Memo1.isEmpty());
+}
+
+void TestStartup::startupTimerFocusesAuslesen()
+{
+    TForm1 form;
+    QSignalSpy ticks(form.inittimer, &QTimer::timeout);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QTRY_COMPARE(QApplication::focusWidget(), form.form()->LeseButton);
+    QCOMPARE(form.form()->urladd->text(), QString::fromUtf8(maker::kWebAddress));
+    QCOMPARE(ticks.count(), 1);
+    QVERIFY(!form.inittimer->isActive());
+}
+
+void TestStartup::webAddressOpensAfterOneBeep()
+{
+    BeepCounter beeps;
+    UrlCatcher catcher;
+    catcher.beeps = &beeps;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.form()->urladd->text(), QString::fromUtf8(maker::kWebAddress));
+    QCOMPARE(beeps.count(), 0);
+
+    QTest::mouseDClick(form.form()->urladd, Qt::LeftButton);
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first(),
+             QUrl(QStringLiteral("http://") + QString::fromUtf8(maker::kWebAddress)));
+    QCOMPARE(catcher.beepsBeforeFirstUrl, 1);
+    QCOMPARE(beeps.count(), 1);
+}
+
+void TestStartup::clientAreaFixed()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.centralWidget()->size(), QSize(938, 577));
+    QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.size(), form.minimumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zarvik"));
+    QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+void TestStartup::exitClosesWithoutQuestion()
+{
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.EDATA[cell::kOwnAddress] = 99; // an unsaved change asks nothing
+        form.form()->Exit1->trigger();
+        QVERIFY(!form.isVisible());
+    }
+    {
+        // The close button takes the same way.
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+    }
+}
+
+void TestStartup::hiddenForever()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList names{"WerkPanel", "Psys", "Label4", "Lrepeattime", "Lrepeatcnt", "Label34"};
+    for (int mode : {0, 5, 0}) {
+        form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
+        form.showdata();
+        for (const QString &name : names)
+            QVERIFY2(!form.findChild<QWidget *>(name)->isVisible(), qPrintable(name));
+    }
+}
+
+void TestStartup::portItemsExclusive()
+{
+    TForm1 form;
+    const Ui::TForm1 &u = *form.form();
+    u.COM31->trigger();
+    QVERIFY(u.COM31->isChecked());
+    QVERIFY(!u.COM11->isChecked());
+    u.COM11->trigger();
+    for (QAction *item : {u.COM21, u.COM31, u.COM41})
+        QVERIFY(!item->isChecked());
+    QVERIFY(u.COM11->isChecked());
+}
+
+void TestStartup::menuEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Laden1") << "Laden1"
+                            << "&Laden";
+    QTest::newRow("Speichern1") << "Speichern1"
+                                << "&Speichern";
+    QTest::newRow("Exit1") << "Exit1"
+                           << "E&xit";
+    QTest::newRow("Datensenden1") << "Datensenden1"
+                                  << "Daten &senden";
+    QTest::newRow("Datenempfangen1") << "Datenempfangen1"
+                                     << "Daten &empfangen";
+    QTest::newRow("COM41") << "COM41"
+                           << "COM&4";
+    QTest::newRow("N2") << "N2"
+                        << " ";
+    QTest::newRow("MHilfe") << "MHilfe"
+                            << "&Hilfe";
+}
+
+void TestStartup::menuEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    TForm1 form;
+    auto *action = form.findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    QVERIFY(action->shortcut().isEmpty());
+    QVERIFY(action->isEnabled());
+}
+
+void TestStartup::creationSettings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+
+    const QColor green(0x00, 0x80, 0x00);
+    QTest::newRow("Panel2") << "Panel2" << QRect(8, 39, 921, 530) << "MS Sans Serif" << 8 << false
+                            << int(QPalette::Window) << QColor(0x80, 0x80, 0x80);
+    QTest::newRow("Pself") << "Pself" << QRect(466, 30, 120, 179) << "Arial" << 11 << true
+                           << int(QPalette::Window) << QColor(0xBB, 0xBB, 0xBB);
+    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(15, 19, 890, 262) << "Arial" << 11 << true
+                               << int(QPalette::WindowText) << QColor(0x00, 0x00, 0xFF);
+    QTest::newRow("AdrRx") << "AdrRx" << QRect(40, 55, 40, 28) << "Courier New" << 14 << true
+                           << int(QPalette::Text) << green;
+    QTest::newRow("P01") << "P01" << QRect(310, 84, 155, 34) << "Courier New" << 20 << true
+                         << int(QPalette::WindowText) << QColor(0x80, 0x00, 0x80);
+    QTest::newRow("P04") << "P04" << QRect(587, 114, 162, 37) << "Courier New" << 20 << true
+                         << int(QPalette::WindowText) << QColor(0xFF, 0x00, 0x00);
+    QTest::newRow("timeoutAB") << "timeoutAB" << QRect(10, 25, 48, 20) << "Courier New" << 10
+                               << true << int(QPalette::Text) << QColor(0x80, 0x00, 0x80);
+    QTest::newRow("VRelais1") << "VRelais1" << QRect(8, 59, 321, 22) << "Arial" << 8 << true
+                              << int(QPalette::Text) << green;
+    QTest::newRow("Timer2Box") << "Timer2Box" << QRect(344, 24, 153, 57) << "MS Sans Serif" << 8
+                               << true << int(QPalette::WindowText) << QColor(Qt::black);
+    QTest::newRow("LeseButton") << "LeseButton" << QRect(44, 122, 265, 56) << "MS Sans Serif" << 10
+                                << true << int(QPalette::ButtonText) << green;
+    QTest::newRow("info") << "info" << QRect(0, 29, 360, 16) << "Arial" << 10 << true
+                          << int(QPalette::WindowText) << QColor(Qt::black);
+    QTest::newRow("Gauge") << "Gauge" << QRect(44, 29, 265, 17) << "MS Sans Serif" << 8 << true
+                           << int(QPalette::WindowText) << QColor(Qt::black);
+    QTest::newRow("SB1") << "SB1" << QRect(1, 509, 919, 20) << "MS Sans Serif" << 8 << false
+                         << int(QPalette::Window) << lightPalette().color(QPalette::Button);
+    QTest::newRow("window") << "centralwidget" << QRect(0, 0, 938, 577) << "MS Sans Serif" << 8
+                            << false << int(QPalette::Window) << QColor(0xDF, 0xDF, 0xDF);
+}
+
+void TestStartup::creationSettings()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+
+    TForm1 form;
+    auto *w = form.findChild<QWidget *>(name);
+    QVERIFY(w);
+    if (name == QLatin1String("centralwidget"))
+        QCOMPARE(w->size(), place.size()); // its place is below the menu bar
+    else
+        QCOMPARE(w->geometry(), place);
+    QCOMPARE(w->font().family(), family);
+    QCOMPARE(w->font().pointSize(), points);
+    QCOMPARE(w->font().bold(), bold);
+    QCOMPARE(w->palette().color(QPalette::ColorRole(role)), colour);
+}
+
+void TestStartup::bevels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width"); // 0: no bevel
+
+    QTest::newRow("Panel2") << "Panel2" << 1;
+    QTest::newRow("urladd") << "urladd" << 1;
+    QTest::newRow("Pfrom") << "Pfrom" << 3;
+    QTest::newRow("Pself") << "Pself" << 5;
+    QTest::newRow("Pziel") << "Pziel" << 3;
+    QTest::newRow("WerkPanel") << "WerkPanel" << 1;
+    QTest::newRow("P03") << "P03" << 0;
+    QTest::newRow("PfehlerAB") << "PfehlerAB" << 0;
+    QTest::newRow("Panel1") << "Panel1" << 0;
+}
+
+void TestStartup::bevels()
+{
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    TForm1 form;
+    auto *frame = form.findChild<QFrame *>(name);
+    QVERIFY(frame);
+    if (width == 0) {
+        QCOMPARE(frame->frameShape(), QFrame::NoFrame);
+        return;
+    }
+    QCOMPARE(frame->frameShape(), QFrame::Panel);
+    QCOMPARE(frame->frameShadow(), QFrame::Raised);
+    QCOMPARE(frame->lineWidth(), width);
+}
+
+void TestStartup::gauge()
+{
+    TForm1 form;
+    ProgressGauge *gauge = form.form()->Gauge;
+    QCOMPARE(gauge->backColor(), QColor(0xFF, 0xFF, 0x00));
+    QCOMPARE(gauge->foreColor(), QColor(0x00, 0x00, 0xFF));
+    gauge->setProgress(42);
+    QCOMPARE(gauge->text(), QStringLiteral("42%"));
+    gauge->setProgress(150);
+    QCOMPARE(gauge->progress(), 100);
+
+    // Drawn: half-way the left end shows the bar colour, the right end the background.
+    gauge->setProgress(50);
+    const QImage image = gauge->grab().toImage();
+    QCOMPARE(image.pixelColor(3, image.height() / 2), gauge->foreColor());
+    QCOMPARE(image.pixelColor(image.width() - 4, image.height() / 2), gauge->backColor());
+}
+
+void TestStartup::readableUnderDarkTheme()
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    {
+        TForm1 form;
+        const Ui::TForm1 &u = *form.form();
+        QCOMPARE(u.info->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(u.Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(u.GroupBox2->palette().color(QPalette::Window),
+                 lightPalette().color(QPalette::Button));
+        QCOMPARE(u.Adr_self->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(u.ProgButton->palette().color(QPalette::Button),
+                 lightPalette().color(QPalette::Button));
+    }
+    QApplication::setPalette(before);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
