@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace zarvik {
+
+// Read request: this byte, then the cell index; the device answers with the value.
+inline constexpr std::uint8_t CMD_READ_CELL = 227;
+// Write request: this byte, the cell index and the value; the device echoes the value.
+inline constexpr std::uint8_t CMD_WRITE_CELL = 228;
+// Sent once before the first request of an exchange; the device ignores zeros.
+inline constexpr std::uint8_t kLeadInByte = 0;
+inline constexpr int kLeadInLength = 4;
+// How long an answer may take, counted from the last request sent.
+inline constexpr std::chrono::milliseconds kReplyTimeout{1000};
+// A read-out fetches cells 0..127, a programming writes 0..125.
+inline constexpr int kReadCellCount = 128;
+inline constexpr int kProgramCellCount = 126;
+// Progress in percent is the answered cell times 100 over these, rounded.
+inline constexpr int kReadProgressDivisor = 127;
+inline constexpr int kProgramProgressDivisor = 125;
+
+} // namespace zarvik

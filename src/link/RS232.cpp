@@ -1,0 +1,172 @@
+#include "RS232.h"
+
+#include <QFile>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
+namespace zarvik {
+
+namespace {
+
+// The file QSerialPort opens for a location: a bare name lives in /dev.
+QString deviceFile(const QString &location)
+{
+    return location.startsWith(QLatin1Char('/')) ? location : QStringLiteral("/dev/") + location;
+}
+
+// errno of access(file, R_OK | W_OK), 0 when the file may be read and written.
+int accessErrno([[maybe_unused]] const QString &file)
+{
+#ifdef Q_OS_UNIX
+    if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
+        return errno;
+#endif
+    return 0;
+}
+
+} // namespace
+
+RS232::RS232(QObject *parent) : QObject(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this,
+            [this] { emit rxChar(static_cast<int>(m_port.bytesAvailable())); });
+    connect(&m_port, &QSerialPort::errorOccurred, this, &RS232::onError);
+}
+
+RS232::~RS232() = default;
+
+QString RS232::systemLocation(const QString &name)
+{
+#ifdef Q_OS_LINUX
+    for (int i = 0; i < 4; ++i) {
+        if (name == QStringLiteral("COM%1").arg(i + 1))
+            return QStringLiteral("/dev/ttyS%1").arg(i);
+    }
+#endif
+    return name;
+}
+
+PortResult RS232::setPort(const QString &name)
+{
+    if (name == m_name)
+        return {};
+    m_name = name;
+    if (!m_port.isOpen())
+        return {};
+    m_port.close();
+    PortResult result = open();
+    if (!result.ok())
+        result.message = unableToOpenText(result.errorNumber);
+    return result;
+}
+
+PortResult RS232::open()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    const QString location = systemLocation(m_name);
+    m_port.setPortName(location);
+    m_port.setBaudRate(kBaudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+
+    errno = 0;
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const int systemErrno = errno;
+        PortResult result = classifyOpenFailure(m_port.error(), accessErrno(deviceFile(location)),
+                                                systemErrno, m_port.errorString());
+        result.message = openFailureStatus(m_name, result);
+        m_port.clearError();
+        return result;
+    }
+    // A pseudo-terminal refuses the modem lines (UnsupportedOperationError); that is
+    // no reason not to use it.
+    m_port.setDataTerminalReady(false);
+    m_port.setRequestToSend(false);
+    m_port.clearError();
+    requestLowLatency();
+    // A real line loses what arrives while the port is closed; start from an empty queue.
+    m_port.clear(QSerialPort::Input);
+    return {};
+}
+
+void RS232::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool RS232::transmitChar(std::uint8_t byte)
+{
+    if (!m_port.isOpen()) {
+        m_lastErrorNumber = EBADF;
+        return false;
+    }
+    const char c = static_cast<char>(byte);
+    errno = 0;
+    if (m_port.write(&c, 1) != 1) {
+        m_lastErrorNumber = errno != 0 ? errno : EIO;
+        return false;
+    }
+    // Hand the byte to the driver now rather than on the next turn of the event loop.
+    if (!m_port.flush() && m_port.error() == QSerialPort::WriteError) {
+        m_lastErrorNumber = errno != 0 ? errno : EIO;
+        m_port.clearError();
+        return false;
+    }
+    return true;
+}
+
+RS232::Received RS232::readByte()
+{
+    Received received;
+    if (!m_port.isOpen()) {
+        received.failed = true;
+        return received;
+    }
+    char c = 0;
+    const qint64 n = m_port.read(&c, 1);
+    if (n < 0)
+        received.failed = true;
+    else if (n == 1)
+        received.byte = static_cast<std::uint8_t>(c);
+    return received;
+}
+
+void RS232::onError(QSerialPort::SerialPortError error)
+{
+    // A vanished far end keeps reporting ReadError for as long as the port stays open,
+    // a real unplug gives ResourceError: close once and let the next open try again.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    if (!m_port.isOpen())
+        return;
+    m_port.close();
+    m_port.clearError();
+    emit portLost();
+}
+
+void RS232::requestLowLatency()
+{
+#ifdef Q_OS_LINUX
+    // Without it some USB adapters hold a received byte for up to 16 ms. Drivers
+    // without the request (pseudo-terminals among them) just say no.
+    const int fd = static_cast<int>(m_port.handle());
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd, TIOCSSERIAL, &serial);
+    }
+#endif
+}
+
+} // namespace zarvik

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zarvik::sim {
+
+inline constexpr int kCells = 128;
+inline constexpr std::uint8_t kReadRequest = 0xE3;  // followed by the cell index
+inline constexpr std::uint8_t kWriteRequest = 0xE4; // followed by the cell index and the value
+
+// Fault behaviour chosen on the command line.
+struct Faults
+{
+    bool silent = false;    // never answer
+    int stopAfter = -1;     // answer nothing after having answered this cell
+    int wrongEcho = -1;     // the first write of this cell is echoed with a wrong byte
+    bool thenRight = false; // ... followed by the right byte in the same answer
+};
+
+struct Answer
+{
+    std::vector<std::uint8_t> bytes;
+    int cell = 0;
+};
+
+// The device's side of the protocol: takes the received bytes one at a time and
+// produces the answer when a request is complete. Bytes outside a request (the
+// lead-in zeros among them) are ignored.
+class Device
+{
+public:
+    explicit Device(const Faults &faults) : m_faults(faults) {}
+
+    std::array<std::uint8_t, kCells> cells{};
+
+    std::optional<Answer> feed(std::uint8_t byte);
+
+private:
+    enum class State { Idle, ReadIndex, WriteIndex, WriteValue };
+
+    std::optional<Answer> answer(int cell, std::vector<std::uint8_t> bytes);
+
+    Faults m_faults;
+    State m_state = State::Idle;
+    int m_index = 0;
+    bool m_stopped = false;
+    bool m_wrongEchoDone = false;
+};
+
+} // namespace zarvik::sim
