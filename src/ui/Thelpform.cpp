@@ -33,8 +33,7 @@ Thelpform::Thelpform(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui:
                    Qt::WindowCloseButtonHint);
     ui->Memo1->setPlainText(helpText());
 
-    for (QWidget *target : {static_cast<QWidget *>(ui->homepage),
-                            static_cast<QWidget *>(ui->Label6), static_cast<QWidget *>(ui->url)})
+    for (QWidget *target : QList<QWidget *>{ui->homepage, ui->Label6, ui->url})
         target->installEventFilter(this);
     connect(ui->closebutton, &QPushButton::clicked, this, &Thelpform::closebuttonClick);
 
