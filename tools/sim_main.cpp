@@ -184,6 +184,8 @@ void makeLink(const std::string &link, const std::string &target)
         fail("cannot create link " + link + ": " + std::strerror(errno));
 }
 
+constexpr long long kSpinNs = 200'000;
+
 struct Outgoing
 {
     long long due; // when the last byte has fully arrived at the tool
@@ -234,7 +236,9 @@ int main(int argc, char **argv)
         timespec timeout{};
         timespec *timeoutPtr = nullptr;
         if (!queue.empty()) {
-            const long long wait = std::max(0LL, queue.front().due - nowNs());
+            // A timer wake-up can come hundreds of microseconds late: sleep until shortly
+            // before the answer is due and poll without sleeping for the rest.
+            const long long wait = std::max(0LL, queue.front().due - nowNs() - kSpinNs);
             timeout.tv_sec = wait / 1'000'000'000LL;
             timeout.tv_nsec = wait % 1'000'000'000LL;
             timeoutPtr = &timeout;
