@@ -358,6 +358,10 @@ void TestShowdata::everyNumberFieldInTableOnce()
         if (qobject_cast<QComboBox *>(edit->parentWidget()))
             continue; // the typing line of a relay list
         windowFields << edit->objectName();
+        // The user can type exactly as many characters as the refresh writes.
+        const NumberField *field = findNumberField(edit->objectName());
+        QVERIFY2(field, qPrintable(edit->objectName()));
+        QCOMPARE(edit->maxLength(), field->digits());
     }
     QStringList tableFields;
     for (const NumberField &field : numberFields())

@@ -5,11 +5,13 @@
 #include "Gauge.h"
 #include "MakerSettings.h"
 #include "TForm1.h"
+#include "Thelpform.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QtTest>
@@ -66,6 +68,10 @@ private slots:
     void creationSettings();
     void bevels_data();
     void bevels();
+    void keyboardOrder();
+    void tabSkipsUnselectedAndHidden();
+    void hints_data();
+    void hints();
     void gauge();
     void readableUnderDarkTheme();
 };
@@ -125,6 +131,8 @@ void TestStartup::controlsAfterCreate()
 void TestStartup::startupTimerFocusesAuslesen()
 {
     TForm1 form;
+    auto *help = new Thelpform(&form);
+    form.setHelpForm(help);
     QSignalSpy ticks(form.inittimer, &QTimer::timeout);
     form.show();
     form.activateWindow();
@@ -134,6 +142,18 @@ void TestStartup::startupTimerFocusesAuslesen()
     QCOMPARE(form.form()->urladd->text(), QString::fromUtf8(maker::kWebAddress));
     QCOMPARE(ticks.count(), 1);
     QVERIFY(!form.inittimer->isActive());
+
+    // The help window's contact block, in its order, from the maker's settings.
+    const std::pair<const char *, const char *> contacts[] = {
+        {"Firma", maker::kCompany}, {"strasse", maker::kStreet}, {"ort", maker::kTown},
+        {"tel", maker::kPhone},     {"fax", maker::kFax},        {"email", maker::kEmail},
+        {"url", maker::kWebAddress}};
+    for (const auto &[name, value] : contacts) {
+        auto *label = help->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(label, name);
+        QCOMPARE(label->text(), QString::fromUtf8(value));
+    }
+    QVERIFY(help->isHidden());
 }
 
 void TestStartup::webAddressOpensAfterOneBeep()
@@ -351,6 +371,86 @@ void TestStartup::bevels()
     QCOMPARE(frame->frameShape(), QFrame::Panel);
     QCOMPARE(frame->frameShadow(), QFrame::Raised);
     QCOMPARE(frame->lineWidth(), width);
+}
+
+void TestStartup::keyboardOrder()
+{
+    const QStringList expected{
+        "RBnormal",    "RBbroadcast", "CBtransmit", "Adr_self",   "Adr_fremd1", "AdrRx",
+        "Testzyklus",  "CB_BC",       "timeoutBC",  "burst",      "timeoutAB",  "CB_AB",
+        "timeoutprot", "repeattime",  "repeatcnt",  "VRelais1",   "RBT11",      "RBT12",
+        "TimerR1",     "RBF11",       "RBF12",      "RBT21",      "RBT22",      "timerR2",
+        "VRelais2",    "RBF21",       "RBF22",      "ProgButton", "LeseButton"};
+    TForm1 form;
+    // One round through the window's focus chain, starting at the first stop.
+    QStringList chain;
+    QWidget *const first = form.form()->RBnormal;
+    QWidget *w = first;
+    do {
+        if (expected.contains(w->objectName()))
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != first);
+    QCOMPARE(chain, expected);
+}
+
+void TestStartup::tabSkipsUnselectedAndHidden()
+{
+    TForm1 form;
+    const Ui::TForm1 &u = *form.form();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.inittimer->stop(); // keep the focus where the test puts it
+
+    u.RBnormal->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), u.RBnormal);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), u.CBtransmit);
+
+    // After CB_AB the hidden factory fields are skipped.
+    u.CB_AB->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), u.CB_AB);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), u.VRelais1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Timer box hidden at start: the next stop is the selected "Tast-Funktion".
+    QCOMPARE(QApplication::focusWidget(), u.RBF11);
+}
+
+void TestStartup::hints_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("RBnormal") << "RBnormal"
+                              << "Betrieb mit Funkstrecken-Überwachung (Handshakeprotokoll)";
+    QTest::newRow("Adr_fremd1") << "Adr_fremd1"
+                                << "Empfänger-Adresse 0..255";
+    QTest::newRow("timeoutAB") << "timeoutAB"
+                               << "zyklischer Funktest (Angabe in Sekunden)";
+    QTest::newRow("TimerR1") << "TimerR1"
+                             << "Zeitdauer \"Relais ein\"";
+    QTest::newRow("RBF21") << "RBF21"
+                           << "Relais ist angezogen, solange Signal em Sender anliegt.";
+    QTest::newRow("RBT12") << "RBT12"
+                           << "Einheit der Zeitangabe links";
+    QTest::newRow("repeattime") << "repeattime"
+                                << "nächster Senderversuch nach... (Einheit: 0,5ms)";
+    QTest::newRow("CBtransmit has none") << "CBtransmit"
+                                         << "";
+    QTest::newRow("LeseButton has none") << "LeseButton"
+                                         << "";
+}
+
+void TestStartup::hints()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    TForm1 form;
+    auto *w = form.findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->toolTip(), hint);
 }
 
 void TestStartup::gauge()
