@@ -1,12 +1,13 @@
 // Developer tool: builds the main window as the program does and saves a picture of it.
-//   zarvik-screenshot OUT.png [--dark] [--broadcast]
+//   zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT]
 // --dark puts a dark palette on the whole application after the program's own appearance,
 // as a dark desktop theme that wins would; the window must stay readable.
-// --broadcast shows an image in broadcast mode.
+// --broadcast shows an image in broadcast mode; --gauge shows the progress gauge.
 #include "Appearance.h"
 #include "ConfigImage.h"
 #include "TForm1.h"
 #include "Thelpform.h"
+#include "ui_TForm1.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -33,7 +34,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: zarvik-screenshot OUT.png [--dark] [--broadcast]\n");
+        std::fprintf(stderr,
+                     "usage: zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT]\n");
         return 2;
     }
     zarvik::installAppearance(app);
@@ -46,6 +48,11 @@ int main(int argc, char *argv[])
     if (args.contains(QStringLiteral("--broadcast"))) {
         form.EDATA[zarvik::cell::kMode] = 5;
         form.showdata();
+    }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--gauge"));
+        at > 0 && at + 1 < args.size()) {
+        form.form()->Gauge->setProgress(args.at(at + 1).toInt());
+        form.form()->Gauge->show();
     }
     form.show();
 
