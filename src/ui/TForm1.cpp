@@ -3,8 +3,10 @@
 
 #include "Appearance.h"
 #include "Beep.h"
+#include "Exchange.h"
 #include "MakerSettings.h"
 #include "NumberFields.h"
+#include "RS232.h"
 #include "Thelpform.h"
 
 #include <QDesktopServices>
@@ -43,6 +45,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+
+    RS232 = new zarvik::RS232(this);
+    exchange = new zarvik::Exchange(*RS232, EDATA, this);
 
     inittimer = new QTimer(this);
     inittimer->setObjectName(QStringLiteral("inittimer"));
@@ -100,7 +105,8 @@ void TForm1::setupAppearance()
 void TForm1::FormCreate()
 {
     zarvik::initdata(EDATA);
-    // ReadActive and ProgActive are cleared here once the device exchange is attached.
+    exchange->ReadActive = false;
+    exchange->ProgActive = false;
     m_openDialogFileName = QStringLiteral("neue datei.rt1");
     showdata();
     inittimer->start();
@@ -130,6 +136,11 @@ void TForm1::urladdDblClick()
     zarvik::beep();
     // The desktop's answer is not examined: a failure shows nothing.
     QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + ui->urladd->text()));
+}
+
+QString TForm1::portName() const
+{
+    return RS232->port();
 }
 
 void TForm1::setHelpForm(Thelpform *help)

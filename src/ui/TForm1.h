@@ -14,6 +14,11 @@ class QRadioButton;
 class QTimer;
 class Thelpform;
 
+namespace zarvik {
+class Exchange;
+class RS232;
+} // namespace zarvik
+
 namespace Ui {
 class TForm1;
 }
@@ -58,7 +63,7 @@ public:
     void showdata();
 
     // Name of the serial port shown in the status bar.
-    QString portName() const { return m_portName; }
+    QString portName() const;
     // File name held by the load dialog, shown in the status bar.
     QString openDialogFileName() const { return m_openDialogFileName; }
 
@@ -72,9 +77,12 @@ public:
     // actions of check boxes, radio buttons and relay lists go here.
 
     // ---- device exchange and port -----------------------------------------------------
-    // The exchange object (RXTXData, CellCounter, ReadActive, ProgActive, Timer1, RS232),
-    // the COM port menu items, the two large buttons, the gauge and the status line
-    // `info` are bound here. portName() then reads the port's name.
+    // The serial port ("COM1" at start) and the exchange state machine holding RXTXData,
+    // CellCounter, ReadActive, ProgActive and the reply timer Timer1; both are children of
+    // the window. The COM port menu items, the two large buttons, the gauge and the status
+    // line `info` are bound to them.
+    zarvik::RS232 *RS232 = nullptr;
+    zarvik::Exchange *exchange = nullptr;
 
     // ---- configuration files ----------------------------------------------------------
     // Laden1Click / Speichern1Click with OpenDialog1 / SaveDialog1; they keep
@@ -113,6 +121,5 @@ private:
     // One entry per row of zarvik::numberFields(), in the same order.
     std::vector<QLineEdit *> m_numberEdits;
     Thelpform *m_helpForm = nullptr;
-    QString m_portName = QStringLiteral("COM1");
     QString m_openDialogFileName;
 };
