@@ -24,7 +24,7 @@ std::optional<Answer> Device::feed(std::uint8_t byte)
         m_state = State::Idle;
         if (m_index >= kCells)
             return std::nullopt;
-        cells[m_index] = byte;
+        cells[m_index] = m_index == m_faults.corrupt ? static_cast<std::uint8_t>(byte + 1) : byte;
         if (m_index == m_faults.wrongEcho && !m_wrongEchoDone) {
             m_wrongEchoDone = true;
             std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(byte + 1)};

@@ -18,6 +18,7 @@ struct Faults
     int stopAfter = -1;     // answer nothing after having answered this cell
     int wrongEcho = -1;     // the first write of this cell is echoed with a wrong byte
     bool thenRight = false; // ... followed by the right byte in the same answer
+    int corrupt = -1;       // every write of this cell echoes the value but stores value + 1
 };
 
 struct Answer

@@ -36,6 +36,8 @@ path of the terminal to open.
   --stop-after N     stop answering after having answered cell N
   --wrong-echo N     echo a wrong byte for the first write of cell N
   --then-right       ... and send the right byte right behind it (one write)
+  --corrupt N        store the written value + 1 in cell N, echoing the value
+                     itself (a read-back finds the difference)
   --delay-us U       wait U microseconds before each answer
   --baud B           pace the line like a wire at B baud, 10 bits per byte, in
                      both directions; 0 (default) answers at once
@@ -103,6 +105,8 @@ Options parse(int argc, char **argv)
             o.faults.stopAfter = int(number(value(), "--stop-after"));
         } else if (arg == "--wrong-echo") {
             o.faults.wrongEcho = int(number(value(), "--wrong-echo"));
+        } else if (arg == "--corrupt") {
+            o.faults.corrupt = int(number(value(), "--corrupt"));
         } else if (arg == "--then-right") {
             o.faults.thenRight = true;
         } else if (arg == "--delay-us") {

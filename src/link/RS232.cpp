@@ -117,6 +117,7 @@ bool RS232::transmitChar(std::uint8_t byte)
         m_lastErrorNumber = errno != 0 ? errno : EIO;
         return false;
     }
+    emit byteSent(byte);
     // Hand the byte to the driver now rather than on the next turn of the event loop.
     if (!m_port.flush() && m_port.error() == QSerialPort::WriteError) {
         m_lastErrorNumber = errno != 0 ? errno : EIO;
@@ -137,8 +138,10 @@ RS232::Received RS232::readByte()
     const qint64 n = m_port.read(&c, 1);
     if (n < 0)
         received.failed = true;
-    else if (n == 1)
+    else if (n == 1) {
         received.byte = static_cast<std::uint8_t>(c);
+        emit byteReceived(*received.byte);
+    }
     return received;
 }
 

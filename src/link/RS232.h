@@ -57,6 +57,9 @@ signals:
     // The device went away under an open port (adapter unplugged, far end closed).
     // The port has been closed; the next open by name may succeed again.
     void portLost();
+    // Every byte handed to the line and every byte taken from it, for a support trace.
+    void byteSent(quint8 byte);
+    void byteReceived(quint8 byte);
 
 private:
     void onError(QSerialPort::SerialPortError error);

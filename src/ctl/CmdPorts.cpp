@@ -1,0 +1,48 @@
+#include "Commands.h"
+#include "Console.h"
+#include "PortList.h"
+
+namespace zarvik::ctl {
+
+int cmdPorts(const QStringList &arguments)
+{
+    CommandLine cl(QStringLiteral("ports"), QStringLiteral("[--by-id ORDNER]"),
+                   QStringLiteral("Zeigt die seriellen Schnittstellen dieses Rechners mit "
+                                  "Beschreibung, Hersteller und Seriennummer, soweit bekannt, "
+                                  "und die stabilen Namen der Adapter mit ihrem Ziel.\n"
+                                  "Exit-Status: 0 gezeigt, 2 falsche Angaben."));
+    cl.parser.addOption(
+        {"by-id", "Ordner der stabilen Namen.", "ORDNER", QString::fromLatin1(kByIdFolder)});
+    if (const auto exit = cl.parse(arguments))
+        return *exit;
+    if (!cl.parser.positionalArguments().isEmpty())
+        return cl.usageError(
+            QStringLiteral("unerwartete Angabe: %1").arg(cl.parser.positionalArguments().first()));
+
+    const QList<PortInfo> ports = availablePorts();
+    if (ports.isEmpty())
+        printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
+    for (const PortInfo &port : ports) {
+        QStringList details;
+        if (!port.description.isEmpty())
+            details << port.description;
+        if (!port.manufacturer.isEmpty())
+            details << QStringLiteral("Hersteller: ") + port.manufacturer;
+        if (!port.serialNumber.isEmpty())
+            details << QStringLiteral("Seriennummer: ") + port.serialNumber;
+        printOut(port.location + (details.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("  ") + details.join(QStringLiteral(", "))));
+    }
+    const QString folder = cl.parser.value(QStringLiteral("by-id"));
+    const QList<StableName> names = stableNames(folder);
+    if (names.isEmpty())
+        return kExitOk;
+    printOut(QStringLiteral("Stabile Namen (%1):").arg(folder));
+    for (const StableName &name : names)
+        printOut(name.path + QStringLiteral(" -> ") +
+                 (name.target.isEmpty() ? QStringLiteral("(kein Gerät)") : name.target));
+    return kExitOk;
+}
+
+} // namespace zarvik::ctl

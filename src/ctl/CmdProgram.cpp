@@ -1,0 +1,106 @@
+#include "Commands.h"
+#include "Console.h"
+#include "DeviceJob.h"
+#include "Progress.h"
+#include "Trace.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+namespace zarvik::ctl {
+
+int cmdProgram(const QStringList &arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    CommandLine cl(
+        QStringLiteral("program"),
+        QStringLiteral("[--port P]... [--verify] [--trace DATEI] DATEI.rt1"),
+        QStringLiteral(
+            "Programmiert die Konfiguration aus DATEI.rt1 in ein Gerät oder, mit mehreren "
+            "--port, gleichzeitig in mehrere Geräte. Die Datei wird wie im Fenster geladen "
+            "(alles oder nichts, Version 1.25 in Zellen 124/125, im Broadcastbetrieb Zellen "
+            "90 und 91 gelöscht); Zellen 60 bis 62 werden wie beim Programmieren auf 100, 100 "
+            "und 35 gesetzt, Zellen 0 bis 125 gesendet. Ohne --port gilt die Schnittstelle "
+            "aus Zeile 129 der Datei. Je Gerät eine Ergebniszeile.\n"
+            "Exit-Status: 0 alle Geräte programmiert (und geprüft), 1 mindestens ein Gerät "
+            "gescheitert, 2 falsche Angaben oder Datei nicht lesbar."));
+    cl.parser.addOption(
+        {{"p", "port"}, "Serielle Schnittstelle; mehrfach für mehrere Geräte.", "P"});
+    cl.parser.addOption({"verify",
+                         "Danach alle Zellen zurücklesen und 0 bis 125 vergleichen; jede "
+                         "Abweichung wird mit Zelle, erwartetem und gelesenem Wert gemeldet."});
+    cl.parser.addOption({"trace",
+                         "Jedes gesendete und empfangene Byte mit Zeit in diese Datei schreiben.",
+                         "DATEI"});
+    cl.parser.addPositionalArgument(QStringLiteral("DATEI.rt1"),
+                                    QStringLiteral("Die zu programmierende Konfiguration."));
+    if (const auto exit = cl.parse(arguments))
+        return *exit;
+    const QStringList files = cl.parser.positionalArguments();
+    if (files.size() != 1)
+        return cl.usageError(QStringLiteral("genau eine Datei angeben"));
+    QStringList ports = cl.parser.values(QStringLiteral("port"));
+    for (const QString &port : ports) {
+        if (port.isEmpty())
+            return cl.usageError(QStringLiteral("leerer Name bei --port"));
+        if (ports.count(port) > 1)
+            return cl.usageError(QStringLiteral("Schnittstelle %1 mehrfach angegeben").arg(port));
+    }
+
+    const auto loaded = loadOrReport(files.first());
+    if (!loaded)
+        return kExitUsage;
+    if (ports.isEmpty()) {
+        if (loaded->portName.isEmpty())
+            return cl.usageError(QStringLiteral(
+                "keine Schnittstelle: --port angeben (Zeile 129 der Datei ist leer)"));
+        ports << loaded->portName;
+    }
+    CellImage image = loaded->cells;
+    refreshAsFreshWindow(image);
+
+    Trace trace(clock);
+    const bool tracing = cl.parser.isSet(QStringLiteral("trace"));
+    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace"))))
+        return cl.usageError(
+            QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
+
+    const bool verify = cl.parser.isSet(QStringLiteral("verify"));
+    std::vector<std::unique_ptr<DeviceJob>> owned;
+    QList<DeviceJob *> jobs;
+    for (const QString &port : ports) {
+        owned.push_back(std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, verify));
+        jobs << owned.back().get();
+        if (tracing)
+            trace.attach(jobs.back()->port(), port);
+    }
+    Progress progress(QStringLiteral("Programmieren"), jobs);
+    runJobs(jobs, progress);
+    const bool traceOk = trace.close();
+
+    const bool several = jobs.size() > 1;
+    int failed = 0;
+    for (const DeviceJob *job : jobs) {
+        const QString prefix = several ? job->portName() + QStringLiteral(": ") : QString();
+        for (const QString &difference : job->differences())
+            printErr(prefix + difference);
+        if (job->succeeded()) {
+            printOut(prefix + job->message());
+        } else {
+            printErr(prefix + job->message());
+            ++failed;
+        }
+    }
+    if (several && failed > 0)
+        printErr(QStringLiteral("%1 von %2 Geräten gescheitert").arg(failed).arg(jobs.size()));
+    if (!traceOk) {
+        printErr(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
+        return kExitFailed;
+    }
+    return failed == 0 ? kExitOk : kExitFailed;
+}
+
+} // namespace zarvik::ctl

@@ -1,0 +1,87 @@
+#include "Commands.h"
+#include "Console.h"
+#include "Describe.h"
+#include "DeviceJob.h"
+#include "Progress.h"
+#include "Rt1File.h"
+#include "Trace.h"
+
+#include <QElapsedTimer>
+
+namespace zarvik::ctl {
+
+int cmdRead(const QStringList &arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    CommandLine cl(
+        QStringLiteral("read"), QStringLiteral("--port P [-o DATEI.rt1] [--trace DATEI]"),
+        QStringLiteral("Liest alle 128 Zellen eines Geräts aus. Mit -o wird die Konfiguration "
+                       "so gespeichert, wie das Fenster sie direkt nach dem Auslesen speichern "
+                       "würde (Version 1.25 in Zellen 124/125, im Broadcastbetrieb Zellen 90 "
+                       "und 91 gelöscht, P in Zeile 129); ohne -o wird sie beschrieben.\n"
+                       "Exit-Status: 0 gelesen, 1 Schnittstelle, Gerät oder Datei gescheitert, "
+                       "2 falsche Angaben."));
+    cl.parser.addOption(
+        {{"p", "port"}, "Serielle Schnittstelle, z. B. /dev/ttyUSB0 oder COM1.", "P"});
+    cl.parser.addOption({{"o", "output"}, "Konfiguration in diese Datei schreiben.", "DATEI.rt1"});
+    cl.parser.addOption({"trace",
+                         "Jedes gesendete und empfangene Byte mit Zeit in diese Datei schreiben.",
+                         "DATEI"});
+    if (const auto exit = cl.parse(arguments))
+        return *exit;
+    const QStringList ports = cl.parser.values(QStringLiteral("port"));
+    if (ports.size() != 1 || ports.first().isEmpty())
+        return cl.usageError(QStringLiteral("genau eine Schnittstelle mit --port angeben"));
+    if (!cl.parser.positionalArguments().isEmpty())
+        return cl.usageError(
+            QStringLiteral("unerwartete Angabe: %1").arg(cl.parser.positionalArguments().first()));
+    const QString portName = ports.first();
+    const QString output = cl.parser.value(QStringLiteral("output"));
+    if (cl.parser.isSet(QStringLiteral("output")) && output.isEmpty())
+        return cl.usageError(QStringLiteral("leerer Dateiname bei -o"));
+
+    Trace trace(clock);
+    const bool tracing = cl.parser.isSet(QStringLiteral("trace"));
+    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace"))))
+        return cl.usageError(
+            QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
+
+    DeviceJob job(portName, DeviceJob::Task::Read, CellImage{}, false);
+    if (tracing)
+        trace.attach(job.port(), portName);
+    Progress progress(QStringLiteral("Auslesen"), {&job});
+    runJobs({&job}, progress);
+    if (!trace.close()) {
+        printErr(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
+        return kExitFailed;
+    }
+    if (!job.succeeded()) {
+        printErr(job.message());
+        return kExitFailed;
+    }
+
+    CellImage image = job.image();
+    refreshAsFreshWindow(image);
+    if (output.isEmpty()) {
+        printErr(job.message());
+        printOut(QStringLiteral("Schnittstelle: ") + portName);
+        for (const QString &line : describeImage(image))
+            printOut(line);
+        return kExitOk;
+    }
+    const QByteArray bytes =
+        rt1::encodeLines(rt1::buildLines(image, portName, firmwareText(image)));
+    const rt1::SaveResult saved = rt1::saveFile(output, bytes);
+    if (!saved.ok) {
+        printErr(job.message());
+        printErr(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
+                     .arg(saved.errorText, output));
+        return kExitFailed;
+    }
+    printOut(job.message());
+    printOut(QStringLiteral("file gespeichert: ") + output);
+    return kExitOk;
+}
+
+} // namespace zarvik::ctl

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+// The commands of zarvikctl; each takes the arguments after its name and returns the
+// exit status.
+namespace zarvik::ctl {
+
+int cmdPorts(const QStringList &arguments);
+int cmdRead(const QStringList &arguments);
+int cmdProgram(const QStringList &arguments);
+int cmdShow(const QStringList &arguments);
+int cmdDiff(const QStringList &arguments);
+
+} // namespace zarvik::ctl

@@ -1,0 +1,43 @@
+#include "Trace.h"
+
+#include "RS232.h"
+
+namespace zarvik::ctl {
+
+bool Trace::open(const QString &path)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    m_ok = m_file.write("# zarvikctl: us seit Start, TX gesendet / RX empfangen, Byte hex, "
+                        "Schnittstelle\n") > 0;
+    return m_ok;
+}
+
+void Trace::attach(RS232 &port, const QString &portName)
+{
+    QObject::connect(&port, &RS232::byteSent, &port,
+                     [this, portName](quint8 byte) { record(portName, "TX", byte); });
+    QObject::connect(&port, &RS232::byteReceived, &port,
+                     [this, portName](quint8 byte) { record(portName, "RX", byte); });
+}
+
+void Trace::record(const QString &portName, const char *direction, quint8 byte)
+{
+    const QByteArray line = QByteArray::number(m_clock.nsecsElapsed() / 1000) + ' ' + direction +
+                            ' ' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper() +
+                            ' ' + portName.toLocal8Bit() + '\n';
+    if (m_file.write(line) != line.size())
+        m_ok = false;
+}
+
+bool Trace::close()
+{
+    if (!m_file.isOpen())
+        return m_ok;
+    m_ok = m_file.flush() && m_ok;
+    m_file.close();
+    return m_ok;
+}
+
+} // namespace zarvik::ctl

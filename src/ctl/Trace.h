@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+namespace zarvik {
+class RS232;
+}
+
+namespace zarvik::ctl {
+
+// Records every byte on the lines of a run for support: one line per byte with the
+// microseconds since the start of the command, the direction, the value and the port:
+//     1234 TX E3 /dev/ttyUSB0
+class Trace
+{
+public:
+    explicit Trace(const QElapsedTimer &clock) : m_clock(clock) {}
+
+    bool open(const QString &path);
+    QString errorText() const { return m_file.errorString(); }
+    // Records what passes through this port from now on.
+    void attach(RS232 &port, const QString &portName);
+    // False when a line could not be written.
+    bool close();
+
+private:
+    void record(const QString &portName, const char *direction, quint8 byte);
+
+    const QElapsedTimer &m_clock;
+    QFile m_file;
+    bool m_ok = true;
+};
+
+} // namespace zarvik::ctl

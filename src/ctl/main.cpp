@@ -1,0 +1,71 @@
+// zarvikctl: reads, programs, verifies, shows and compares Zarvik configurations from the
+// command line, on one device or on several at once.
+
+#include "Commands.h"
+#include "Console.h"
+
+#include <QCoreApplication>
+
+using namespace zarvik::ctl;
+
+namespace {
+
+const char kHelp[] = R"(Aufruf: zarvikctl BEFEHL [OPTIONEN]
+Konfiguration von Zarvik-Funkrelais über die serielle Schnittstelle.
+
+Befehle:
+  ports                          serielle Schnittstellen und ihre stabilen Namen
+  read --port P [-o DATEI.rt1]   Gerät auslesen; in eine Datei oder als Text
+  program --port P DATEI.rt1     Datei in das Gerät programmieren; --verify prüft
+                                 danach, mehrere --port programmieren gleichzeitig
+  show DATEI.rt1                 Konfiguration einer Datei in Worten
+  diff A.rt1 B.rt1               Zellen, in denen sich zwei Dateien unterscheiden
+
+read und program: --trace DATEI schreibt jedes Byte auf der Leitung mit Zeit mit.
+Hilfe zu einem Befehl: zarvikctl BEFEHL --help
+
+Exit-Status: 0 Erfolg; 1 Gerät, Schnittstelle oder Ausgabedatei gescheitert, bei
+diff: Dateien verschieden; 2 falsche Angaben oder Eingabedatei nicht lesbar.
+)";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.25"));
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        printErr(QString::fromUtf8(kHelp).trimmed());
+        return kExitUsage;
+    }
+    const QString command = arguments.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        printOut(QString::fromUtf8(kHelp).trimmed());
+        return kExitOk;
+    }
+    if (command == QLatin1String("--version")) {
+        printOut(QStringLiteral("zarvikctl 1.25"));
+        return kExitOk;
+    }
+    struct Entry
+    {
+        const char *name;
+        int (*run)(const QStringList &);
+    };
+    const Entry commands[] = {{"ports", cmdPorts},
+                              {"read", cmdRead},
+                              {"program", cmdProgram},
+                              {"show", cmdShow},
+                              {"diff", cmdDiff}};
+    for (const Entry &entry : commands) {
+        if (command == QLatin1String(entry.name))
+            return entry.run(arguments);
+    }
+    printErr(QStringLiteral("zarvikctl: unbekannter Befehl \"%1\"").arg(command));
+    printErr(QStringLiteral("Hilfe: zarvikctl --help"));
+    return kExitUsage;
+}

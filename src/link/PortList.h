@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace zarvik {
+
+// A serial port the system knows, as far as it tells.
+struct PortInfo
+{
+    QString portName;     // as QSerialPortInfo names it, e.g. "ttyUSB0"
+    QString location;     // device file, e.g. "/dev/ttyUSB0"
+    QString description;  // may be empty
+    QString manufacturer; // may be empty
+    QString serialNumber; // may be empty
+};
+
+// A stable name for an adapter (Linux: /dev/serial/by-id/usb-...), and the device file
+// it points to now.
+struct StableName
+{
+    QString path;
+    QString target; // resolved, e.g. "/dev/ttyUSB0"; empty when it points nowhere
+};
+
+inline constexpr char kByIdFolder[] = "/dev/serial/by-id";
+
+QList<PortInfo> availablePorts();
+// The symbolic links in folder, sorted by name; an absent folder gives none.
+QList<StableName> stableNames(const QString &folder = QString::fromLatin1(kByIdFolder));
+
+} // namespace zarvik
