@@ -1,45 +1,21 @@
-// End-to-end tests of the zarvikctl executable against the device simulator.
+// End-to-end tests of zarvikctl against the device simulator: read-out, programming,
+// read-back check, several devices at once and the byte trace.
 
 #include "ConfigImage.h"
-#include "PortList.h"
 #include "Rt1File.h"
 #include "SimulatorProcess.h"
+#include "ZarvikctlRun.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <vector>
 
 using namespace zarvik;
+using namespace ctltest;
 
 namespace {
-
-constexpr int kRunMs = 20000;
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList outLines() const { return out.split('\n', Qt::SkipEmptyParts); }
-    QStringList errLines() const { return err.split('\n', Qt::SkipEmptyParts); }
-};
-
-Run zarvikctl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZARVIKCTL_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(kRunMs) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 // Every cell different from its neighbours; stale tool version, firmware 3.7.
 CellImage pattern(int seed, std::uint8_t mode)
@@ -69,24 +45,6 @@ CellImage asWindowShowsIt(CellImage cells)
     return cells;
 }
 
-QByteArray fileBytes(const CellImage &cells, const QString &port)
-{
-    return rt1::encodeLines(rt1::buildLines(cells, port, firmwareText(cells)));
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestZarvikctl : public QObject
@@ -105,14 +63,6 @@ private slots:
     void programSeveralAtOnce();
     void trace_data();
     void trace();
-    void show_data();
-    void show();
-    void diff();
-    void badArguments_data();
-    void badArguments();
-    void helpPerCommand_data();
-    void helpPerCommand();
-    void portsAndStableNames();
 
 private:
     QTemporaryDir m_dir;
@@ -167,23 +117,30 @@ void TestZarvikctl::readToStdout()
 void TestZarvikctl::readFails_data()
 {
     QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<bool>("missingPort");
+    QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no such port") << QStringList{}
+    QTest::newRow("no such port") << QStringList{} << true << "failed.rt1"
                                   << "Schnittstelle /dev/zarvik-none kann nicht geöffnet werden";
-    QTest::newRow("silent device")
-        << QStringList{"--silent"} << "Übertragungsfehler bei Byte 0    ! Verbindung prüfen !";
-    QTest::newRow("stops after 40")
-        << QStringList{"--stop-after", "40"} << "Übertragungsfehler bei Byte 41";
+    QTest::newRow("silent device") << QStringList{"--silent"} << false << "failed.rt1"
+                                   << "Übertragungsfehler bei Byte 0    ! Verbindung prüfen !";
+    QTest::newRow("stops after 40") << QStringList{"--stop-after", "40"} << false << "failed.rt1"
+                                    << "Übertragungsfehler bei Byte 41";
+    QTest::newRow("output folder missing")
+        << QStringList{} << false << "no-such-folder/read.rt1"
+        << "Daten erfolgreich gelesen\nFehler bei \"Datei speichern!\"";
 }
 
 void TestZarvikctl::readFails()
 {
     QFETCH(QStringList, simOptions);
+    QFETCH(bool, missingPort);
+    QFETCH(QString, output);
     QFETCH(QString, message);
     SimulatorProcess sim(simOptions, pattern(1, 0));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString port = message.contains("geöffnet") ? "/dev/zarvik-none" : sim.terminalPath();
-    const QString out = m_dir.filePath("failed.rt1");
+    const QString port = missingPort ? "/dev/zarvik-none" : sim.terminalPath();
+    const QString out = m_dir.filePath(output);
     QFile::remove(out);
 
     const Run run = zarvikctl({"read", "--port", port, "-o", out});
@@ -351,209 +308,6 @@ void TestZarvikctl::trace()
         seen << fields[1] + ' ' + fields[2];
     }
     QCOMPARE(seen, expected);
-}
-
-void TestZarvikctl::show_data()
-{
-    QTest::addColumn<QList<int>>("cellValues"); // cell, value, cell, value, ...
-    QTest::addColumn<QStringList>("expected");  // consecutive lines of the output
-    QTest::newRow("start values")
-        << QList<int>{}
-        << QStringList{"Optionen (Zelle 9 = 3)",
-                       "  selbst senden: ja",
-                       "  Rückmeldung erforderlich: ja",
-                       "  zykl. Meldung erforderlich: nein",
-                       "Zeiten",
-                       "  autom. Meldeintervall B: 5 sec",
-                       "  Fehlerzustand nach 1200 x 0.01 sec (12.00 sec) ohne Antwort von C",
-                       "  Fehlerzustand nach 16 sec ohne Nachricht von A"};
-    QTest::newRow("flags 5, longest interval")
-        << QList<int>{9, 5, 63, 255, 64, 255}
-        << QStringList{"  selbst senden: ja", "  Rückmeldung erforderlich: nein",
-                       "  zykl. Meldung erforderlich: ja", "Zeiten",
-                       "  autom. Meldeintervall B: 65535 sec"};
-    QTest::newRow("system parameters")
-        << QList<int>{60, 3, 62, 255}
-        << QStringList{"Systemparameter", "  HF-Timeout: 3 x 0.5 ms (1.5 ms)",
-                       "  nächster Versuch: 100 x 0.5 ms (50.0 ms)", "  Anzahl Versuche: 255"};
-    QTest::newRow("relay 1 behaviour 2 shows like 3")
-        << QList<int>{90, 2}
-        << QStringList{"Funktion Relais 1 (Zelle 90 = 2)",
-                       "  Betriebsart mit überwachter Funkstrecke: Fehler -> abgefallen  ;  "
-                       "Empfang o.k. -> angezogen",
-                       "  Tast-Funktion",
-                       "  Timer Relais 1: 0 x 0.01s (0.00 sec) (nur mit Timer-Funktion)"};
-    QTest::newRow("relay 1 timer in seconds")
-        << QList<int>{90, 12, 65, 44, 66, 1}
-        << QStringList{"Funktion Relais 1 (Zelle 90 = 12)",
-                       "  Betriebsart mit überwachter Funkstrecke: keine Änderung bei Fehler "
-                       "(Schaltbetrieb)",
-                       "  Timer-Funktion", "  Timer Relais 1: 300 x 1sec"};
-    QTest::newRow("relay 2 timer in hundredths")
-        << QList<int>{91, 5, 67, 250}
-        << QStringList{"Funktion Relais 2 (Zelle 91 = 5)",
-                       "  Betriebsart mit überwachter Funkstrecke: Fehler -> abgefallen  ;  "
-                       "Empfang o.k. -> Schaltbetrieb",
-                       "  Timer-Funktion", "  Timer Relais 2: 250 x 0.01s (2.50 sec)"};
-    QTest::newRow("broadcast with relay cells that a load clears")
-        << QList<int>{92, 10, 90, 4, 126, 2, 127, 10}
-        << QStringList{"Firmware: 2.10",
-                       "Hinweis: Broadcastbetrieb - beim Laden und beim Programmieren werden "
-                       "die Zellen 90 und 91 gelöscht"};
-}
-
-void TestZarvikctl::show()
-{
-    QFETCH(QList<int>, cellValues);
-    QFETCH(QStringList, expected);
-    CellImage cells;
-    initdata(cells);
-    for (qsizetype i = 0; i + 1 < cellValues.size(); i += 2)
-        cells[cellValues[i]] = std::uint8_t(cellValues[i + 1]);
-    const QString path = m_dir.filePath("show.rt1");
-    QVERIFY(writeFile(path, fileBytes(cells, "/dev/ttyUSB7")));
-
-    const Run run = zarvikctl({"show", path});
-    QCOMPARE(run.exitCode, 0);
-    const QStringList lines = run.outLines();
-    QCOMPARE(lines.mid(0, 2),
-             QStringList({"Datei: " + path, "Schnittstelle (Zeile 129): /dev/ttyUSB7"}));
-    const qsizetype at = lines.indexOf(expected.first());
-    QVERIFY2(at >= 0, qPrintable(run.out));
-    QCOMPARE(lines.mid(at, expected.size()), expected);
-}
-
-void TestZarvikctl::diff()
-{
-    CellImage a;
-    initdata(a);
-    CellImage b = a;
-    b[10] = 7;
-    b[50] = 3;
-    b[64] = 2;
-    const QString pathA = m_dir.filePath("a.rt1");
-    const QString pathB = m_dir.filePath("b.rt1");
-    const QString pathA2 = m_dir.filePath("a2.rt1");
-    QVERIFY(writeFile(pathA, fileBytes(a, "COM1")));
-    QVERIFY(writeFile(pathB, fileBytes(b, "COM1")));
-    // Same cells, other port name and line ends.
-    QVERIFY(writeFile(pathA2, fileBytes(a, "COM2").replace("\r\n", "\n")));
-
-    const Run differing = zarvikctl({"diff", pathA, pathB});
-    QCOMPARE(differing.exitCode, 1);
-    QCOMPARE(differing.outLines(),
-             QStringList({"Zelle 10: 1 -> 7  (Adresse B (eigene Adresse))", "Zelle 50: 0 -> 3",
-                          "Zelle 64: 0 -> 2  (autom. Meldeintervall B (sec), High-Byte)"}));
-
-    const Run equal = zarvikctl({"diff", pathA, pathA2});
-    QCOMPARE(equal.exitCode, 0);
-    QVERIFY(equal.out.isEmpty());
-}
-
-void TestZarvikctl::badArguments_data()
-{
-    QTest::addColumn<QStringList>("arguments"); // FILE: a good file, BAD: line 61 is no number
-    QTest::addColumn<QString>("message");
-    const QString load = QStringLiteral("Fehler bei \"Datei laden!\"");
-    QTest::newRow("no command") << QStringList{} << "Aufruf";
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unbekannter Befehl";
-    QTest::newRow("read without port") << QStringList{"read"} << "--port";
-    QTest::newRow("port without value") << QStringList{"read", "--port"} << "";
-    QTest::newRow("unknown option") << QStringList{"read", "--port", "a", "--bogus"} << "bogus";
-    QTest::newRow("read, two ports") << QStringList{"read", "--port", "a", "--port", "b"} << "";
-    QTest::newRow("read, stray argument") << QStringList{"read", "--port", "a", "x"} << "x";
-    QTest::newRow("program without file") << QStringList{"program", "--port", "a"} << "Datei";
-    QTest::newRow("program, two files") << QStringList{"program", "FILE", "FILE"} << "Datei";
-    QTest::newRow("program, same port twice")
-        << QStringList{"program", "--port", "a", "--port", "a", "FILE"} << "mehrfach";
-    QTest::newRow("program, bad file")
-        << QStringList{"program", "--port", "a", "BAD"} << load + ": Zeile 61 ist keine Zahl";
-    QTest::newRow("program, missing file") << QStringList{"program", "--port", "a", "NONE"} << load;
-    QTest::newRow("program, no port anywhere") << QStringList{"program", "NOPORT"} << "Zeile 129";
-    QTest::newRow("trace cannot be created")
-        << QStringList{"read", "--port", "a", "--trace", "/nonexistent/t.txt"} << "Protokoll";
-    QTest::newRow("show without file") << QStringList{"show"} << "Datei";
-    QTest::newRow("diff, one file") << QStringList{"diff", "FILE"} << "Dateien";
-    QTest::newRow("diff, bad file") << QStringList{"diff", "FILE", "BAD"} << load;
-    QTest::newRow("ports, stray argument") << QStringList{"ports", "x"} << "x";
-}
-
-void TestZarvikctl::badArguments()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, message);
-    CellImage cells;
-    initdata(cells);
-    QByteArray noPort = fileBytes(cells, "");
-    noPort.truncate(noPort.indexOf("freier String"));
-    QStringList bad = rt1::buildLines(cells, "COM1", "0.0");
-    bad[60] = "x";
-    const QMap<QString, QString> files = {{"FILE", m_dir.filePath("good.rt1")},
-                                          {"BAD", m_dir.filePath("bad.rt1")},
-                                          {"NONE", m_dir.filePath("none.rt1")},
-                                          {"NOPORT", m_dir.filePath("noport.rt1")}};
-    QVERIFY(writeFile(files["FILE"], fileBytes(cells, "COM1")));
-    QVERIFY(writeFile(files["BAD"], rt1::encodeLines(bad)));
-    QVERIFY(writeFile(files["NOPORT"], noPort));
-    for (QString &argument : arguments)
-        argument = files.value(argument, argument);
-
-    const Run run = zarvikctl(arguments);
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.out.isEmpty());
-    QVERIFY(!run.err.isEmpty());
-    QVERIFY2(run.err.contains(message), qPrintable(run.err));
-}
-
-void TestZarvikctl::helpPerCommand_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("synopsis");
-    QTest::newRow("zarvikctl") << QStringList{"--help"} << "Aufruf: zarvikctl BEFEHL";
-    for (const char *command : {"ports", "read", "program", "show", "diff"})
-        QTest::newRow(command) << QStringList{command, "--help"}
-                               << QString("Aufruf: zarvikctl ") + command + ' ';
-}
-
-void TestZarvikctl::helpPerCommand()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, synopsis);
-    const Run run = zarvikctl(arguments);
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.startsWith(synopsis), qPrintable(run.out));
-    QVERIFY(run.out.contains("Exit-Status"));
-}
-
-void TestZarvikctl::portsAndStableNames()
-{
-    const QString folder = m_dir.filePath("by-id");
-    QVERIFY(QDir().mkpath(folder));
-    const QString device = m_dir.filePath("ttyFAKE0");
-    QVERIFY(writeFile(device, "x"));
-    QVERIFY(QFile::link(device, folder + "/usb-FTDI_A-if00-port0"));
-    QVERIFY(QFile::link(m_dir.filePath("gone"), folder + "/usb-gone"));
-    QVERIFY(writeFile(folder + "/not-a-link", "x"));
-
-    const QList<StableName> names = stableNames(folder);
-    QCOMPARE(names.size(), 2);
-    QCOMPARE(names[0].path, folder + "/usb-FTDI_A-if00-port0");
-    QCOMPARE(names[0].target, QFileInfo(device).canonicalFilePath());
-    QCOMPARE(names[1].path, folder + "/usb-gone");
-    QVERIFY(names[1].target.isEmpty());
-
-    const Run run = zarvikctl({"ports", "--by-id", folder});
-    QCOMPARE(run.exitCode, 0);
-    const QStringList lines = run.outLines();
-    QVERIFY(lines.contains(names[0].path + " -> " + names[0].target));
-    QVERIFY(lines.contains(names[1].path + " -> (kein Gerät)"));
-    QVERIFY(!run.out.contains("not-a-link"));
-    const QList<PortInfo> ports = availablePorts();
-    if (ports.isEmpty())
-        QCOMPARE(lines.first(), QString("Keine seriellen Schnittstellen gefunden."));
-    for (const PortInfo &port : ports)
-        QVERIFY(std::any_of(lines.begin(), lines.end(),
-                            [&](const QString &line) { return line.startsWith(port.location); }));
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctl)

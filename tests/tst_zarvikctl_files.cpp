@@ -1,0 +1,239 @@
+// End-to-end tests of zarvikctl without a device: show, diff, argument errors, help and
+// the port list.
+
+#include "ConfigImage.h"
+#include "PortList.h"
+#include "Rt1File.h"
+#include "ZarvikctlRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+using namespace zarvik;
+using namespace ctltest;
+
+class TestZarvikctlFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void show_data();
+    void show();
+    void diff();
+    void badArguments_data();
+    void badArguments();
+    void helpPerCommand_data();
+    void helpPerCommand();
+    void portsAndStableNames();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestZarvikctlFiles::show_data()
+{
+    QTest::addColumn<QList<int>>("cellValues"); // cell, value, cell, value, ...
+    QTest::addColumn<QStringList>("expected");  // consecutive lines of the output
+    QTest::newRow("start values")
+        << QList<int>{}
+        << QStringList{"Optionen (Zelle 9 = 3)",
+                       "  selbst senden: ja",
+                       "  Rückmeldung erforderlich: ja",
+                       "  zykl. Meldung erforderlich: nein",
+                       "Zeiten",
+                       "  autom. Meldeintervall B: 5 sec",
+                       "  Fehlerzustand nach 1200 x 0.01 sec (12.00 sec) ohne Antwort von C",
+                       "  Fehlerzustand nach 16 sec ohne Nachricht von A"};
+    QTest::newRow("flags 5, longest interval")
+        << QList<int>{9, 5, 63, 255, 64, 255}
+        << QStringList{"  selbst senden: ja", "  Rückmeldung erforderlich: nein",
+                       "  zykl. Meldung erforderlich: ja", "Zeiten",
+                       "  autom. Meldeintervall B: 65535 sec"};
+    QTest::newRow("system parameters")
+        << QList<int>{60, 3, 62, 255}
+        << QStringList{"Systemparameter", "  HF-Timeout: 3 x 0.5 ms (1.5 ms)",
+                       "  nächster Versuch: 100 x 0.5 ms (50.0 ms)", "  Anzahl Versuche: 255"};
+    QTest::newRow("relay 1 behaviour 2 shows like 3")
+        << QList<int>{90, 2}
+        << QStringList{"Funktion Relais 1 (Zelle 90 = 2)",
+                       "  Betriebsart mit überwachter Funkstrecke: Fehler -> abgefallen  ;  "
+                       "Empfang o.k. -> angezogen",
+                       "  Tast-Funktion",
+                       "  Timer Relais 1: 0 x 0.01s (0.00 sec) (nur mit Timer-Funktion)"};
+    QTest::newRow("relay 1 timer in seconds")
+        << QList<int>{90, 12, 65, 44, 66, 1}
+        << QStringList{"Funktion Relais 1 (Zelle 90 = 12)",
+                       "  Betriebsart mit überwachter Funkstrecke: keine Änderung bei Fehler "
+                       "(Schaltbetrieb)",
+                       "  Timer-Funktion", "  Timer Relais 1: 300 x 1sec"};
+    QTest::newRow("relay 2 timer in hundredths")
+        << QList<int>{91, 5, 67, 250}
+        << QStringList{"Funktion Relais 2 (Zelle 91 = 5)",
+                       "  Betriebsart mit überwachter Funkstrecke: Fehler -> abgefallen  ;  "
+                       "Empfang o.k. -> Schaltbetrieb",
+                       "  Timer-Funktion", "  Timer Relais 2: 250 x 0.01s (2.50 sec)"};
+    QTest::newRow("broadcast with relay cells that a load clears")
+        << QList<int>{92, 10, 90, 4, 126, 2, 127, 10}
+        << QStringList{"Firmware: 2.10",
+                       "Hinweis: Broadcastbetrieb - beim Laden und beim Programmieren werden "
+                       "die Zellen 90 und 91 gelöscht"};
+}
+
+void TestZarvikctlFiles::show()
+{
+    QFETCH(QList<int>, cellValues);
+    QFETCH(QStringList, expected);
+    CellImage cells;
+    initdata(cells);
+    for (qsizetype i = 0; i + 1 < cellValues.size(); i += 2)
+        cells[cellValues[i]] = std::uint8_t(cellValues[i + 1]);
+    const QString path = m_dir.filePath("show.rt1");
+    QVERIFY(writeFile(path, fileBytes(cells, "/dev/ttyUSB7")));
+
+    const Run run = zarvikctl({"show", path});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.mid(0, 2),
+             QStringList({"Datei: " + path, "Schnittstelle (Zeile 129): /dev/ttyUSB7"}));
+    const qsizetype at = lines.indexOf(expected.first());
+    QVERIFY2(at >= 0, qPrintable(run.out));
+    QCOMPARE(lines.mid(at, expected.size()), expected);
+}
+
+void TestZarvikctlFiles::diff()
+{
+    CellImage a;
+    initdata(a);
+    CellImage b = a;
+    b[10] = 7;
+    b[50] = 3;
+    b[64] = 2;
+    const QString pathA = m_dir.filePath("a.rt1");
+    const QString pathB = m_dir.filePath("b.rt1");
+    const QString pathA2 = m_dir.filePath("a2.rt1");
+    QVERIFY(writeFile(pathA, fileBytes(a, "COM1")));
+    QVERIFY(writeFile(pathB, fileBytes(b, "COM1")));
+    // Same cells, other port name and line ends.
+    QVERIFY(writeFile(pathA2, fileBytes(a, "COM2").replace("\r\n", "\n")));
+
+    const Run differing = zarvikctl({"diff", pathA, pathB});
+    QCOMPARE(differing.exitCode, 1);
+    QCOMPARE(differing.outLines(),
+             QStringList({"Zelle 10: 1 -> 7  (Adresse B (eigene Adresse))", "Zelle 50: 0 -> 3",
+                          "Zelle 64: 0 -> 2  (autom. Meldeintervall B (sec), High-Byte)"}));
+
+    const Run equal = zarvikctl({"diff", pathA, pathA2});
+    QCOMPARE(equal.exitCode, 0);
+    QVERIFY(equal.out.isEmpty());
+}
+
+void TestZarvikctlFiles::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE: a good file, BAD: line 61 is no number
+    QTest::addColumn<QString>("message");
+    const QString load = QStringLiteral("Fehler bei \"Datei laden!\"");
+    QTest::newRow("no command") << QStringList{} << "Aufruf";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unbekannter Befehl";
+    QTest::newRow("read without port") << QStringList{"read"} << "--port";
+    QTest::newRow("port without value") << QStringList{"read", "--port"} << "";
+    QTest::newRow("unknown option") << QStringList{"read", "--port", "a", "--bogus"} << "bogus";
+    QTest::newRow("read, two ports") << QStringList{"read", "--port", "a", "--port", "b"} << "";
+    QTest::newRow("read, stray argument") << QStringList{"read", "--port", "a", "x"} << "x";
+    QTest::newRow("program without file") << QStringList{"program", "--port", "a"} << "Datei";
+    QTest::newRow("program, two files") << QStringList{"program", "FILE", "FILE"} << "Datei";
+    QTest::newRow("program, same port twice")
+        << QStringList{"program", "--port", "a", "--port", "a", "FILE"} << "mehrfach";
+    QTest::newRow("program, bad file")
+        << QStringList{"program", "--port", "a", "BAD"} << load + ": Zeile 61 ist keine Zahl";
+    QTest::newRow("program, missing file") << QStringList{"program", "--port", "a", "NONE"} << load;
+    QTest::newRow("program, no port anywhere") << QStringList{"program", "NOPORT"} << "Zeile 129";
+    QTest::newRow("trace cannot be created")
+        << QStringList{"read", "--port", "a", "--trace", "/nonexistent/t.txt"} << "Protokoll";
+    QTest::newRow("show without file") << QStringList{"show"} << "Datei";
+    QTest::newRow("diff, one file") << QStringList{"diff", "FILE"} << "Dateien";
+    QTest::newRow("diff, bad file") << QStringList{"diff", "FILE", "BAD"} << load;
+    QTest::newRow("ports, stray argument") << QStringList{"ports", "x"} << "x";
+}
+
+void TestZarvikctlFiles::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    CellImage cells;
+    initdata(cells);
+    QByteArray noPort = fileBytes(cells, "");
+    noPort.truncate(noPort.indexOf("freier String"));
+    QStringList bad = rt1::buildLines(cells, "COM1", "0.0");
+    bad[60] = "x";
+    const QMap<QString, QString> files = {{"FILE", m_dir.filePath("good.rt1")},
+                                          {"BAD", m_dir.filePath("bad.rt1")},
+                                          {"NONE", m_dir.filePath("none.rt1")},
+                                          {"NOPORT", m_dir.filePath("noport.rt1")}};
+    QVERIFY(writeFile(files["FILE"], fileBytes(cells, "COM1")));
+    QVERIFY(writeFile(files["BAD"], rt1::encodeLines(bad)));
+    QVERIFY(writeFile(files["NOPORT"], noPort));
+    for (QString &argument : arguments)
+        argument = files.value(argument, argument);
+
+    const Run run = zarvikctl(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestZarvikctlFiles::helpPerCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("synopsis");
+    QTest::newRow("zarvikctl") << QStringList{"--help"} << "Aufruf: zarvikctl BEFEHL";
+    for (const char *command : {"ports", "read", "program", "show", "diff"})
+        QTest::newRow(command) << QStringList{command, "--help"}
+                               << QString("Aufruf: zarvikctl ") + command + ' ';
+}
+
+void TestZarvikctlFiles::helpPerCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, synopsis);
+    const Run run = zarvikctl(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(synopsis), qPrintable(run.out));
+    QVERIFY(run.out.contains("Exit-Status"));
+}
+
+void TestZarvikctlFiles::portsAndStableNames()
+{
+    const QString folder = m_dir.filePath("by-id");
+    QVERIFY(QDir().mkpath(folder));
+    const QString device = m_dir.filePath("ttyFAKE0");
+    QVERIFY(writeFile(device, "x"));
+    QVERIFY(QFile::link(device, folder + "/usb-FTDI_A-if00-port0"));
+    QVERIFY(QFile::link(m_dir.filePath("gone"), folder + "/usb-gone"));
+    QVERIFY(writeFile(folder + "/not-a-link", "x"));
+
+    const QList<StableName> names = stableNames(folder);
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names[0].path, folder + "/usb-FTDI_A-if00-port0");
+    QCOMPARE(names[0].target, QFileInfo(device).canonicalFilePath());
+    QCOMPARE(names[1].path, folder + "/usb-gone");
+    QVERIFY(names[1].target.isEmpty());
+
+    const Run run = zarvikctl({"ports", "--by-id", folder});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    QVERIFY(lines.contains(names[0].path + " -> " + names[0].target));
+    QVERIFY(lines.contains(names[1].path + " -> (kein Gerät)"));
+    QVERIFY(!run.out.contains("not-a-link"));
+    const QList<PortInfo> ports = availablePorts();
+    if (ports.isEmpty())
+        QCOMPARE(lines.first(), QString("Keine seriellen Schnittstellen gefunden."));
+    for (const PortInfo &port : ports)
+        QVERIFY(std::any_of(lines.begin(), lines.end(),
+                            [&](const QString &line) { return line.startsWith(port.location); }));
+}
+
+QTEST_GUILESS_MAIN(TestZarvikctlFiles)
+#include "tst_zarvikctl_files.moc"
