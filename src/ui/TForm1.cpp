@@ -59,6 +59,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // so no control shows a focus frame before then.
     setFocus(Qt::OtherFocusReason);
 
+    setupEditing();
     FormCreate();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -73,8 +74,75 @@ public:
     QString statusPanelText(int panel) const;
 
     // ---- field editing ----------------------------------------------------------------
-    // Commit handlers of the number fields (focus exit, Enter released) and the click
-    // actions of check boxes, radio buttons and relay lists go here.
+    // Every editing action changes EDATA and ends with showdata(); the status line is
+    // never touched. Number fields share one implementation driven by the number-field
+    // table: a commit reads the text with checkin() (bad input is clamped with one beep),
+    // stores it into the field's cell or little-endian pair with the field's dependent
+    // rule, and refreshes. A field commits when the focus moves from it to another control
+    // of this window and when Enter is released in it; a click or entering it selects the
+    // whole text. `field` is the field's object name.
+    void numberFieldClick(const char *field);
+    void numberFieldExit(const char *field);
+    // Key 13 (Return or keypad Enter) commits and then selects the whole text.
+    void numberFieldKeyUp(const char *field, quint16 &Key, Qt::KeyboardModifiers Shift);
+
+    // The handlers of each number field by name, e.g. Adr_selfClick, Adr_selfExit,
+    // Adr_selfKeyUp.
+    // clang-format off
+#define ZARVIK_NUMBER_FIELD_HANDLERS(f)                                                            \
+    void f##Click() { numberFieldClick(#f); }                                                      \
+    void f##Exit() { numberFieldExit(#f); }                                                        \
+    void f##KeyUp(quint16 &Key, Qt::KeyboardModifiers Shift) { numberFieldKeyUp(#f, Key, Shift); }
+    ZARVIK_NUMBER_FIELD_HANDLERS(Adr_self)
+    ZARVIK_NUMBER_FIELD_HANDLERS(AdrRx)
+    ZARVIK_NUMBER_FIELD_HANDLERS(Adr_fremd1)
+    ZARVIK_NUMBER_FIELD_HANDLERS(timeoutprot)
+    ZARVIK_NUMBER_FIELD_HANDLERS(repeattime)
+    ZARVIK_NUMBER_FIELD_HANDLERS(repeatcnt)
+    ZARVIK_NUMBER_FIELD_HANDLERS(Testzyklus)
+    ZARVIK_NUMBER_FIELD_HANDLERS(timeoutBC)
+    ZARVIK_NUMBER_FIELD_HANDLERS(timeoutAB)
+    ZARVIK_NUMBER_FIELD_HANDLERS(burst)
+    ZARVIK_NUMBER_FIELD_HANDLERS(TimerR1)
+    ZARVIK_NUMBER_FIELD_HANDLERS(timerR2)
+#undef ZARVIK_NUMBER_FIELD_HANDLERS
+    // clang-format on
+
+    // Check boxes: cell 9 bit 0, 1 and 2, set while checked.
+    void CBtransmitClick();
+    void CB_BCClick();
+    void CB_ABClick();
+    // Relay function (bit 2) and time unit (bit 3) of cells 90 and 91. A click on the
+    // button that is already checked runs nothing.
+    void RBF11Click();
+    void RBF12Click();
+    void RBF21Click();
+    void RBF22Click();
+    void RBT11Click();
+    void RBT12Click();
+    void RBT21Click();
+    void RBT22Click();
+    // Normal mode: cell 92 := 0, relay lists enabled. Broadcast mode: cell 92 := 10 when
+    // it is 0, cells 90/91 := 0, relay lists disabled. Nothing when already in that mode.
+    void RBnormalClick();
+    void RBbroadcastClick();
+    // Relay lists: bits 0-1 of cell 90/91 from the entry whose text the list shows; a
+    // text that is no entry gives 0.
+    void VRelais1Change();
+    void VRelais2Change();
+
+private:
+    // Binds the editing events of all controls; called once by the constructor.
+    void setupEditing();
+    void flagBoxClick(QAbstractButton *box, std::uint8_t flag);
+    void relayBitClick(int cellIndex, std::uint8_t mask, bool on);
+    void relayListChange(QComboBox *list, int cellIndex);
+    QLineEdit *numberEdit(const char *field) const;
+    // Turns the number fields' events into their handlers. Owned here rather than by Qt
+    // parenthood so that it is gone before the window's destruction moves the focus.
+    std::unique_ptr<QObject> m_numberFieldEvents;
+
+public:
 
     // ---- device exchange and port -----------------------------------------------------
     // The serial port ("COM1" at start) and the exchange state machine holding RXTXData,

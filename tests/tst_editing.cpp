@@ -1,0 +1,469 @@
+// Field editing: the main window's controls, driven like a user, edit the image.
+#include "BeepCounter.h"
+#include "ConfigImage.h"
+#include "NumberFields.h"
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+using namespace zarvik;
+
+namespace {
+// A shown, active main window whose focus stays where a test puts it.
+struct Window
+{
+    Window()
+    {
+        form.show();
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            qFatal("window not active");
+        form.inittimer->stop();
+    }
+    // Sets cells and refreshes, as a load would.
+    void setCells(std::initializer_list<std::pair<int, int>> cells)
+    {
+        for (auto [index, value] : cells)
+            form.EDATA[index] = static_cast<std::uint8_t>(value);
+        form.showdata();
+    }
+    QLineEdit *field(const QString &name) const { return form.findChild<QLineEdit *>(name); }
+
+    TForm1 form;
+    Ui::TForm1 &u = *form.form();
+};
+
+// Clicks into the field (which selects its whole text) and types over it.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), edit->text());
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+bool wholeTextSelected(const QLineEdit *edit)
+{
+    return !edit->text().isEmpty() && edit->selectedText() == edit->text();
+}
+
+QStringList tabStops(QWidget *first)
+{
+    first->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        QWidget *w = QApplication::focusWidget();
+        if (i > 0 && w == first)
+            break;
+        names << (w ? w->objectName() : QStringLiteral("<none>"));
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return names;
+}
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkinThroughField_data();
+    void checkinThroughField();
+    void enterCommitsAndSelects_data();
+    void enterCommitsAndSelects();
+    void clickSelectsWholeText_data();
+    void clickSelectsWholeText();
+    void refreshReplacesUncommittedText();
+    void menuKeepsUncommittedText();
+    void reportIntervalSetsRetryCount_data();
+    void reportIntervalSetsRetryCount();
+    void broadcastAndBack();
+    void burstCommitDecidesMode_data();
+    void burstCommitDecidesMode();
+    void relayList_data();
+    void relayList();
+    void typedListTextWithoutMatchGivesZero();
+    void uncheckTransmitClearsBitZeroOnly();
+    void keyboardTogglesRunActions();
+    void fieldCommitsBeforeBoxToggles();
+    void keyboardOrder_data();
+    void keyboardOrder();
+};
+
+void TestEditing::checkinThroughField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high"); // -1: single cell
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("above max") << "Adr_self"
+                               << "300" << 255 << -1 << 1;
+    QTest::newRow("negative") << "Adr_self"
+                              << "-1" << 0 << -1 << 1;
+    QTest::newRow("letters") << "Adr_self"
+                             << "abc" << 0 << -1 << 1;
+    QTest::newRow("empty") << "Adr_self"
+                           << "" << 0 << -1 << 1;
+    QTest::newRow("leading blanks") << "Adr_self"
+                                    << "  7" << 7 << -1 << 0;
+    QTest::newRow("trailing blank") << "Adr_self"
+                                    << "7 " << 0 << -1 << 1;
+    QTest::newRow("dollar hex") << "Adr_self"
+                                << "$FF" << 255 << -1 << 0;
+    QTest::newRow("x hex") << "Adr_self"
+                           << "x10" << 16 << -1 << 0;
+    QTest::newRow("0x hex") << "timeoutBC"
+                            << "0x10" << 16 << 0 << 0;
+    QTest::newRow("pair") << "timeoutBC"
+                          << "1200" << 176 << 4 << 0;
+    QTest::newRow("pair above max") << "timeoutBC"
+                                    << "99999" << 255 << 255 << 1;
+    // The field takes 5 characters: "92233", above the maximum.
+    QTest::newRow("beyond int64 typed") << "timeoutBC"
+                                        << "9223372036854775808" << 255 << 255 << 1;
+}
+
+void TestEditing::checkinThroughField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(int, beeps);
+
+    Window w;
+    // Normal mode with every option: timeoutBC is shown. Start values differ from all rows.
+    w.setCells({{cell::kFlags, 7}, {cell::kOwnAddress, 99}, {69, 9}, {70, 9}});
+    const QString info = w.u.info->text();
+    const NumberField *entry = findNumberField(field);
+    QVERIFY(entry);
+
+    BeepCounter beep;
+    typeInto(w.field(field), text);
+    QTest::keyClick(w.field(field), Qt::Key_Tab);
+
+    QCOMPARE(int(w.form.EDATA[entry->cell]), low);
+    if (high >= 0)
+        QCOMPARE(int(w.form.EDATA[entry->cell + 1]), high);
+    QCOMPARE(beep.count(), beeps);
+    QCOMPARE(w.field(field)->text(), setString(entry->digits(), fieldValue(w.form.EDATA, *entry)));
+    QCOMPARE(w.u.info->text(), info);
+}
+
+void TestEditing::enterCommitsAndSelects_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestEditing::enterCommitsAndSelects()
+{
+    QFETCH(int, key);
+    Window w;
+    BeepCounter beep;
+    typeInto(w.u.AdrRx, "42");
+    QTest::keyClick(w.u.AdrRx, Qt::Key(key));
+
+    QCOMPARE(int(w.form.EDATA[cell::kReceiveFrom]), 42);
+    QCOMPARE(w.u.AdrRx->text(), QStringLiteral(" 42"));
+    QVERIFY(wholeTextSelected(w.u.AdrRx));
+    QVERIFY(w.u.AdrRx->hasFocus());
+
+    // Leaving commits the same text again: same value, no beep.
+    w.form.EDATA[cell::kReceiveFrom] = 0;
+    QTest::keyClick(w.u.AdrRx, Qt::Key_Tab);
+    QCOMPARE(int(w.form.EDATA[cell::kReceiveFrom]), 42);
+    QCOMPARE(beep.count(), 0);
+}
+
+void TestEditing::clickSelectsWholeText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("click") << "Adr_fremd1" << false;
+    QTest::newRow("double-click timeoutBC") << "timeoutBC" << true;
+}
+
+void TestEditing::clickSelectsWholeText()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, doubleClick);
+    Window w;
+    w.setCells({{cell::kFlags, 7}});
+    QLineEdit *edit = w.field(field);
+    // Entering the field selects its text, whatever moved the focus there.
+    edit->setFocus(Qt::OtherFocusReason);
+    QVERIFY(wholeTextSelected(edit));
+    // Focus already in the field, cursor placed without a selection.
+    edit->deselect();
+    QVERIFY(!edit->hasSelectedText());
+
+    const QPoint inText(edit->width() - 6, edit->height() / 2);
+    if (doubleClick)
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, inText);
+    else
+        QTest::mouseClick(edit, Qt::LeftButton, {}, inText);
+    QVERIFY(wholeTextSelected(edit));
+}
+
+void TestEditing::refreshReplacesUncommittedText()
+{
+    Window w;
+    w.setCells({{cell::kOwnAddress, 7}});
+    typeInto(w.u.Adr_self, "123");
+    QCOMPARE(w.u.Adr_self->text(), QStringLiteral("123"));
+    w.form.showdata(); // a refresh for another reason, e.g. a menu command
+    QCOMPARE(w.u.Adr_self->text(), QStringLiteral("  7"));
+    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+}
+
+void TestEditing::menuKeepsUncommittedText()
+{
+    Window w;
+    w.setCells({{cell::kOwnAddress, 7}});
+    typeInto(w.u.Adr_self, "123");
+    // Opening a menu takes the focus to the popup only: nothing is committed.
+    w.u.MDatei->popup(w.form.mapToGlobal(QPoint(20, 20)));
+    QTRY_VERIFY(w.u.MDatei->isVisible());
+    w.u.MDatei->close();
+    QTRY_VERIFY(w.u.Adr_self->hasFocus());
+    QCOMPARE(w.u.Adr_self->text(), QStringLiteral("123"));
+    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+}
+
+void TestEditing::reportIntervalSetsRetryCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("retryCount"); // cell 62, 77 before
+
+    QTest::newRow("0 leaves it") << "0" << 0 << 0 << 77;
+    QTest::newRow("1") << "1" << 1 << 0 << 15;
+    QTest::newRow("5") << "5" << 5 << 0 << 35;
+    QTest::newRow("48") << "48" << 48 << 0 << 250;
+    QTest::newRow("49") << "49" << 49 << 0 << 255;
+    QTest::newRow("50") << "50" << 50 << 0 << 255;
+    QTest::newRow("300") << "300" << 44 << 1 << 255;
+}
+
+void TestEditing::reportIntervalSetsRetryCount()
+{
+    QFETCH(QString, text);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(int, retryCount);
+    Window w;
+    w.setCells({{cell::kFlags, 7}, {cell::kRetryCount, 77}, {63, 9}, {64, 9}});
+    typeInto(w.u.Testzyklus, text);
+    QTest::keyClick(w.u.Testzyklus, Qt::Key_Tab);
+    QCOMPARE(int(w.form.EDATA[63]), low);
+    QCOMPARE(int(w.form.EDATA[64]), high);
+    QCOMPARE(int(w.form.EDATA[cell::kRetryCount]), retryCount);
+}
+
+void TestEditing::broadcastAndBack()
+{
+    Window w;
+    w.setCells({{cell::kRelay1, 13}, {cell::kRelay2, 1}});
+    QTest::mouseClick(w.u.RBbroadcast, Qt::LeftButton);
+
+    QCOMPARE(int(w.form.EDATA[cell::kMode]), 10);
+    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), 0);
+    QCOMPARE(int(w.form.EDATA[cell::kRelay2]), 0);
+    for (QComboBox *list : {w.u.VRelais1, w.u.VRelais2}) {
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(list->currentIndex(), 0);
+    }
+    for (QRadioButton *checked : {w.u.RBF11, w.u.RBT11, w.u.RBF21, w.u.RBT21})
+        QVERIFY2(checked->isChecked(), qPrintable(checked->objectName()));
+
+    // A second click on the checked button clears nothing.
+    w.setCells({{cell::kRelay1, 5}});
+    QTest::mouseClick(w.u.RBbroadcast, Qt::LeftButton);
+    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), 5);
+    QCOMPARE(int(w.form.EDATA[cell::kMode]), 10);
+
+    QTest::mouseClick(w.u.RBnormal, Qt::LeftButton);
+    QCOMPARE(int(w.form.EDATA[cell::kMode]), 0);
+    QVERIFY(w.u.RBnormal->isChecked());
+    QVERIFY(w.u.VRelais1->isEnabled());
+    QVERIFY(w.u.VRelais2->isEnabled());
+    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), 5);
+}
+
+void TestEditing::burstCommitDecidesMode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0 returns to normal mode") << "0" << 0;
+    QTest::newRow("7 stays broadcast") << "7" << 7;
+}
+
+void TestEditing::burstCommitDecidesMode()
+{
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    Window w;
+    QTest::mouseClick(w.u.RBbroadcast, Qt::LeftButton);
+    QVERIFY(w.u.burst->isVisible());
+
+    typeInto(w.u.burst, text);
+    QTest::keyClick(w.u.burst, Qt::Key_Tab);
+
+    QCOMPARE(int(w.form.EDATA[cell::kMode]), mode);
+    const bool normal = mode == 0;
+    QCOMPARE(w.u.RBnormal->isChecked(), normal);
+    QCOMPARE(w.u.RBbroadcast->isChecked(), !normal);
+    QCOMPARE(w.u.VRelais1->isEnabled(), normal);
+    QCOMPARE(w.u.VRelais2->isEnabled(), normal);
+    QCOMPARE(w.u.burst->isVisible(), !normal);
+}
+
+void TestEditing::relayList_data()
+{
+    QTest::addColumn<bool>("popup");
+    QTest::newRow("keyboard") << false;
+    QTest::newRow("mouse in the popup") << true;
+}
+
+void TestEditing::relayList()
+{
+    QFETCH(bool, popup);
+    Window w;
+    w.setCells({{cell::kRelay1, relay::kTimerFunction}}); // "Timer-Funktion", entry 0
+    QVERIFY(w.u.RBF12->isChecked());
+    QVERIFY(w.u.Timer1Box->isVisible());
+
+    const auto pick = [&](int index) {
+        QComboBox *list = w.u.VRelais1;
+        if (popup) {
+            list->showPopup();
+            QAbstractItemView *view = list->view();
+            QTRY_VERIFY(view->isVisible());
+            const QRect item = view->visualRect(view->model()->index(index, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+            QTRY_VERIFY(!view->isVisible());
+        } else {
+            list->setFocus(Qt::TabFocusReason);
+            const int steps = index - list->currentIndex();
+            for (int i = 0; i < qAbs(steps); ++i)
+                QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+    };
+
+    pick(2);
+    QCOMPARE(w.form.EDATA[cell::kRelay1] & relay::kBehaviourMask, 3);
+    QVERIFY(w.form.EDATA[cell::kRelay1] & relay::kTimerFunction);
+    QVERIFY(!w.u.RBF11->isEnabled());
+    QVERIFY(!w.u.RBF12->isEnabled());
+    QVERIFY(!w.u.Timer1Box->isVisible());
+    QCOMPARE(w.u.VRelais1->currentIndex(), 2);
+
+    pick(0);
+    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), int(relay::kTimerFunction));
+    QVERIFY(w.u.RBF12->isEnabled());
+    QVERIFY(w.u.Timer1Box->isVisible());
+    QCOMPARE(int(w.form.EDATA[cell::kRelay2]), 0);
+}
+
+void TestEditing::typedListTextWithoutMatchGivesZero()
+{
+    Window w;
+    w.setCells({{cell::kRelay2, 0x09}}); // entry 1, time unit 1 s
+    QComboBox *list = w.u.VRelais2;
+    list->setFocus(Qt::TabFocusReason);
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list, "Q");
+    QCOMPARE(int(w.form.EDATA[cell::kRelay2]), 0x08);
+    QCOMPARE(list->currentIndex(), 0);
+}
+
+void TestEditing::uncheckTransmitClearsBitZeroOnly()
+{
+    Window w;
+    w.setCells({{cell::kFlags, 7}});
+    QTest::mouseClick(w.u.CBtransmit, Qt::LeftButton);
+    QCOMPARE(int(w.form.EDATA[cell::kFlags]), 6);
+    QVERIFY(!w.u.CBtransmit->isChecked());
+    QVERIFY(!w.u.PfehlerBC->isVisible());
+    QVERIFY(!w.u.Prueck->isVisible());
+}
+
+void TestEditing::keyboardTogglesRunActions()
+{
+    Window w;
+    w.setCells({{cell::kFlags, 0}});
+    w.u.CB_AB->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.u.CB_AB, Qt::Key_Space);
+    QCOMPARE(int(w.form.EDATA[cell::kFlags]), int(flag::kCyclicRequired));
+
+    // Arrow keys move the choice within a radio group.
+    w.u.RBnormal->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.u.RBnormal, Qt::Key_Down);
+    QVERIFY(w.u.RBbroadcast->isChecked());
+    QCOMPARE(int(w.form.EDATA[cell::kMode]), 10);
+    QTest::keyClick(w.u.RBbroadcast, Qt::Key_Up);
+    QCOMPARE(int(w.form.EDATA[cell::kMode]), 0);
+}
+
+void TestEditing::fieldCommitsBeforeBoxToggles()
+{
+    Window w;
+    w.setCells({{cell::kFlags, 3}, {cell::kTargetAddress, 5}});
+    typeInto(w.u.Adr_fremd1, "42");
+    QTest::mouseClick(w.u.CB_AB, Qt::LeftButton);
+    QCOMPARE(int(w.form.EDATA[cell::kTargetAddress]), 42);
+    QCOMPARE(int(w.form.EDATA[cell::kFlags]), 7);
+    QVERIFY(w.u.CB_AB->isChecked());
+    QVERIFY(w.u.PfehlerAB->isVisible());
+}
+
+void TestEditing::keyboardOrder_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("stops");
+
+    // All options on, both relays with the timer function: every panel and timer box shown.
+    QTest::newRow("normal mode") << 0 << QStringList{"RBnormal",   "CBtransmit", "Adr_self",
+                                                     "Adr_fremd1", "AdrRx",      "Testzyklus",
+                                                     "CB_BC",      "timeoutBC",  "timeoutAB",
+                                                     "CB_AB",      "VRelais1",   "RBT11",
+                                                     "TimerR1",    "RBF12",      "RBT21",
+                                                     "timerR2",    "VRelais2",   "RBF22",
+                                                     "ProgButton", "LeseButton"};
+    // Lists disabled, timer boxes hidden.
+    QTest::newRow("broadcast mode")
+        << 10 << QStringList{"RBbroadcast", "Adr_self", "Adr_fremd1", "Testzyklus", "burst",
+                             "RBF11",       "RBF21",    "ProgButton", "LeseButton"};
+}
+
+void TestEditing::keyboardOrder()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, stops);
+    Window w;
+    w.setCells({{cell::kFlags, 7},
+                {cell::kRelay1, relay::kTimerFunction},
+                {cell::kRelay2, relay::kTimerFunction},
+                {cell::kMode, mode}});
+    QWidget *first = mode == 0 ? static_cast<QWidget *>(w.u.RBnormal) : w.u.RBbroadcast;
+    BeepCounter beep;
+    QCOMPARE(tabStops(first), stops);
+    QCOMPARE(beep.count(), 0);
+}
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"
