@@ -45,6 +45,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(ui->Laden1, &QAction::triggered, this, &TForm1::Laden1Click);
+    connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
 
     RS232 = new zarvik::RS232(this);
     exchange = new zarvik::Exchange(*RS232, EDATA, this);

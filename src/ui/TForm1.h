@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "FileDialogs.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -153,8 +154,36 @@ public:
     zarvik::Exchange *exchange = nullptr;
 
     // ---- configuration files ----------------------------------------------------------
-    // Laden1Click / Speichern1Click with OpenDialog1 / SaveDialog1; they keep
-    // m_openDialogFileName current and fill Memo1.
+    // "&Speichern": SaveDialog1, then the image, the port name and the firmware label into
+    // the chosen .rt1 file. A save replaces an existing file only when all of it was
+    // written. A saved name becomes OpenDialog1's name.
+    void Speichern1Click();
+    // "&Laden": OpenDialog1, then DateiGeladen. A load changes the image and the port name
+    // only as a whole; a file that fails anywhere leaves both as they were. The one
+    // exception is a port that cannot be reopened under the loaded name: the cells stay.
+    // A load that does not fail, a cancelled one included, gives SaveDialog1 OpenDialog1's
+    // name. Every case ends with showdata().
+    void Laden1Click();
+    // The 144 lines of a file into Memo1.
+    void BuildFile();
+    // Reads the file OpenDialog1 names into Memo1, the image and the port name, reports
+    // success and refreshes. False when the load failed: nothing is reported then, and
+    // errorDetail says why.
+    bool DateiGeladen(QString &errorDetail);
+    // Replaces the platform's dialogs, e.g. by a test's answers.
+    void setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs);
+    // File name held by the save dialog ("default.rt1" at start).
+    QString saveDialogFileName() const { return m_saveDialogFileName; }
+
+private:
+    // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
+    void showFileStatus(const QString &text, bool error, const QString &detail = {});
+
+    // OpenDialog1's file name is m_openDialogFileName, also shown in the status bar.
+    QString m_saveDialogFileName = QStringLiteral("default.rt1");
+    std::unique_ptr<zarvik::FileDialogs> m_fileDialogs = std::make_unique<zarvik::QtFileDialogs>();
+
+public:
 
     // ---- help -------------------------------------------------------------------------
     // MHilfeClick shows helpForm() modally.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+namespace zarvik {
+
+// The two file dialogs of the main window. Each is shown modally with the name it currently
+// holds and returns the chosen file, or nothing when the user cancels. Tests answer in place
+// of a person through their own implementation.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // "Datei Laden": only an existing file is accepted.
+    virtual std::optional<QString> openFileName(QWidget *parent, const QString &current) = 0;
+    // "Datei Speichern": asks before an existing file is replaced.
+    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &current) = 0;
+};
+
+// The platform's dialogs, a fresh one per call.
+class QtFileDialogs : public FileDialogs
+{
+public:
+    std::optional<QString> openFileName(QWidget *parent, const QString &current) override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &current) override;
+};
+
+// The configured dialogs, not yet shown: both offer "Zarvik-Konfiguration (*.rt1)" (chosen)
+// and "alle Dateien (*.*)", add "rt1" to a name typed without an extension and start on
+// `current`.
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent, const QString &current);
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent, const QString &current);
+
+} // namespace zarvik

@@ -1,0 +1,543 @@
+// The file commands of the main window: "&Speichern" and "&Laden" with their dialogs, status
+// texts, the image, the port name and the two dialog file names.
+#include "BeepCounter.h"
+#include "ConfigImage.h"
+#include "FileDialogs.h"
+#include "RS232.h"
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace zarvik;
+
+namespace {
+
+const QString kSaveCancelled = QStringLiteral("\"Datei Speichern\" abgebrochen");
+const QString kSaved = QStringLiteral(" file gespeichert ");
+const QString kSaveFailed = QStringLiteral(" Fehler bei \"Datei speichern!\"");
+const QString kLoadCancelled = QStringLiteral("\"Datei Laden\" abgebrochen");
+const QString kLoaded = QStringLiteral(" Datei geladen ");
+const QString kLoadFailed = QStringLiteral(" Fehler bei \"Datei laden!\"");
+const QColor kBlack(0x00, 0x00, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+
+// Answers the two dialogs in place of a person and remembers the names they were offered.
+// An answer of nothing is a cancel.
+class FakeDialogs : public FileDialogs
+{
+public:
+    QList<std::optional<QString>> openAnswers;
+    QList<std::optional<QString>> saveAnswers;
+    QStringList openOffered;
+    QStringList saveOffered;
+
+    std::optional<QString> openFileName(QWidget *, const QString &current) override
+    {
+        openOffered << current;
+        return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
+    }
+    std::optional<QString> saveFileName(QWidget *, const QString &current) override
+    {
+        saveOffered << current;
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
+    }
+};
+
+// A window whose dialogs are answered by the test.
+struct Rig
+{
+    TForm1 form;
+    FakeDialogs *dialogs = nullptr;
+
+    Rig()
+    {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        form.setFileDialogs(std::move(fake));
+    }
+    void save(const std::optional<QString> &answer)
+    {
+        dialogs->saveAnswers << answer;
+        form.form()->Speichern1->trigger();
+    }
+    void load(const std::optional<QString> &answer)
+    {
+        dialogs->openAnswers << answer;
+        form.form()->Laden1->trigger();
+    }
+    QString info() const { return form.form()->info->text(); }
+    QColor infoColour() const { return form.form()->info->palette().color(QPalette::WindowText); }
+};
+
+// Every cell different from the start image's, in normal mode (cell 92 = 0).
+CellImage pattern(int seed)
+{
+    CellImage cells;
+    for (int i = 0; i < kCellCount; ++i)
+        cells[i] = static_cast<std::uint8_t>((i * 37 + seed) & 0xFF);
+    cells[cell::kMode] = 0;
+    return cells;
+}
+
+// The image as the window keeps it after a refresh: the tool's version stamped.
+CellImage stamped(CellImage cells)
+{
+    stampToolVersion(cells);
+    return cells;
+}
+
+QByteArray numberLines(const CellImage &cells, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += QByteArray::number(cells[i]) + "\r\n";
+    return bytes;
+}
+
+// A complete file: the cells, the port name and a trailer.
+QByteArray fileBytes(const CellImage &cells, const QByteArray &port)
+{
+    return numberLines(cells, kCellCount) + port + "\r\nfreier String\r\n--*--\r\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> fileLines(const QString &path)
+{
+    QList<QByteArray> lines = readFile(path).split('\n');
+    for (QByteArray &line : lines)
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A pseudo-terminal whose far end the port can open like a serial line.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
+            m_slave = QString::fromLocal8Bit(::ptsname(m_master));
+    }
+    ~PseudoTerminal()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    QString slavePath() const { return m_slave; }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+// Lets writes of a larger file fail with EFBIG (a full disk as far as the writer can tell)
+// while alive, even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestMainFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip();
+    void outcomes_data();
+    void outcomes();
+    void failedSaveKeepsExistingFile();
+    void dialogNames();
+    void broadcastModeOnLoad_data();
+    void broadcastModeOnLoad();
+    void toolVersionStampedAfterLoad();
+    void platformDialogSettings();
+};
+
+void TestMainFiles::roundTrip()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("anlage 1.rt1"));
+    BeepCounter beeps;
+
+    Rig saver;
+    saver.form.EDATA = pattern(11);
+    saver.form.EDATA[cell::kFirmwareMajor] = 3;
+    saver.form.EDATA[cell::kFirmwareMinor] = 42;
+    QVERIFY(saver.form.RS232->setPort(QStringLiteral("/dev/ttyUSB7")).ok());
+    saver.form.showdata();
+    const CellImage saved = saver.form.EDATA;
+    saver.save(path);
+    QCOMPARE(saver.info(), kSaved);
+    QCOMPARE(saver.infoColour(), kBlack);
+
+    const QList<QByteArray> lines = fileLines(path);
+    QCOMPARE(lines.size(), 144);
+    QCOMPARE(lines.at(128), QByteArray("/dev/ttyUSB7"));
+    QCOMPARE(lines.at(139), QByteArray("Firmware: 3.42"));
+
+    Rig loader;
+    QVERIFY(loader.form.EDATA != saved);
+    loader.load(path);
+    QCOMPARE(loader.info(), kLoaded);
+    QCOMPARE(loader.infoColour(), kBlack);
+    QVERIFY(loader.form.EDATA == saved);
+    QCOMPARE(loader.form.RS232->port(), QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(loader.form.statusPanelText(0), QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(loader.form.form()->Firmware->text(), QStringLiteral("3.42"));
+    QCOMPARE(loader.form.Memo1.size(), 144);
+    QCOMPARE(beeps.count(), 0);
+}
+
+enum class Target {
+    Cancel,
+    NewFile,      // save: a file that does not exist yet
+    ParentIsFile, // save: a path below a regular file
+    Directory,    // save: an existing folder
+    Complete,     // load: a complete file from another image, port "COM2"
+    Missing,      // load: no such file
+    SixtyLines,   // load: 60 number lines and nothing more
+    Empty,        // load: an empty file
+    OnlyCells,    // load: exactly 128 number lines, so no port name
+};
+
+void TestMainFiles::outcomes_data()
+{
+    QTest::addColumn<bool>("isSave");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("cellsFromFile");
+    QTest::addColumn<QString>("port"); // empty: the name set before
+
+    const auto row = [](const char *name, bool isSave, Target target, bool portOpen,
+                        const QString &text, bool error, bool cellsFromFile, const QString &port) {
+        QTest::newRow(name) << isSave << int(target) << portOpen << text << error << cellsFromFile
+                            << port;
+    };
+    row("save cancelled", true, Target::Cancel, false, kSaveCancelled, false, false, {});
+    row("saved", true, Target::NewFile, false, kSaved, false, false, {});
+    row("save below a file", true, Target::ParentIsFile, false, kSaveFailed, true, false, {});
+    row("save onto a folder", true, Target::Directory, false, kSaveFailed, true, false, {});
+    row("load cancelled", false, Target::Cancel, false, kLoadCancelled, false, false, {});
+    row("loaded", false, Target::Complete, false, kLoaded, false, true, "COM2");
+    row("missing file", false, Target::Missing, false, kLoadFailed, true, false, {});
+    row("file ends after line 60", false, Target::SixtyLines, false, kLoadFailed, true, false, {});
+    row("empty file", false, Target::Empty, false, kLoadFailed, true, false, {});
+    row("128 lines, port closed", false, Target::OnlyCells, false, kLoaded, false, true, "");
+    // The port cannot be reopened under an empty name: the complete cells stay.
+    row("128 lines, port open", false, Target::OnlyCells, true, kLoadFailed, true, true, "");
+}
+
+void TestMainFiles::outcomes()
+{
+    QFETCH(bool, isSave);
+    QFETCH(int, target);
+    QFETCH(bool, portOpen);
+    QFETCH(QString, text);
+    QFETCH(bool, error);
+    QFETCH(bool, cellsFromFile);
+    QFETCH(QString, port);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const CellImage fileCells = pattern(5);
+    std::optional<QString> answer = dir.filePath(QStringLiteral("ziel.rt1"));
+    switch (Target(target)) {
+    case Target::Cancel:
+        answer.reset();
+        break;
+    case Target::NewFile:
+    case Target::Missing:
+        break;
+    case Target::ParentIsFile:
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("plain")), "x"));
+        answer = dir.filePath(QStringLiteral("plain/ziel.rt1"));
+        break;
+    case Target::Directory:
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ziel.rt1")));
+        break;
+    case Target::Complete:
+        QVERIFY(writeFile(*answer, fileBytes(fileCells, "COM2")));
+        break;
+    case Target::SixtyLines:
+        QVERIFY(writeFile(*answer, numberLines(fileCells, 60)));
+        break;
+    case Target::Empty:
+        QVERIFY(writeFile(*answer, {}));
+        break;
+    case Target::OnlyCells:
+        QVERIFY(writeFile(*answer, numberLines(fileCells, kCellCount)));
+        break;
+    }
+
+    Rig rig;
+    PseudoTerminal terminal;
+    const QString portBefore = portOpen ? terminal.slavePath() : QStringLiteral("COM3");
+    QVERIFY(!portBefore.isEmpty());
+    QVERIFY(rig.form.RS232->setPort(portBefore).ok());
+    if (portOpen)
+        QVERIFY(rig.form.RS232->open().ok());
+    rig.form.showdata();
+    const CellImage before = rig.form.EDATA;
+    QVERIFY(before != stamped(fileCells));
+    const QString openNameBefore = rig.form.openDialogFileName();
+
+    BeepCounter beeps;
+    if (isSave)
+        rig.save(answer);
+    else
+        rig.load(answer);
+
+    QCOMPARE(rig.info(), text);
+    QCOMPARE(rig.infoColour(), error ? kRed : kBlack);
+    QCOMPARE(beeps.count(), error ? 1 : 0);
+    QVERIFY(rig.form.EDATA == (cellsFromFile ? stamped(fileCells) : before));
+    const QString expectedPort = port.isNull() ? portBefore : port;
+    QCOMPARE(rig.form.RS232->port(), expectedPort);
+    QCOMPARE(rig.form.statusPanelText(0), expectedPort);
+    if (portOpen)
+        QCOMPARE(rig.form.RS232->isOpen(), !error);
+
+    // What became of the file and of the name the load dialog holds.
+    if (isSave && answer) {
+        const bool saved = text == kSaved;
+        QCOMPARE(QFileInfo(*answer).isFile(), saved);
+        if (saved)
+            QCOMPARE(fileLines(*answer).size(), 144);
+        QCOMPARE(rig.form.openDialogFileName(), saved ? *answer : openNameBefore);
+    } else if (isSave) {
+        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(rig.form.openDialogFileName(), openNameBefore);
+    }
+}
+
+void TestMainFiles::failedSaveKeepsExistingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("alt.rt1"));
+    const QByteArray old = fileBytes(pattern(99), "COM4");
+    QVERIFY(writeFile(path, old));
+
+    Rig rig;
+    BeepCounter beeps;
+    {
+        FileSizeLimit limit(100); // far less than a file's 600 bytes
+        QVERIFY(limit.active());
+        rig.save(path);
+    }
+    QCOMPARE(rig.info(), kSaveFailed);
+    QCOMPARE(rig.infoColour(), kRed);
+    QCOMPARE(beeps.count(), 1);
+    QCOMPARE(readFile(path), old);
+    // No half-written file is left beside it either.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.rt1")});
+    QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
+}
+
+void TestMainFiles::dialogNames()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString savedPath = dir.filePath(QStringLiteral("gesichert.rt1"));
+    const QString missingPath = dir.filePath(QStringLiteral("fehlt.rt1"));
+
+    Rig rig;
+    QCOMPARE(rig.form.statusPanelText(1), QStringLiteral("neue datei.rt1"));
+
+    // A cancelled first load hands the load dialog's start name to the save dialog.
+    rig.load(std::nullopt);
+    rig.save(std::nullopt);
+    QCOMPARE(rig.dialogs->openOffered, QStringList{QStringLiteral("neue datei.rt1")});
+    QCOMPARE(rig.dialogs->saveOffered, QStringList{QStringLiteral("neue datei.rt1")});
+
+    // A cancelled save changes neither name.
+    QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
+    QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("neue datei.rt1"));
+
+    // A save moves its name into the load dialog, which the status bar shows.
+    rig.save(savedPath);
+    QCOMPARE(rig.info(), kSaved);
+    QCOMPARE(rig.form.openDialogFileName(), savedPath);
+    QCOMPARE(rig.form.statusPanelText(1), savedPath);
+
+    // A failed load leaves the save dialog's name; the load dialog holds the chosen one.
+    rig.save(std::nullopt);
+    rig.load(missingPath);
+    QCOMPARE(rig.info(), kLoadFailed);
+    QCOMPARE(rig.form.saveDialogFileName(), savedPath);
+    QCOMPARE(rig.form.openDialogFileName(), missingPath);
+    rig.save(std::nullopt);
+    QCOMPARE(rig.dialogs->saveOffered.mid(1),
+             (QStringList{QStringLiteral("neue datei.rt1"), savedPath, savedPath}));
+
+    // A load that succeeds passes its name on.
+    const QString otherPath = dir.filePath(QStringLiteral("anderes.rt1"));
+    QVERIFY(QFile::copy(savedPath, otherPath));
+    rig.load(otherPath);
+    QCOMPARE(rig.info(), kLoaded);
+    QCOMPARE(rig.dialogs->openOffered.last(), missingPath);
+    QCOMPARE(rig.form.saveDialogFileName(), otherPath);
+    QCOMPARE(rig.form.statusPanelText(1), otherPath);
+    rig.save(std::nullopt);
+    QCOMPARE(rig.dialogs->saveOffered.last(), otherPath);
+}
+
+void TestMainFiles::broadcastModeOnLoad_data()
+{
+    QTest::addColumn<bool>("broadcastShown");
+    QTest::addColumn<int>("relay1");
+    QTest::addColumn<int>("relay2");
+
+    // A file in broadcast mode loaded over a normal-mode display loses its relay functions.
+    QTest::newRow("normal shown") << false << 0 << 0;
+    QTest::newRow("broadcast shown") << true << 5 << 6;
+}
+
+void TestMainFiles::broadcastModeOnLoad()
+{
+    QFETCH(bool, broadcastShown);
+    QFETCH(int, relay1);
+    QFETCH(int, relay2);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("rundruf.rt1"));
+    CellImage cells = pattern(3);
+    cells[cell::kMode] = 5;
+    cells[cell::kRelay1] = 5;
+    cells[cell::kRelay2] = 6;
+    QVERIFY(writeFile(path, fileBytes(cells, "COM1")));
+
+    Rig rig;
+    if (broadcastShown) {
+        rig.form.EDATA[cell::kMode] = kDefaultBroadcastRepetitions;
+        rig.form.showdata();
+    }
+    QCOMPARE(rig.form.form()->RBbroadcast->isChecked(), broadcastShown);
+
+    rig.load(path);
+    QCOMPARE(rig.info(), kLoaded);
+    QVERIFY(rig.form.form()->RBbroadcast->isChecked());
+    QCOMPARE(int(rig.form.EDATA[cell::kMode]), 5);
+    QCOMPARE(int(rig.form.EDATA[cell::kRelay1]), relay1);
+    QCOMPARE(int(rig.form.EDATA[cell::kRelay2]), relay2);
+
+    const QString savedPath = dir.filePath(QStringLiteral("danach.rt1"));
+    rig.save(savedPath);
+    const QList<QByteArray> lines = fileLines(savedPath);
+    QCOMPARE(lines.size(), 144);
+    QCOMPARE(lines.at(cell::kRelay1), QByteArray::number(relay1));
+    QCOMPARE(lines.at(cell::kRelay2), QByteArray::number(relay2));
+    QCOMPARE(lines.at(cell::kMode), QByteArray("5"));
+}
+
+void TestMainFiles::toolVersionStampedAfterLoad()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("alt.rt1"));
+    CellImage cells = pattern(17);
+    cells[cell::kToolVersionMajor] = 7;
+    cells[cell::kToolVersionMinor] = 9;
+    QVERIFY(writeFile(path, fileBytes(cells, "COM1")));
+
+    Rig rig;
+    rig.load(path);
+    QCOMPARE(rig.info(), kLoaded);
+    QCOMPARE(rig.form.EDATA[cell::kToolVersionMajor], kToolMajor);
+    QCOMPARE(rig.form.EDATA[cell::kToolVersionMinor], kToolMinor);
+    QCOMPARE(rig.form.form()->Version->text(), QString::fromLatin1(kToolVersionText));
+
+    const QString savedPath = dir.filePath(QStringLiteral("neu.rt1"));
+    rig.save(savedPath);
+    const QList<QByteArray> lines = fileLines(savedPath);
+    QCOMPARE(lines.size(), 144);
+    QCOMPARE(lines.at(cell::kToolVersionMajor), QByteArray::number(kToolMajor));
+    QCOMPARE(lines.at(cell::kToolVersionMinor), QByteArray::number(kToolMinor));
+}
+
+void TestMainFiles::platformDialogSettings()
+{
+    const QStringList filters{QStringLiteral("Zarvik-Konfiguration (*.rt1)"),
+                              QStringLiteral("alle Dateien (*.*)")};
+    QWidget parent;
+
+    const auto open = makeOpenDialog(&parent, QStringLiteral("neue datei.rt1"));
+    QCOMPARE(open->windowTitle(), QStringLiteral("Datei Laden"));
+    QCOMPARE(open->nameFilters(), filters);
+    QCOMPARE(open->selectedNameFilter(), filters.first());
+    QCOMPARE(open->defaultSuffix(), QStringLiteral("rt1"));
+    QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(QFileInfo(open->selectedFiles().value(0)).fileName(),
+             QStringLiteral("neue datei.rt1"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString current = dir.filePath(QStringLiteral("default.rt1"));
+    const auto save = makeSaveDialog(&parent, current);
+    QCOMPARE(save->windowTitle(), QStringLiteral("Datei Speichern"));
+    QCOMPARE(save->nameFilters(), filters);
+    QCOMPARE(save->selectedNameFilter(), filters.first());
+    QCOMPARE(save->defaultSuffix(), QStringLiteral("rt1"));
+    QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(save->selectedFiles().value(0), current);
+}
+
+QTEST_MAIN(TestMainFiles)
+#include "tst_mainfiles.moc"
