@@ -50,6 +50,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     RS232 = new zarvik::RS232(this);
     exchange = new zarvik::Exchange(*RS232, EDATA, this);
+    setupExchange();
 
     inittimer = new QTimer(this);
     inittimer->setObjectName(QStringLiteral("inittimer"));

@@ -9,6 +9,8 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
+class QColor;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -144,7 +146,6 @@ private:
     std::unique_ptr<QObject> m_numberFieldEvents;
 
 public:
-
     // ---- device exchange and port -----------------------------------------------------
     // The serial port ("COM1" at start) and the exchange state machine holding RXTXData,
     // CellCounter, ReadActive, ProgActive and the reply timer Timer1; both are children of
@@ -153,6 +154,38 @@ public:
     zarvik::RS232 *RS232 = nullptr;
     zarvik::Exchange *exchange = nullptr;
 
+    // "Auslesen" and "Daten &empfangen" start a read-out, "Programmieren" and
+    // "Daten &senden" a programming. Only the two buttons are locked while one runs.
+    void LeseButtonClick();
+    void ProgButtonClick();
+    // The port menu: "COM1".."COM4".
+    void COM11Click();
+    void COM21Click();
+    void COM31Click();
+    void COM41Click();
+    // What the four port items do, for any name: mark the item, set the name (an open
+    // port is reopened at once; a failure shows "Unable to open com port (Error: N)" in a
+    // message box, keeps the name and the mark and leaves the port closed), refresh.
+    void choosePort(QAction *item, const QString &name);
+
+    // Writes the status line `info`: text, colour (an invalid colour keeps the current
+    // one) and a longer explanation shown as its tool tip. A text wider than the label is
+    // shown elided in the middle, and the whole text leads the tool tip.
+    void showStatus(const QString &text, const QColor &colour, const QString &detail);
+    // The whole text of the status line, also while the label shows it elided.
+    QString infoText() const;
+
+private:
+    // Binds the exchange, the two buttons, the gauge, the status line and the port menu;
+    // called once by the constructor.
+    void setupExchange();
+    // An error for the user in a message box that leaves the event loop running.
+    void showErrorBox(const QString &text);
+
+    QString m_infoText;  // the status text as given
+    QString m_infoShown; // what `info` shows for it
+
+public:
     // ---- configuration files ----------------------------------------------------------
     // "&Speichern": SaveDialog1, then the image, the port name and the firmware label into
     // the chosen .rt1 file. A save replaces an existing file only when all of it was

@@ -1,0 +1,136 @@
+// The window's side of the device exchange and the port menu: the two large buttons,
+// the gauge, the receive log, the status line and the port choice follow the exchange.
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include "Exchange.h"
+#include "PortResult.h"
+#include "RS232.h"
+
+#include <QColor>
+#include <QMessageBox>
+
+using zarvik::Exchange;
+
+namespace {
+const QColor kResultColour{0x00, 0x00, 0x00};
+const QColor kErrorColour{0xFF, 0x00, 0x00};
+
+QColor statusColour(Exchange::StatusColour colour)
+{
+    switch (colour) {
+    case Exchange::StatusColour::Black:
+        return kResultColour;
+    case Exchange::StatusColour::Red:
+        return kErrorColour;
+    case Exchange::StatusColour::Keep:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+void TForm1::setupExchange()
+{
+    Ui::TForm1 &u = *ui;
+    connect(u.LeseButton, &QPushButton::clicked, this, &TForm1::LeseButtonClick);
+    connect(u.Datenempfangen1, &QAction::triggered, this, &TForm1::LeseButtonClick);
+    connect(u.ProgButton, &QPushButton::clicked, this, &TForm1::ProgButtonClick);
+    connect(u.Datensenden1, &QAction::triggered, this, &TForm1::ProgButtonClick);
+    connect(u.COM11, &QAction::triggered, this, &TForm1::COM11Click);
+    connect(u.COM21, &QAction::triggered, this, &TForm1::COM21Click);
+    connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);
+    connect(u.COM41, &QAction::triggered, this, &TForm1::COM41Click);
+
+    connect(exchange, &Exchange::buttonsEnabledChanged, this, [this](bool enabled) {
+        ui->LeseButton->setEnabled(enabled);
+        ui->ProgButton->setEnabled(enabled);
+    });
+    connect(exchange, &Exchange::gaugeVisibleChanged, u.Gauge, &QWidget::setVisible);
+    connect(exchange, &Exchange::progressChanged, u.Gauge, &ProgressGauge::setProgress);
+    connect(exchange, &Exchange::logLine, this, [this](const QString &line) { MM.append(line); });
+    connect(exchange, &Exchange::statusChanged, this,
+            [this](const QString &text, Exchange::StatusColour colour, const QString &detail) {
+                showStatus(text, statusColour(colour), detail);
+            });
+    // A read-out has replaced the image; a programming changes nothing that is shown
+    // except cells 60..62, which stay as the display had them until the next refresh.
+    connect(exchange, &Exchange::readoutCompleted, this, &TForm1::showdata);
+    connect(exchange, &Exchange::errorBox, this, &TForm1::showErrorBox);
+}
+
+void TForm1::LeseButtonClick()
+{
+    exchange->LeseButtonClick();
+}
+
+void TForm1::ProgButtonClick()
+{
+    exchange->ProgButtonClick();
+}
+
+void TForm1::COM11Click()
+{
+    choosePort(ui->COM11, QStringLiteral("COM1"));
+}
+
+void TForm1::COM21Click()
+{
+    choosePort(ui->COM21, QStringLiteral("COM2"));
+}
+
+void TForm1::COM31Click()
+{
+    choosePort(ui->COM31, QStringLiteral("COM3"));
+}
+
+void TForm1::COM41Click()
+{
+    choosePort(ui->COM41, QStringLiteral("COM4"));
+}
+
+void TForm1::choosePort(QAction *item, const QString &name)
+{
+    item->setChecked(true); // the exclusive group takes the mark off the others
+    const zarvik::PortResult result = RS232->setPort(name);
+    // Refresh also after a failed reopen, so the status bar names the port now set.
+    showdata();
+    if (!result.ok())
+        showErrorBox(result.message);
+}
+
+void TForm1::showStatus(const QString &text, const QColor &colour, const QString &detail)
+{
+    QLabel *label = ui->info;
+    const QString shown =
+        label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->contentsRect().width());
+    m_infoText = text;
+    m_infoShown = shown;
+    label->setText(shown);
+
+    QString tip = detail;
+    if (shown != text)
+        tip = detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail;
+    label->setToolTip(tip);
+
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+}
+
+QString TForm1::infoText() const
+{
+    // Someone may have written the label directly since; then it holds the whole text.
+    const QString current = ui->info->text();
+    return current == m_infoShown ? m_infoText : current;
+}
+
+void TForm1::showErrorBox(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Zarvik"), text,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}

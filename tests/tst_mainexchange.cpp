@@ -1,0 +1,461 @@
+// Read-out, programming and port choice through the main window, against the device
+// simulator on a pseudo-terminal.
+#include "Appearance.h"
+#include "BeepCounter.h"
+#include "ConfigImage.h"
+#include "Exchange.h"
+#include "Gauge.h"
+#include "RS232.h"
+#include "SimulatorProcess.h"
+#include "TForm1.h"
+#include "Thelpform.h"
+#include "ui_TForm1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+
+using namespace zarvik;
+
+namespace {
+
+constexpr int kExchangeMs = 5000;
+const QString kMissingPort = QStringLiteral("/dev/does-not-exist");
+const QColor kBlack{0x00, 0x00, 0x00};
+const QColor kRed{0xFF, 0x00, 0x00};
+
+// A consistent normal-mode image as a device holds it: start values, an own address of
+// 42, a 200 in cell 5, firmware 2.10, a foreign tool version and varied values in the
+// cells the tool passes through.
+CellImage deviceCells(int seed)
+{
+    CellImage cells;
+    initdata(cells);
+    for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 12})
+        cells[i] = static_cast<std::uint8_t>(i * 37 + seed);
+    for (int i = 93; i < cell::kToolVersionMajor; ++i)
+        cells[i] = static_cast<std::uint8_t>(i * 11 + seed);
+    cells[5] = 200;
+    cells[cell::kOwnAddress] = 42;
+    cells[cell::kToolVersionMajor] = 9;
+    cells[cell::kToolVersionMinor] = 9;
+    cells[cell::kFirmwareMajor] = 2;
+    cells[cell::kFirmwareMinor] = 10;
+    return cells;
+}
+
+// The image after a read-out of `cells`: the refresh stamps the tool's version.
+CellImage afterReadout(CellImage cells)
+{
+    cells[cell::kToolVersionMajor] = 1;
+    cells[cell::kToolVersionMinor] = 25;
+    return cells;
+}
+
+QColor infoColour(const TForm1 &form)
+{
+    return form.form()->info->palette().color(QPalette::WindowText);
+}
+
+bool idle(const TForm1 &form)
+{
+    const Ui::TForm1 &u = *form.form();
+    return u.LeseButton->isEnabled() && u.ProgButton->isEnabled() && u.Gauge->isHidden() &&
+           !form.exchange->ReadActive && !form.exchange->ProgActive &&
+           !form.exchange->Timer1.isActive();
+}
+
+QStringList checkedPortItems(const TForm1 &form)
+{
+    const Ui::TForm1 &u = *form.form();
+    QStringList names;
+    for (QAction *item : {u.COM11, u.COM21, u.COM31, u.COM41}) {
+        if (item->isChecked())
+            names << item->objectName();
+    }
+    return names;
+}
+
+QList<QMessageBox *> messageBoxes(const TForm1 &form)
+{
+    return form.findChildren<QMessageBox *>();
+}
+
+// The window as the user sees it: shown, with the port set to the given path.
+struct Window
+{
+    explicit Window(const QString &port)
+    {
+        form.RS232->setPort(port);
+        form.show();
+    }
+    bool shown() { return QTest::qWaitForWindowExposed(&form); }
+    Ui::TForm1 &u() { return *form.form(); }
+    void start(bool programming, bool fromMenu)
+    {
+        if (fromMenu)
+            (programming ? u().Datensenden1 : u().Datenempfangen1)->trigger();
+        else
+            QTest::mouseClick(programming ? u().ProgButton : u().LeseButton, Qt::LeftButton);
+    }
+
+    TForm1 form;
+    QSignalSpy finished{form.exchange, &Exchange::finished};
+};
+
+// What the window showed while the first answer was being handled.
+struct MidExchange
+{
+    void watch(TForm1 &form)
+    {
+        QObject::connect(form.exchange, &Exchange::progressChanged, &form, [this, &form] {
+            const Ui::TForm1 &u = *form.form();
+            if (++answers != 2) // the start's 0, then the first answer
+                return;
+            leseEnabled = u.LeseButton->isEnabled();
+            progEnabled = u.ProgButton->isEnabled();
+            gaugeShown = u.Gauge->isVisible();
+            menuEnabled = u.Datenempfangen1->isEnabled() && u.Datensenden1->isEnabled();
+        });
+    }
+    int answers = 0;
+    bool leseEnabled = true;
+    bool progEnabled = true;
+    bool gaugeShown = false;
+    bool menuEnabled = false;
+};
+
+} // namespace
+
+class TestMainExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readout_data();
+    void readout();
+    void programming_data();
+    void programming();
+    void silentDevice();
+    void portThatCannotBeOpened_data();
+    void portThatCannotBeOpened();
+    void portMenuBeforeExchange();
+    void portChoiceAfterExchange_data();
+    void portChoiceAfterExchange();
+    void portLostDuringReadout();
+    void exchangeGoesOnWhileHelpShown();
+};
+
+void TestMainExchange::initTestCase()
+{
+    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void TestMainExchange::readout_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Auslesen") << false;
+    QTest::newRow("Daten empfangen") << true;
+}
+
+void TestMainExchange::readout()
+{
+    QFETCH(bool, fromMenu);
+    const CellImage cells = deviceCells(3);
+    SimulatorProcess sim({}, cells);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Window w(sim.terminalPath());
+    QVERIFY(w.shown());
+    w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
+    MidExchange mid;
+    mid.watch(w.form);
+    BeepCounter beeps;
+
+    w.start(false, fromMenu);
+    QVERIFY(!w.u().LeseButton->isEnabled());
+    QVERIFY(!w.u().ProgButton->isEnabled());
+    QVERIFY(w.u().Gauge->isVisible());
+    QCOMPARE(w.form.infoText(), QString());
+    QCOMPARE(w.u().info->text(), QString());
+    QCOMPARE(infoColour(w.form), kRed); // emptied, colour kept
+    QVERIFY(w.finished.wait(kExchangeMs));
+
+    QVERIFY(w.finished.first().first().toBool());
+    QVERIFY(!mid.leseEnabled && !mid.progEnabled);
+    QVERIFY(mid.gaugeShown);
+    QVERIFY(mid.menuEnabled);
+    QCOMPARE(w.form.EDATA, afterReadout(cells));
+    QCOMPARE(w.u().Adr_self->text(), QStringLiteral(" 42"));
+    QCOMPARE(w.u().Firmware->text(), QStringLiteral("2.10"));
+    QCOMPARE(w.form.MM.size(), kCellCount);
+    QCOMPARE(w.form.MM.first(), QStringLiteral("Rx: [0] %1").arg(cells[0]));
+    QCOMPARE(w.form.MM.at(5), QStringLiteral("Rx: [5] 200"));
+    QCOMPARE(w.form.MM.last(), QStringLiteral("Rx: [127] 10"));
+    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.u().info->text(), w.form.infoText());
+    QCOMPARE(infoColour(w.form), kBlack);
+    QVERIFY(w.u().info->toolTip().isEmpty());
+    QCOMPARE(w.u().Gauge->progress(), 100);
+    QVERIFY(idle(w.form));
+    QVERIFY(w.form.RS232->isOpen());
+    QCOMPARE(beeps.count(), 0);
+}
+
+void TestMainExchange::programming_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Daten senden") << true;
+    QTest::newRow("Programmieren") << false;
+}
+
+void TestMainExchange::programming()
+{
+    QFETCH(bool, fromMenu);
+    const CellImage before = deviceCells(99);
+    SimulatorProcess sim({}, before);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Window w(sim.terminalPath());
+    QVERIFY(w.shown());
+    w.form.EDATA = deviceCells(5);
+    w.form.EDATA[cell::kRadioTimeout] = 7;
+    w.form.showdata();
+    const QString shownTimeout = w.u().timeoutprot->text();
+    w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
+    MidExchange mid;
+    mid.watch(w.form);
+
+    w.start(true, fromMenu);
+    QVERIFY(w.finished.wait(kExchangeMs));
+    QVERIFY(w.finished.first().first().toBool());
+    QVERIFY(sim.stop());
+
+    QCOMPARE(int(w.form.EDATA[60]), 100);
+    QCOMPARE(int(w.form.EDATA[61]), 100);
+    QCOMPARE(int(w.form.EDATA[62]), 35);
+    const auto device = sim.dump();
+    QVERIFY(device.has_value());
+    for (int i = 0; i < kProgrammedCellCount; ++i)
+        QCOMPARE(int(device->at(i)), int(w.form.EDATA[i]));
+    QCOMPARE(device->at(cell::kFirmwareMajor), before[cell::kFirmwareMajor]);
+    QCOMPARE(device->at(cell::kFirmwareMinor), before[cell::kFirmwareMinor]);
+    // No refresh after a programming: the field still shows the value before it.
+    QCOMPARE(w.u().timeoutprot->text(), shownTimeout);
+    QVERIFY(shownTimeout.trimmed() != QStringLiteral("100"));
+    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich programmiert"));
+    QCOMPARE(infoColour(w.form), kBlack);
+    QVERIFY(!mid.leseEnabled && !mid.progEnabled && mid.gaugeShown && mid.menuEnabled);
+    QVERIFY(w.form.MM.isEmpty());
+    QVERIFY(idle(w.form));
+}
+
+void TestMainExchange::silentDevice()
+{
+    SimulatorProcess sim({"--silent"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Window w(sim.terminalPath());
+    const CellImage before = w.form.EDATA;
+    BeepCounter beeps;
+    QElapsedTimer clock;
+    clock.start();
+
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kExchangeMs));
+
+    QVERIFY(clock.elapsed() >= 1000);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.form.infoText(),
+             QStringLiteral("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
+    QVERIFY(w.u().info->fontMetrics().horizontalAdvance(w.u().info->text()) <= w.u().info->width());
+    QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(beeps.count(), 1);
+    QCOMPARE(w.form.EDATA, before);
+    QVERIFY(w.form.MM.isEmpty());
+    QVERIFY(idle(w.form));
+}
+
+void TestMainExchange::portThatCannotBeOpened_data()
+{
+    QTest::addColumn<bool>("programming");
+    QTest::newRow("Auslesen") << false;
+    QTest::newRow("Programmieren") << true;
+}
+
+void TestMainExchange::portThatCannotBeOpened()
+{
+    QFETCH(bool, programming);
+    Window w(kMissingPort);
+    QVERIFY(w.shown());
+    w.form.EDATA[cell::kRadioTimeout] = 7;
+    const CellImage before = w.form.EDATA;
+    BeepCounter beeps;
+
+    w.start(programming, false);
+
+    const QString status =
+        QStringLiteral(" Schnittstelle %1 kann nicht geöffnet werden: nicht vorhanden")
+            .arg(kMissingPort);
+    QCOMPARE(w.form.infoText(), status);
+    QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(beeps.count(), 1);
+    QCOMPARE(w.form.EDATA, before);
+    QVERIFY(idle(w.form));
+    QVERIFY(!w.form.RS232->isOpen());
+    // The label is narrower than the text: it shows both ends, the tool tip the whole
+    // text and the explanation.
+    QLabel *info = w.u().info;
+    QVERIFY(info->fontMetrics().horizontalAdvance(info->text()) <= info->width());
+    QVERIFY(info->text().startsWith(QStringLiteral(" Schnittstelle")));
+    QVERIFY(info->text().endsWith(QStringLiteral("nicht vorhanden")));
+    QVERIFY(info->toolTip().startsWith(status + QStringLiteral("\n\n")));
+    QVERIFY(info->toolTip().size() > status.size() + 2);
+
+    // The next start empties the text and the tool tip and keeps the colour.
+    SimulatorProcess sim({}, deviceCells(1));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    w.form.RS232->setPort(sim.terminalPath());
+    w.start(programming, false);
+    QCOMPARE(info->text(), QString());
+    QVERIFY(info->toolTip().isEmpty());
+    QCOMPARE(infoColour(w.form), kRed);
+    QVERIFY(w.finished.wait(kExchangeMs));
+    QCOMPARE(w.finished.last().first().toBool(), true);
+}
+
+void TestMainExchange::portMenuBeforeExchange()
+{
+    TForm1 form;
+    Ui::TForm1 &u = *form.form();
+    QCOMPARE(checkedPortItems(form), QStringList{"COM11"});
+
+    u.COM21->trigger();
+    QCOMPARE(form.RS232->port(), QStringLiteral("COM2"));
+    QCOMPARE(form.statusPanelText(0), QStringLiteral("COM2"));
+    QCOMPARE(checkedPortItems(form), QStringList{"COM21"});
+    QVERIFY(!form.RS232->isOpen());
+
+    u.COM31->trigger();
+    QCOMPARE(form.statusPanelText(0), QStringLiteral("COM3"));
+    u.COM11->trigger();
+    QCOMPARE(checkedPortItems(form), QStringList{"COM11"});
+    QCOMPARE(form.statusPanelText(0), QStringLiteral("COM1"));
+
+    u.COM41->trigger();
+    QCOMPARE(checkedPortItems(form), QStringList{"COM41"});
+    QCOMPARE(form.RS232->port(), QStringLiteral("COM4"));
+    QVERIFY(!form.RS232->isOpen());
+    QVERIFY(messageBoxes(form).isEmpty());
+}
+
+void TestMainExchange::portChoiceAfterExchange_data()
+{
+    QTest::addColumn<bool>("reopens");
+    QTest::newRow("port that does not exist") << false;
+    QTest::newRow("another device") << true;
+}
+
+void TestMainExchange::portChoiceAfterExchange()
+{
+    QFETCH(bool, reopens);
+    SimulatorProcess sim({}, deviceCells(3));
+    SimulatorProcess other({}, deviceCells(4));
+    QVERIFY2(sim.start() && other.start(), qPrintable(sim.errorText() + other.errorText()));
+    Window w(sim.terminalPath());
+    QVERIFY(w.shown());
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kExchangeMs));
+    QVERIFY(w.form.RS232->isOpen());
+
+    const QString name = reopens ? other.terminalPath() : kMissingPort;
+    w.form.choosePort(w.u().COM41, name);
+
+    QCOMPARE(w.form.RS232->port(), name);
+    QCOMPARE(w.form.statusPanelText(0), name);
+    QCOMPARE(checkedPortItems(w.form), QStringList{"COM41"});
+    QCOMPARE(w.form.RS232->isOpen(), reopens);
+    const QList<QMessageBox *> boxes = messageBoxes(w.form);
+    QCOMPARE(boxes.size(), reopens ? 0 : 1);
+    if (!reopens) {
+        QMessageBox *box = boxes.first();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Zarvik"));
+        QCOMPARE(box->text(), QStringLiteral("Unable to open com port (Error: %1)").arg(ENOENT));
+        // The box does not hold up the window: the port menu still works behind it.
+        w.u().COM11->trigger();
+        QCOMPARE(w.form.statusPanelText(0), QStringLiteral("COM1"));
+        box->close();
+        QTRY_VERIFY(messageBoxes(w.form).isEmpty());
+    }
+}
+
+void TestMainExchange::portLostDuringReadout()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("port");
+    SimulatorProcess first({"--vanish-after", "20", "--link", link}, deviceCells(3));
+    QVERIFY2(first.start(), qPrintable(first.errorText()));
+    Window w(link);
+    QVERIFY(w.shown());
+    const CellImage before = w.form.EDATA;
+    BeepCounter beeps;
+
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kExchangeMs));
+
+    QCOMPARE(w.finished.first().first().toBool(), false);
+    QVERIFY(w.form.MM.size() >= 20);
+    QCOMPARE(w.form.infoText(),
+             QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.MM.size()));
+    QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(beeps.count(), 1);
+    QCOMPARE(w.form.EDATA, before);
+    QVERIFY(idle(w.form));
+    QVERIFY(first.waitForExit());
+
+    const CellImage cells = deviceCells(77);
+    SimulatorProcess second({"--link", link}, cells);
+    QVERIFY2(second.start(), qPrintable(second.errorText()));
+    const int logged = w.form.MM.size();
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kExchangeMs));
+    QCOMPARE(w.finished.last().first().toBool(), true);
+    QCOMPARE(w.form.EDATA, afterReadout(cells));
+    QCOMPARE(w.form.MM.size(), logged + kCellCount);
+    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+}
+
+void TestMainExchange::exchangeGoesOnWhileHelpShown()
+{
+    const CellImage cells = deviceCells(8);
+    SimulatorProcess sim({"--delay-us", "500"}, cells);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Window w(sim.terminalPath());
+    QVERIFY(w.shown());
+    auto *help = new Thelpform(&w.form);
+    w.form.setHelpForm(help);
+    bool helpShownAtEnd = false;
+    connect(w.form.exchange, &Exchange::finished, help, [&] {
+        helpShownAtEnd = help->isVisible();
+        QTimer::singleShot(0, help, &Thelpform::closebuttonClick);
+    });
+    // Should the exchange never end, the help window still closes.
+    QTimer::singleShot(kExchangeMs, help, &Thelpform::closebuttonClick);
+
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    w.u().MHilfe->trigger(); // returns when the help window is closed
+
+    QCOMPARE(w.finished.count(), 1);
+    QVERIFY(helpShownAtEnd);
+    QVERIFY(help->isHidden());
+    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.form.EDATA, afterReadout(cells));
+    QVERIFY(idle(w.form));
+}
+
+QTEST_MAIN(TestMainExchange)
+#include "tst_mainexchange.moc"
