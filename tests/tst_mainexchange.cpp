@@ -271,7 +271,7 @@ void TestMainExchange::silentDevice()
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(w.form.infoText(),
              QStringLiteral("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
-    QVERIFY(w.u().info->fontMetrics().horizontalAdvance(w.u().info->text()) <= w.u().info->width());
+    QCOMPARE(w.u().info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.infoText());
     QCOMPARE(infoColour(w.form), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.EDATA, before);
@@ -282,15 +282,23 @@ void TestMainExchange::silentDevice()
 void TestMainExchange::portThatCannotBeOpened_data()
 {
     QTest::addColumn<bool>("programming");
-    QTest::newRow("Auslesen") << false;
-    QTest::newRow("Programmieren") << true;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wholeText");
+    QTest::newRow("Auslesen") << false << kMissingPort << true;
+    QTest::newRow("Programmieren") << true << kMissingPort << true;
+    QTest::newRow("name too long for two lines")
+        << false << QStringLiteral("/dev/") + QString(90, QLatin1Char('x')) << false;
 }
 
 void TestMainExchange::portThatCannotBeOpened()
 {
     QFETCH(bool, programming);
-    Window w(kMissingPort);
+    QFETCH(QString, name);
+    QFETCH(bool, wholeText);
+    Window w(name);
     QVERIFY(w.shown());
+    QLabel *info = w.u().info;
+    const QRect home = info->geometry();
     w.form.EDATA[cell::kRadioTimeout] = 7;
     const CellImage before = w.form.EDATA;
     BeepCounter beeps;
@@ -298,24 +306,37 @@ void TestMainExchange::portThatCannotBeOpened()
     w.start(programming, false);
 
     const QString status =
-        QStringLiteral(" Schnittstelle %1 kann nicht geöffnet werden: nicht vorhanden")
-            .arg(kMissingPort);
+        QStringLiteral(" Schnittstelle %1 kann nicht geöffnet werden: nicht vorhanden").arg(name);
     QCOMPARE(w.form.infoText(), status);
     QCOMPARE(infoColour(w.form), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.EDATA, before);
     QVERIFY(idle(w.form));
     QVERIFY(!w.form.RS232->isOpen());
-    // The label is narrower than the text: it shows both ends, the tool tip the whole
-    // text and the explanation.
-    QLabel *info = w.u().info;
-    QVERIFY(info->fontMetrics().horizontalAdvance(info->text()) <= info->width());
-    QVERIFY(info->text().startsWith(QStringLiteral(" Schnittstelle")));
-    QVERIFY(info->text().endsWith(QStringLiteral("nicht vorhanden")));
-    QVERIFY(info->toolTip().startsWith(status + QStringLiteral("\n\n")));
-    QVERIFY(info->toolTip().size() > status.size() + 2);
 
-    // The next start empties the text and the tool tip and keeps the colour.
+    // Too wide for the label: two lines in the free band above it, bottom edge kept, so
+    // nothing covers the buttons; each line fits.
+    const QStringList lines = info->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    for (const QString &line : lines)
+        QVERIFY(info->fontMetrics().horizontalAdvance(line) <= info->width());
+    QCOMPARE(info->geometry().bottom(), home.bottom());
+    QVERIFY(info->geometry().top() >= 0);
+    QVERIFY(info->geometry().bottom() < w.u().ProgButton->geometry().top());
+    QVERIFY(info->height() >= 2 * info->fontMetrics().lineSpacing());
+    const QString detail = w.form.exchange->lastOpenResult().detail;
+    QVERIFY(!detail.isEmpty());
+    if (wholeText) {
+        QCOMPARE(lines.join(QLatin1Char(' ')), status);
+        QCOMPARE(info->toolTip(), detail);
+    } else {
+        QVERIFY(lines.last().contains(QChar(0x2026)));
+        QVERIFY(lines.last().endsWith(QStringLiteral("nicht vorhanden")));
+        QCOMPARE(info->toolTip(), status + QStringLiteral("\n\n") + detail);
+    }
+
+    // The next start empties the text and the tool tip, keeps the colour, and gives the
+    // label its one-line place back.
     SimulatorProcess sim({}, deviceCells(1));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     w.form.RS232->setPort(sim.terminalPath());
@@ -323,6 +344,7 @@ void TestMainExchange::portThatCannotBeOpened()
     QCOMPARE(info->text(), QString());
     QVERIFY(info->toolTip().isEmpty());
     QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(info->geometry(), home);
     QVERIFY(w.finished.wait(kExchangeMs));
     QCOMPARE(w.finished.last().first().toBool(), true);
 }

@@ -169,10 +169,11 @@ public:
     void choosePort(QAction *item, const QString &name);
 
     // Writes the status line `info`: text, colour (an invalid colour keeps the current
-    // one) and a longer explanation shown as its tool tip. A text wider than the label is
-    // shown elided in the middle, and the whole text leads the tool tip.
+    // one) and a longer explanation shown as its tool tip. A text wider than the label
+    // takes a second line in the free band above it; only what does not fit into two
+    // lines is elided in the middle, and the whole text then leads the tool tip.
     void showStatus(const QString &text, const QColor &colour, const QString &detail);
-    // The whole text of the status line, also while the label shows it elided.
+    // The whole text of the status line, however the label shows it.
     QString infoText() const;
 
 private:
@@ -184,6 +185,7 @@ private:
 
     QString m_infoText;  // the status text as given
     QString m_infoShown; // what `info` shows for it
+    QRect m_infoHome;    // the label's one-line place
 
 public:
     // ---- configuration files ----------------------------------------------------------
