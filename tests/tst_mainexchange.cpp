@@ -142,6 +142,7 @@ private slots:
     void readout();
     void programming_data();
     void programming();
+    void focusReturnsToAuslesen();
     void silentDevice();
     void portThatCannotBeOpened_data();
     void portThatCannotBeOpened();
@@ -252,6 +253,27 @@ void TestMainExchange::programming()
     QVERIFY(!mid.leseEnabled && !mid.progEnabled && mid.gaugeShown && mid.menuEnabled);
     QVERIFY(w.form.MM.isEmpty());
     QVERIFY(idle(w.form));
+}
+
+void TestMainExchange::focusReturnsToAuslesen()
+{
+    SimulatorProcess sim({}, deviceCells(3));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Window w(sim.terminalPath());
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QPushButton *lese = w.u().LeseButton;
+    lese->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(lese->hasFocus());
+
+    QTest::keyClick(lese, Qt::Key_Space);
+    // Locked: the window holds the focus, no control that keys could change.
+    QVERIFY(!lese->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), &w.form);
+    QVERIFY(w.finished.wait(kExchangeMs));
+
+    QVERIFY(w.finished.first().first().toBool());
+    QCOMPARE(QApplication::focusWidget(), lese);
 }
 
 void TestMainExchange::silentDevice()

@@ -182,10 +182,13 @@ private:
     void setupExchange();
     // An error for the user in a message box that leaves the event loop running.
     void showErrorBox(const QString &text);
+    // Locks or unlocks "Auslesen", then "Programmieren".
+    void setStartButtonsEnabled(bool enabled);
 
-    QString m_infoText;  // the status text as given
-    QString m_infoShown; // what `info` shows for it
-    QRect m_infoHome;    // the label's one-line place
+    QString m_infoText;               // the status text as given
+    QString m_infoShown;              // what `info` shows for it
+    QRect m_infoHome;                 // the label's one-line place
+    QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
 
 public:
     // ---- configuration files ----------------------------------------------------------

@@ -70,10 +70,7 @@ void TForm1::setupExchange()
     connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);
     connect(u.COM41, &QAction::triggered, this, &TForm1::COM41Click);
 
-    connect(exchange, &Exchange::buttonsEnabledChanged, this, [this](bool enabled) {
-        ui->LeseButton->setEnabled(enabled);
-        ui->ProgButton->setEnabled(enabled);
-    });
+    connect(exchange, &Exchange::buttonsEnabledChanged, this, &TForm1::setStartButtonsEnabled);
     connect(exchange, &Exchange::gaugeVisibleChanged, u.Gauge, &QWidget::setVisible);
     connect(exchange, &Exchange::progressChanged, u.Gauge, &ProgressGauge::setProgress);
     connect(exchange, &Exchange::logLine, this, [this](const QString &line) { MM.append(line); });
@@ -85,6 +82,31 @@ void TForm1::setupExchange()
     // except cells 60..62, which stay as the display had them until the next refresh.
     connect(exchange, &Exchange::readoutCompleted, this, &TForm1::showdata);
     connect(exchange, &Exchange::errorBox, this, &TForm1::showErrorBox);
+}
+
+void TForm1::setStartButtonsEnabled(bool enabled)
+{
+    QPushButton *lese = ui->LeseButton;
+    QPushButton *prog = ui->ProgButton;
+    if (!enabled) {
+        // Disabling the focused button would hand the focus to the next control in the
+        // Tab order, e.g. a mode button that the arrow keys then switch. The window holds
+        // it instead until the buttons are back.
+        QWidget *focused = focusWidget();
+        const bool buttonFocused = focused == lese || focused == prog;
+        m_parkedFocus = buttonFocused ? focused : nullptr;
+        if (buttonFocused)
+            setFocus(Qt::OtherFocusReason);
+        lese->setEnabled(false);
+        prog->setEnabled(false);
+        return;
+    }
+    lese->setEnabled(true);
+    prog->setEnabled(true);
+    // Back to the button, unless the user has moved the focus meanwhile.
+    if (m_parkedFocus && focusWidget() == this)
+        m_parkedFocus->setFocus(Qt::OtherFocusReason);
+    m_parkedFocus = nullptr;
 }
 
 void TForm1::LeseButtonClick()
