@@ -74,6 +74,7 @@ private slots:
     void hints();
     void gauge();
     void readableUnderDarkTheme();
+    void helpMenuShowsHelpModally();
 };
 
 void TestStartup::initTestCase()
@@ -487,6 +488,25 @@ void TestStartup::readableUnderDarkTheme()
                  lightPalette().color(QPalette::Button));
     }
     QApplication::setPalette(before);
+}
+
+void TestStartup::helpMenuShowsHelpModally()
+{
+    TForm1 form;
+    auto *help = new Thelpform(&form);
+    form.setHelpForm(help);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    bool shownModal = false;
+    QTimer::singleShot(0, help, [&] {
+        shownModal = help->isVisible() && QApplication::activeModalWidget() == help;
+        help->close();
+    });
+    form.form()->MHilfe->trigger(); // returns when the help window is closed
+    QVERIFY(shownModal);
+    QVERIFY(help->isHidden());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 QTEST_MAIN(TestStartup)

@@ -45,6 +45,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(ui->MHilfe, &QAction::triggered, this, &TForm1::MHilfeClick);
     connect(ui->Laden1, &QAction::triggered, this, &TForm1::Laden1Click);
     connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
 
@@ -150,6 +151,12 @@ QString TForm1::portName() const
 void TForm1::setHelpForm(Thelpform *help)
 {
     m_helpForm = help;
+}
+
+void TForm1::MHilfeClick()
+{
+    if (m_helpForm)
+        m_helpForm->exec();
 }
 
 QString TForm1::statusPanelText(int panel) const

@@ -224,7 +224,9 @@ private:
 public:
 
     // ---- help -------------------------------------------------------------------------
-    // MHilfeClick shows helpForm() modally.
+    // "&Hilfe": shows the help window modally and returns when it is closed. The event
+    // loop runs on meanwhile, so a running exchange goes on.
+    void MHilfeClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
