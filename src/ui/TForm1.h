@@ -3,9 +3,14 @@
 #include "ConfigImage.h"
 #include "FileDialogs.h"
 
+#include "PortList.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -14,6 +19,7 @@ class QColor;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class QTimer;
 class Thelpform;
@@ -168,6 +174,18 @@ public:
     // message box, keeps the name and the mark and leaves the port closed), refresh.
     void choosePort(QAction *item, const QString &name);
 
+    // "&Weitere Schnittstellen": the serial ports found right now (system names with what
+    // the system tells about them, then the stable names of adapters) and "&Andere…",
+    // which asks for any name. Choosing one works like the four port items. The list is
+    // read anew each time the menu opens.
+    using PortNameAsker =
+        std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
+    void setPortNameAsker(PortNameAsker asker); // tests answer instead of a person
+    void setStableNameFolder(const QString &folder) { m_stableNameFolder = folder; }
+    void fillMorePorts();
+    void Andere1Click();
+    QMenu *morePortsMenu() const { return m_morePorts; }
+
     // Writes the status line `info`: text, colour (an invalid colour keeps the current
     // one) and a longer explanation shown as its tool tip. A text wider than the label
     // takes a second line in the free band above it; only what does not fit into two
@@ -189,6 +207,17 @@ private:
     QString m_infoShown;              // what `info` shows for it
     QRect m_infoHome;                 // the label's one-line place
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
+
+    void setupPortMenu();
+    void chooseMorePort(QAction *entry);
+    static std::optional<QString> askPortNameDialog(QWidget *parent, const QString &current);
+
+    QMenu *m_morePorts = nullptr;
+    QAction *m_otherPort = nullptr;
+    QPointer<QAction> m_checkedBefore; // the mark before "Andere…" was chosen
+    QString m_markedName;              // the name last chosen in this menu
+    QString m_stableNameFolder = QString::fromLatin1(zarvik::kByIdFolder);
+    PortNameAsker m_askPortName = &TForm1::askPortNameDialog;
 
 public:
     // ---- configuration files ----------------------------------------------------------

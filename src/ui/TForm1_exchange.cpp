@@ -65,6 +65,7 @@ void TForm1::setupExchange()
     connect(u.Datenempfangen1, &QAction::triggered, this, &TForm1::LeseButtonClick);
     connect(u.ProgButton, &QPushButton::clicked, this, &TForm1::ProgButtonClick);
     connect(u.Datensenden1, &QAction::triggered, this, &TForm1::ProgButtonClick);
+    setupPortMenu();
     connect(u.COM11, &QAction::triggered, this, &TForm1::COM11Click);
     connect(u.COM21, &QAction::triggered, this, &TForm1::COM21Click);
     connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);

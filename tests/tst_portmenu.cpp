@@ -1,0 +1,148 @@
+// "Weitere Schnittstellen": ports found on the machine, stable names and any other name,
+// chosen like the four port items.
+#include "Appearance.h"
+#include "ConfigImage.h"
+#include "RS232.h"
+#include "SimulatorProcess.h"
+#include "TForm1.h"
+#include "ui_TForm1.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zarvik;
+
+namespace {
+QAction *entryFor(const TForm1 &form, const QString &name)
+{
+    const auto entries = form.morePortsMenu()->actions();
+    for (QAction *entry : entries) {
+        if (entry->data().toString() == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+QString checkedName(const TForm1 &form)
+{
+    QAction *checked = form.form()->PortGroup->checkedAction();
+    return checked ? checked->objectName() + QLatin1Char('|') + checked->data().toString()
+                   : QString();
+}
+
+void openMenu(const TForm1 &form)
+{
+    emit form.morePortsMenu()->aboutToShow();
+}
+} // namespace
+
+class TestPortMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void menuFollowsThePortItems();
+    void stableNameIsListedChosenAndUsed();
+    void otherAsksForAName();
+    void cancelledOtherKeepsTheMark();
+};
+
+void TestPortMenu::initTestCase()
+{
+    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void TestPortMenu::menuFollowsThePortItems()
+{
+    TForm1 form;
+    const auto items = form.form()->MKommunikation->actions();
+    QCOMPARE(items.last()->menu(), form.morePortsMenu());
+    QCOMPARE(form.morePortsMenu()->title(), QStringLiteral("&Weitere Schnittstellen"));
+    QCOMPARE(items.indexOf(form.form()->COM41) + 1, items.indexOf(items.last()));
+    openMenu(form);
+    QAction *other = form.morePortsMenu()->actions().last();
+    QCOMPARE(other->text(), QStringLiteral("&Andere…"));
+    QVERIFY(other->actionGroup() == form.form()->PortGroup);
+    QVERIFY(form.form()->COM11->isChecked());
+}
+
+void TestPortMenu::stableNameIsListedChosenAndUsed()
+{
+    QTemporaryDir byId;
+    QVERIFY(byId.isValid());
+    const QString stable = byId.filePath(QStringLiteral("usb-FTDI_FT232R_A10K3XYZ-if00-port0"));
+    CellImage cells;
+    initdata(cells);
+    cells[cell::kOwnAddress] = 77;
+    SimulatorProcess sim({QStringLiteral("--link"), stable}, cells);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+
+    TForm1 form;
+    form.setStableNameFolder(byId.path());
+    openMenu(form);
+    QAction *entry = entryFor(form, stable);
+    QVERIFY(entry);
+    QVERIFY(entry->text().startsWith(stable + QStringLiteral(" → ")));
+    QVERIFY(entry->text().endsWith(QFileInfo(sim.terminalPath()).canonicalFilePath()));
+
+    entry->trigger();
+    QCOMPARE(form.RS232->port(), stable);
+    QCOMPARE(form.statusPanelText(0), stable);
+    QVERIFY(entry->isChecked());
+    QVERIFY(!form.form()->COM11->isChecked());
+
+    // Read anew when the menu opens again; the mark stays on the chosen name.
+    openMenu(form);
+    QAction *again = entryFor(form, stable);
+    QVERIFY(again);
+    QVERIFY(again->isChecked());
+
+    // The chosen name works for an exchange.
+    form.form()->LeseButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(form.infoText(), QStringLiteral("Daten erfolgreich gelesen"), 5000);
+    QCOMPARE(int(form.EDATA[cell::kOwnAddress]), 77);
+
+    // A port item takes the mark back, and a new list leaves it there.
+    form.form()->COM21->trigger();
+    openMenu(form);
+    QCOMPARE(checkedName(form), QStringLiteral("COM21|"));
+    QCOMPARE(form.RS232->port(), QStringLiteral("COM2"));
+}
+
+void TestPortMenu::otherAsksForAName()
+{
+    TForm1 form;
+    QString offered;
+    form.setPortNameAsker([&](QWidget *, const QString &current) -> std::optional<QString> {
+        offered = current;
+        return QStringLiteral("/dev/zarvik-elsewhere");
+    });
+    openMenu(form);
+    QAction *other = form.morePortsMenu()->actions().last();
+    other->trigger();
+    QCOMPARE(offered, QStringLiteral("COM1"));
+    QCOMPARE(form.RS232->port(), QStringLiteral("/dev/zarvik-elsewhere"));
+    QCOMPARE(form.statusPanelText(0), QStringLiteral("/dev/zarvik-elsewhere"));
+    QCOMPARE(checkedName(form), QStringLiteral("Andere1|"));
+    // A name that is not in the list keeps its mark on "Andere…" when the menu reopens.
+    openMenu(form);
+    QCOMPARE(checkedName(form), QStringLiteral("Andere1|"));
+}
+
+void TestPortMenu::cancelledOtherKeepsTheMark()
+{
+    TForm1 form;
+    form.setPortNameAsker([](QWidget *, const QString &) { return std::optional<QString>(); });
+    form.form()->COM31->trigger();
+    openMenu(form);
+    form.morePortsMenu()->actions().last()->trigger();
+    QCOMPARE(checkedName(form), QStringLiteral("COM31|"));
+    QCOMPARE(form.RS232->port(), QStringLiteral("COM3"));
+}
+
+QTEST_MAIN(TestPortMenu)
+#include "tst_portmenu.moc"
