@@ -38,7 +38,8 @@ void TForm1::setupPortMenu()
     m_morePorts->setObjectName(QStringLiteral("MWeitere"));
     // The list is read anew each time the menu opens: adapters come and go.
     connect(m_morePorts, &QMenu::aboutToShow, this, &TForm1::fillMorePorts);
-    fillMorePorts();
+    // Without entries a submenu would show no arrow; the real list comes when it opens.
+    m_morePorts->addAction(QStringLiteral("…"))->setEnabled(false);
 }
 
 void TForm1::fillMorePorts()
