@@ -79,8 +79,9 @@ void TForm1::setupFrame()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/zarvik-config-32.png"));
-    icon.addFile(QStringLiteral(":/icons/zarvik-config-256.png"));
+    // With their sizes given, the pictures are decoded only when one is drawn.
+    icon.addFile(QStringLiteral(":/icons/zarvik-config-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/zarvik-config-256.png"), QSize(256, 256));
     setWindowIcon(icon);
 }
 
