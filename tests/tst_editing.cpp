@@ -241,6 +241,15 @@ void TestEditing::menuKeepsUncommittedText()
     QTRY_VERIFY(w.u.Adr_self->hasFocus());
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral("123"));
     QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+
+    // Alt alone gives the menu bar the focus: no commit either, and no beep.
+    BeepCounter beeps;
+    typeInto(w.u.Adr_self, "abc");
+    QTest::keyClick(w.u.Adr_self, Qt::Key_Alt);
+    QTRY_VERIFY(w.u.MainMenu1->hasFocus());
+    QTest::keyClick(w.u.MainMenu1, Qt::Key_Escape);
+    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(beeps.count(), 0);
 }
 
 void TestEditing::reportIntervalSetsRetryCount_data()

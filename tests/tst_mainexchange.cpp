@@ -142,6 +142,7 @@ private slots:
     void readout();
     void programming_data();
     void programming();
+    void focusReturnsToAuslesen_data();
     void focusReturnsToAuslesen();
     void silentDevice();
     void portThatCannotBeOpened_data();
@@ -255,8 +256,18 @@ void TestMainExchange::programming()
     QVERIFY(idle(w.form));
 }
 
+void TestMainExchange::focusReturnsToAuslesen_data()
+{
+    // The focused button is pressed by the space bar and by Enter.
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
 void TestMainExchange::focusReturnsToAuslesen()
 {
+    QFETCH(int, key);
     SimulatorProcess sim({}, deviceCells(3));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Window w(sim.terminalPath());
@@ -266,7 +277,7 @@ void TestMainExchange::focusReturnsToAuslesen()
     lese->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(lese->hasFocus());
 
-    QTest::keyClick(lese, Qt::Key_Space);
+    QTest::keyClick(lese, Qt::Key(key));
     // Locked: the window holds the focus, no control that keys could change.
     QVERIFY(!lese->isEnabled());
     QCOMPARE(QApplication::focusWidget(), &w.form);

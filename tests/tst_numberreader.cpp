@@ -66,7 +66,8 @@ void TestNumberReader::readInteger32_data()
     QTest::newRow("beyond min") << "-2147483649" << false << qint64(0);
     QTest::newRow("8 hex digits wrap") << "$FFFFFFFF" << true << qint64(-1);
     QTest::newRow("9 hex digits") << "$123456789" << false << qint64(0);
-    QTest::newRow("leading zero hex digits") << "$000000001F" << true << qint64(31);
+    QTest::newRow("8 hex digits with leading zeros") << "$0000001F" << true << qint64(31);
+    QTest::newRow("9 hex digits with leading zeros") << "$00000001F" << false << qint64(0);
     QTest::newRow("negative hex") << "-$10" << true << qint64(-16);
     QTest::newRow("sign then blank") << "- 5" << false << qint64(0);
 }

@@ -48,13 +48,12 @@ std::optional<std::int64_t> readInteger(QStringView text, IntWidth width)
     const int bits = width == IntWidth::Bits32 ? 32 : 64;
     std::uint64_t magnitude = 0;
     if (hex) {
-        const std::uint64_t limit =
-            bits == 32 ? 0xFFFFFFFFull : std::numeric_limits<std::uint64_t>::max();
+        // At most as many digits as the width has nibbles, leading zeros included.
+        if (n - i > bits / 4)
+            return std::nullopt;
         for (; i < n; ++i) {
             const int d = hexDigit(text[i]);
             if (d < 0)
-                return std::nullopt;
-            if (magnitude > (limit >> 4))
                 return std::nullopt;
             magnitude = magnitude << 4 | static_cast<std::uint64_t>(d);
         }

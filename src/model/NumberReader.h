@@ -12,7 +12,7 @@ enum class IntWidth { Bits32, Bits64 };
 // leading blanks, an optional sign, then decimal digits or hexadecimal digits after
 // "$", "x" or "0x" (either case). Nothing may follow the digits. Decimal values must
 // fit the signed width; hexadecimal values are the width's bit pattern (at most
-// 8 or 16 significant digits), so "$FFFFFFFF" reads as -1 at 32 bits.
+// 8 or 16 digits), so "$FFFFFFFF" reads as -1 at 32 bits.
 std::optional<std::int64_t> readInteger(QStringView text, IntWidth width);
 
 // Reads a number field's text and clamps it into 0..max. Beeps once for each call

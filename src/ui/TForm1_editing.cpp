@@ -25,11 +25,13 @@ bool selectsOnFocusEnter(const QString &field)
            field != QLatin1String("repeatcnt");
 }
 
-// Focus that moves to a popup (a menu) or to another window stays with the field as far
-// as the window is concerned: no commit on leaving, no selection on coming back.
+// Focus that moves to the menu bar (Alt), a popup (a menu) or another window stays with
+// the field as far as the window is concerned: no commit on leaving, no selection on
+// coming back. Only moving to another control of the window leaves a field.
 bool withinWindow(Qt::FocusReason reason)
 {
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+           reason != Qt::MenuBarFocusReason;
 }
 
 // Turns the low-level events of the number fields into their Click, Exit and KeyUp
