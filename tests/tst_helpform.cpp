@@ -563,6 +563,9 @@ void TestHelpform::doubleClickOpensHomepage()
     QCOMPARE(w->childAt(at), nullptr);
 
     BeepCounter beeps;
+    QTest::mouseDClick(w, Qt::RightButton, {}, at); // only the left button opens it
+    QCOMPARE(beeps.count(), 0);
+    QVERIFY(m_sink.urls.isEmpty());
     QTest::mouseDClick(w, Qt::LeftButton, {}, at);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(m_sink.urls, (QList<QUrl>{QUrl(QStringLiteral("http://www.zarvik-funk.example"))}));

@@ -11,7 +11,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zarvik;
 
@@ -106,6 +109,7 @@ private slots:
     void cannotOpen();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void saveIntoPipeKeepsThePipe();
 };
 
 void TestRt1File::cp1252RoundTripsEveryByte()
@@ -485,5 +489,38 @@ void TestRt1File::failedSaveKeepsOldFile()
     QCOMPARE(QDir(dir.filePath(QStringLiteral("folder.rt1"))).entryList(all), QStringList{});
 }
 
+void TestRt1File::saveIntoPipeKeepsThePipe()
+{
+    // A target that is no regular file is written in place, not replaced by a plain file.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipePath = dir.filePath(QStringLiteral("pipe.rt1"));
+    const QByteArray path = QFile::encodeName(pipePath);
+    QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    // Opened for reading without waiting for a writer, so the save's open does not block.
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+
+    CellImage image;
+    initdata(image);
+    const QByteArray bytes = rt1::encodeLines(rt1::buildLines(image, "COM1", "0.0"));
+    const rt1::SaveResult saved = rt1::saveFile(pipePath, bytes);
+
+    QByteArray received(4096, '\0');
+    const ssize_t n = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    QVERIFY2(saved.ok, qPrintable(saved.errorText));
+    QCOMPARE(received.left(n < 0 ? 0 : int(n)), bytes);
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(path.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("pipe.rt1")});
+}
+
 QTEST_GUILESS_MAIN(TestRt1File)
+
 #include "tst_rt1file.moc"

@@ -24,6 +24,7 @@ private slots:
     void diff();
     void badArguments_data();
     void badArguments();
+    void traceThatCannotBeWritten();
     void helpPerCommand_data();
     void helpPerCommand();
     void portsAndStableNames();
@@ -145,12 +146,12 @@ void TestZarvikctlFiles::badArguments_data()
     QTest::newRow("program, two files") << QStringList{"program", "FILE", "FILE"} << "Datei";
     QTest::newRow("program, same port twice")
         << QStringList{"program", "--port", "a", "--port", "a", "FILE"} << "mehrfach";
+    QTest::newRow("program, one device under two names")
+        << QStringList{"program", "--port", "DEVICE", "--port", "ALIAS", "FILE"} << "mehrfach";
     QTest::newRow("program, bad file")
         << QStringList{"program", "--port", "a", "BAD"} << load + ": Zeile 61 ist keine Zahl";
     QTest::newRow("program, missing file") << QStringList{"program", "--port", "a", "NONE"} << load;
     QTest::newRow("program, no port anywhere") << QStringList{"program", "NOPORT"} << "Zeile 129";
-    QTest::newRow("trace cannot be created")
-        << QStringList{"read", "--port", "a", "--trace", "/nonexistent/t.txt"} << "Protokoll";
     QTest::newRow("show without file") << QStringList{"show"} << "Datei";
     QTest::newRow("diff, one file") << QStringList{"diff", "FILE"} << "Dateien";
     QTest::newRow("diff, bad file") << QStringList{"diff", "FILE", "BAD"} << load;
@@ -167,10 +168,13 @@ void TestZarvikctlFiles::badArguments()
     noPort.truncate(noPort.indexOf("freier String"));
     QStringList bad = rt1::buildLines(cells, "COM1", "0.0");
     bad[60] = "x";
-    const QMap<QString, QString> files = {{"FILE", m_dir.filePath("good.rt1")},
-                                          {"BAD", m_dir.filePath("bad.rt1")},
-                                          {"NONE", m_dir.filePath("none.rt1")},
-                                          {"NOPORT", m_dir.filePath("noport.rt1")}};
+    const QMap<QString, QString> files = {
+        {"FILE", m_dir.filePath("good.rt1")}, {"BAD", m_dir.filePath("bad.rt1")},
+        {"NONE", m_dir.filePath("none.rt1")}, {"NOPORT", m_dir.filePath("noport.rt1")},
+        {"DEVICE", m_dir.filePath("device")}, {"ALIAS", m_dir.filePath("alias")}};
+    QVERIFY(writeFile(files["DEVICE"], QByteArray()));
+    QFile::remove(files["ALIAS"]);
+    QVERIFY(QFile::link(files["DEVICE"], files["ALIAS"]));
     QVERIFY(writeFile(files["FILE"], fileBytes(cells, "COM1")));
     QVERIFY(writeFile(files["BAD"], rt1::encodeLines(bad)));
     QVERIFY(writeFile(files["NOPORT"], noPort));
@@ -182,6 +186,17 @@ void TestZarvikctlFiles::badArguments()
     QVERIFY(run.out.isEmpty());
     QVERIFY(!run.err.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestZarvikctlFiles::traceThatCannotBeWritten()
+{
+    // An output that cannot be written is a failure (1), not a wrong argument (2), and
+    // nothing is sent: the trace is opened before the port.
+    const Run run = zarvikctl({"read", "--port", "/dev/does-not-exist", "--trace",
+                               m_dir.filePath("no-such-folder/t.txt")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("Protokolldatei kann nicht angelegt werden"), qPrintable(run.err));
+    QVERIFY(!run.err.contains("kann nicht geöffnet werden"));
 }
 
 void TestZarvikctlFiles::helpPerCommand_data()

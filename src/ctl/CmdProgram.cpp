@@ -2,9 +2,11 @@
 #include "Console.h"
 #include "DeviceJob.h"
 #include "Progress.h"
+#include "RS232.h"
 #include "Trace.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSet>
 #include <memory>
 #include <vector>
@@ -43,11 +45,17 @@ int cmdProgram(const QStringList &arguments)
     if (files.size() != 1)
         return cl.usageError(QStringLiteral("genau eine Datei angeben"));
     QStringList ports = cl.parser.values(QStringLiteral("port"));
+    // One device under two names (a by-id link and its ttyUSB) would have two jobs taking
+    // each other's answers: compare the device files the names lead to.
+    QStringList devices;
     for (const QString &port : ports) {
         if (port.isEmpty())
             return cl.usageError(QStringLiteral("leerer Name bei --port"));
-        if (ports.count(port) > 1)
+        const QString device = QFileInfo(RS232::systemLocation(port)).canonicalFilePath();
+        const QString key = device.isEmpty() ? port : device;
+        if (devices.contains(key))
             return cl.usageError(QStringLiteral("Schnittstelle %1 mehrfach angegeben").arg(port));
+        devices << key;
     }
 
     const auto loaded = loadOrReport(files.first());
@@ -64,9 +72,12 @@ int cmdProgram(const QStringList &arguments)
 
     Trace trace(clock);
     const bool tracing = cl.parser.isSet(QStringLiteral("trace"));
-    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace"))))
-        return cl.usageError(
+    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace")))) {
+        // An output that cannot be written, like a file that cannot be saved.
+        printErr(
             QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
+        return kExitFailed;
+    }
 
     const bool verify = cl.parser.isSet(QStringLiteral("verify"));
     std::vector<std::unique_ptr<DeviceJob>> owned;

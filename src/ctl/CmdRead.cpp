@@ -43,9 +43,12 @@ int cmdRead(const QStringList &arguments)
 
     Trace trace(clock);
     const bool tracing = cl.parser.isSet(QStringLiteral("trace"));
-    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace"))))
-        return cl.usageError(
+    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace")))) {
+        // An output that cannot be written, like a file that cannot be saved.
+        printErr(
             QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
+        return kExitFailed;
+    }
 
     DeviceJob job(portName, DeviceJob::Task::Read, CellImage{}, false);
     if (tracing)

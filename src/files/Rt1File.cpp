@@ -4,6 +4,7 @@
 #include "NumberReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -97,8 +98,29 @@ QByteArray encodeLines(const QStringList &lines)
     return bytes;
 }
 
+namespace {
+// A target that exists and is no regular file (a device, a pipe) is written in place:
+// replacing it through a temporary file would put a plain file where it was.
+SaveResult writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {false, file.errorString()};
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return {false, file.errorString()};
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return {false, file.errorString()};
+    return {true, {}};
+}
+} // namespace
+
 SaveResult saveFile(const QString &path, const QByteArray &bytes)
 {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isDir() && !target.isFile())
+        return writeInPlace(path, bytes);
+
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, file.errorString()};

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QUrl>
 
 namespace {
@@ -75,7 +76,8 @@ void Thelpform::homepageDblClick()
 bool Thelpform::eventFilter(QObject *watched, QEvent *event)
 {
     // Installed only on the panel and its two labels.
-    if (event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         homepageDblClick();
         return true;
     }
