@@ -110,6 +110,7 @@ private slots:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void saveIntoPipeKeepsThePipe();
+    void saveIntoUnreadPipeFailsAtOnce();
 };
 
 void TestRt1File::cp1252RoundTripsEveryByte()
@@ -519,6 +520,25 @@ void TestRt1File::saveIntoPipeKeepsThePipe()
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("pipe.rt1")});
+}
+
+void TestRt1File::saveIntoUnreadPipeFailsAtOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipePath = dir.filePath(QStringLiteral("pipe.rt1"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const rt1::SaveResult saved = rt1::saveFile(pipePath, QByteArrayLiteral("1\r\n"));
+    QVERIFY(!saved.ok);
+    QVERIFY(!saved.errorText.isEmpty());
+    QVERIFY(clock.elapsed() < 1000);
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(pipePath).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestRt1File)

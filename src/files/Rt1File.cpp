@@ -8,6 +8,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace zarvik::rt1 {
 
 namespace {
@@ -100,12 +107,24 @@ QByteArray encodeLines(const QStringList &lines)
 
 namespace {
 // A target that exists and is no regular file (a device, a pipe) is written in place:
-// replacing it through a temporary file would put a plain file where it was.
+// replacing it through a temporary file would put a plain file where it was. A pipe that
+// nobody reads is refused at once instead of blocking the caller.
 SaveResult writeInPlace(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NONBLOCK);
+    if (fd < 0)
+        return {false, QString::fromLocal8Bit(std::strerror(errno))};
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {false, file.errorString()};
+    }
+#else
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {false, file.errorString()};
+#endif
     if (file.write(bytes) != bytes.size() || !file.flush())
         return {false, file.errorString()};
     file.close();
