@@ -71,13 +71,8 @@ int cmdProgram(const QStringList &arguments)
     refreshAsFreshWindow(image);
 
     Trace trace(clock);
-    const bool tracing = cl.parser.isSet(QStringLiteral("trace"));
-    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace")))) {
-        // An output that cannot be written, like a file that cannot be saved.
-        printErr(
-            QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
+    if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
-    }
 
     const bool verify = cl.parser.isSet(QStringLiteral("verify"));
     std::vector<std::unique_ptr<DeviceJob>> owned;
@@ -85,7 +80,7 @@ int cmdProgram(const QStringList &arguments)
     for (const QString &port : ports) {
         owned.push_back(std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, verify));
         jobs << owned.back().get();
-        if (tracing)
+        if (trace.isOpen())
             trace.attach(jobs.back()->port(), port);
     }
     Progress progress(QStringLiteral("Programmieren"), jobs);

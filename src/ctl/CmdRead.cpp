@@ -42,16 +42,11 @@ int cmdRead(const QStringList &arguments)
         return cl.usageError(QStringLiteral("leerer Dateiname bei -o"));
 
     Trace trace(clock);
-    const bool tracing = cl.parser.isSet(QStringLiteral("trace"));
-    if (tracing && !trace.open(cl.parser.value(QStringLiteral("trace")))) {
-        // An output that cannot be written, like a file that cannot be saved.
-        printErr(
-            QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
+    if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
-    }
 
     DeviceJob job(portName, DeviceJob::Task::Read, CellImage{}, false);
-    if (tracing)
+    if (trace.isOpen())
         trace.attach(job.port(), portName);
     Progress progress(QStringLiteral("Auslesen"), {&job});
     runJobs({&job}, progress);

@@ -1,6 +1,9 @@
 #include "Trace.h"
 
+#include "Console.h"
 #include "RS232.h"
+
+#include <QCommandLineParser>
 
 namespace zarvik::ctl {
 
@@ -12,6 +15,15 @@ bool Trace::open(const QString &path)
     m_ok = m_file.write("# zarvikctl: us seit Start, TX gesendet / RX empfangen, Byte hex, "
                         "Schnittstelle\n") > 0;
     return m_ok;
+}
+
+bool openTraceOption(Trace &trace, const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("trace")) || trace.open(parser.value(QStringLiteral("trace"))))
+        return true;
+    printErr(
+        QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
+    return false;
 }
 
 void Trace::attach(RS232 &port, const QString &portName)

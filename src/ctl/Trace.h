@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+class QCommandLineParser;
+
 namespace zarvik {
 class RS232;
 }
@@ -19,6 +21,7 @@ public:
     explicit Trace(const QElapsedTimer &clock) : m_clock(clock) {}
 
     bool open(const QString &path);
+    bool isOpen() const { return m_file.isOpen(); }
     QString errorText() const { return m_file.errorString(); }
     // Records what passes through this port from now on.
     void attach(RS232 &port, const QString &portName);
@@ -32,5 +35,10 @@ private:
     QFile m_file;
     bool m_ok = true;
 };
+
+// Opens the file of the --trace option when it is given. False, with the message printed,
+// when it cannot be created: an output that cannot be written, like a file that cannot be
+// saved.
+bool openTraceOption(Trace &trace, const QCommandLineParser &parser);
 
 } // namespace zarvik::ctl
