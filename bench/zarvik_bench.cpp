@@ -65,13 +65,13 @@ Timing measure(const QStringList &simOptions, bool programming, int runs)
         QEventLoop loop;
         bool ok = false;
         const auto connection =
-            QObject::connect(&exchange, &Exchange::finished, &loop, [&](bool success) {
-                ok = success;
+            QObject::connect(&exchange, &Exchange::finished, &loop, [&](const Outcome &outcome) {
+                ok = outcome.ok();
                 loop.quit();
             });
         QElapsedTimer timer;
         timer.start();
-        programming ? exchange.ProgButtonClick() : exchange.LeseButtonClick();
+        programming ? exchange.startProgramming() : exchange.startReadout();
         loop.exec();
         times.push_back(timer.nsecsElapsed() / 1e6);
         QObject::disconnect(connection);

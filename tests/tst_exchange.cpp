@@ -1,21 +1,27 @@
+// The read-out and the programming byte by byte: every path against a scripted port in
+// milliseconds, the main paths end to end through the real serial port on the simulator.
 #include "BeepCounter.h"
 #include "Exchange.h"
+#include "FakePort.h"
 #include "Protocol.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zarvik;
-using Colour = Exchange::StatusColour;
+using Kind = Outcome::Kind;
+using State = Exchange::State;
+using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kExchangeMs = 5000;
-const QString kTimeoutText = QStringLiteral("Übertragungsfehler bei Byte ");
-const QString kCheckLine = QStringLiteral("    ! Verbindung prüfen !");
+constexpr int kWaitMs = 5000;
+// Long enough for a loaded machine, short enough that waiting for it costs nothing.
+constexpr auto kShortTimeout = 100ms;
 
 // Every cell different from its neighbours, with a 200 in cell 5.
 CellImage pattern(int seed)
@@ -27,25 +33,33 @@ CellImage pattern(int seed)
     return cells;
 }
 
-// The window's side of an exchange: its image, the port and everything the signals say.
-struct Rig
+// The bytes a whole exchange puts on the line: the lead-in, then one request per cell.
+QByteArray readRequests(int cells)
 {
-    explicit Rig(const QString &portName) { port.setPort(portName); }
+    QByteArray bytes(kLeadInLength, '\0');
+    for (int i = 0; i < cells; ++i)
+        bytes += QByteArray::fromHex("E3") + char(i);
+    return bytes;
+}
 
-    bool waitFinished() { return !finished.isEmpty() || finished.wait(kExchangeMs); }
-    bool succeeded() const { return finished.count() == 1 && finished.first().first().toBool(); }
-    QString status() const
+QByteArray writeRequests(const CellImage &image, int cells)
+{
+    QByteArray bytes(kLeadInLength, '\0');
+    for (int i = 0; i < cells; ++i)
+        bytes += QByteArray::fromHex("E4") + char(i) + char(image[i]);
+    return bytes;
+}
+
+// An exchange on a port, its image, and everything its signals say.
+template <typename Port> struct Rig
+{
+    template <typename... Args> explicit Rig(Args &&...args) : port(std::forward<Args>(args)...)
     {
-        return statuses.isEmpty() ? QString() : statuses.last().at(0).toString();
+        exchange.setReplyTimeout(kShortTimeout);
     }
-    Colour colour() const { return statuses.last().at(1).value<Colour>(); }
-    QStringList log() const
-    {
-        QStringList lines;
-        for (const auto &args : logLines)
-            lines << args.first().toString();
-        return lines;
-    }
+
+    bool waitFinished() { return !finished.isEmpty() || finished.wait(kWaitMs); }
+    Outcome outcome() const { return finished.last().first().template value<Outcome>(); }
     QList<int> progress() const
     {
         QList<int> values;
@@ -53,29 +67,56 @@ struct Rig
             values << args.first().toInt();
         return values;
     }
+    QList<State> states() const
+    {
+        QList<State> values;
+        for (const auto &args : stateChanges)
+            values << args.first().template value<State>();
+        return values;
+    }
+    QList<Traffic> lineTraffic() const
+    {
+        QList<Traffic> entries;
+        for (const auto &args : traffic)
+            entries << args.first().template value<Traffic>();
+        return entries;
+    }
+    QByteArray received() const
+    {
+        QByteArray bytes;
+        for (const Traffic &t : lineTraffic()) {
+            if (t.direction == Traffic::Direction::Rx)
+                bytes += char(t.byte);
+        }
+        return bytes;
+    }
     bool idle() const
     {
-        return !exchange.ReadActive && !exchange.ProgActive && !exchange.Timer1.isActive() &&
-               !buttons.isEmpty() && buttons.last().first().toBool() && !gauge.isEmpty() &&
-               !gauge.last().first().toBool();
+        return exchange.state() == State::Idle && !exchange.ReadActive() &&
+               !exchange.ProgActive() && !exchange.replyTimerActive();
     }
 
-    RS232 port;
+    Port port;
     CellImage EDATA = pattern(11);
     Exchange exchange{port, EDATA};
     QSignalSpy finished{&exchange, &Exchange::finished};
-    QSignalSpy statuses{&exchange, &Exchange::statusChanged};
-    QSignalSpy logLines{&exchange, &Exchange::logLine};
     QSignalSpy percents{&exchange, &Exchange::progressChanged};
-    QSignalSpy buttons{&exchange, &Exchange::buttonsEnabledChanged};
-    QSignalSpy gauge{&exchange, &Exchange::gaugeVisibleChanged};
-    QSignalSpy readout{&exchange, &Exchange::readoutCompleted};
-    QSignalSpy programmed{&exchange, &Exchange::programmingCompleted};
-    QSignalSpy errorBoxes{&exchange, &Exchange::errorBox};
+    QSignalSpy stateChanges{&exchange, &Exchange::stateChanged};
+    QSignalSpy traffic{&exchange, &Exchange::traffic};
 };
 
-// The gauge after the answers of an exchange, as the user sees it: the start's 0, then
-// one value per answer. The first ten and the last three answers are fixed points.
+using FakeRig = Rig<FakePort>;
+
+FakePort::Script deviceWith(const CellImage &cells, sim::Faults faults = {})
+{
+    FakePort::Script script;
+    script.cells = cells;
+    script.faults = faults;
+    return script;
+}
+
+// The gauge after the answers of an exchange: the start's 0, then one value per answer.
+// The first ten and the last three answers are fixed points.
 void checkProgress(const QList<int> &progress, int answers)
 {
     QCOMPARE(progress.size(), answers + 1);
@@ -93,142 +134,213 @@ private slots:
     void readoutFillsImage();
     void programmingWritesImage_data();
     void programmingWritesImage();
-    void replyTimeout_data();
-    void replyTimeout();
+    void failures_data();
+    void failures();
+    void replyTimeoutCountsFromLastRequest();
     void portThatCannotBeOpened_data();
     void portThatCannotBeOpened();
+    void sendFailureAtStart_data();
+    void sendFailureAtStart();
     void bytesWhileIdleAreDropped();
-    void notificationWithoutByteStoresNothing();
-    void newStartAbandonsRunningExchange();
+    void failedOrEmptyReadStoresNothing();
+    void newStartEndsRunningExchange();
     void portNameChangedDuringExchange();
-    void deviceVanishesAndComesBack();
+    void cancel_data();
+    void cancel();
+    void cancelWhileIdleDoesNothing();
+    void outcomeDescribesLine_data();
+    void outcomeDescribesLine();
+
+    // Through the real serial port against the simulator on a pseudo-terminal.
+    void realPortReadout();
+    void realPortProgramming();
+    void realPortSilentDeviceWaitsOneSecond();
+    void realPortVanishesAndComesBack();
 };
 
 void TestExchange::readoutFillsImage()
 {
     const CellImage cells = pattern(3);
-    SimulatorProcess sim({}, cells);
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig rig(sim.terminalPath());
+    FakeRig rig(deviceWith(cells));
 
-    rig.exchange.LeseButtonClick();
-    QVERIFY(rig.exchange.ReadActive);
-    QCOMPARE(rig.status(), QString());
-    QCOMPARE(rig.colour(), Colour::Keep);
+    rig.exchange.startReadout();
+    QVERIFY(rig.exchange.ReadActive());
+    QCOMPARE(rig.states(), QList<State>{State::Reading});
     QVERIFY(rig.waitFinished());
 
-    QVERIFY(rig.succeeded());
+    const Outcome outcome = rig.outcome();
+    QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(outcome.kind, Kind::Done);
+    QCOMPARE(outcome.task, Task::Readout);
+    QCOMPARE(outcome.text, QString("Daten erfolgreich gelesen"));
+    QCOMPARE(outcome.cellsDone, 128);
     QCOMPARE(rig.EDATA, cells);
-    QStringList expectedLog;
-    for (int i = 0; i < kCellCount; ++i)
-        expectedLog << QString("Rx: [%1] %2").arg(i).arg(cells[i]);
-    QCOMPARE(rig.log(), expectedLog);
-    QCOMPARE(rig.log().at(5), QString("Rx: [5] 200"));
+    QCOMPARE(rig.exchange.RXTXData(), cells);
+    QCOMPARE(int(rig.EDATA[5]), 200);
+    QCOMPARE(rig.port.sent(), readRequests(128));
     checkProgress(rig.progress(), kReadCellCount);
-    QCOMPARE(rig.status(), QString("Daten erfolgreich gelesen"));
-    QCOMPARE(rig.colour(), Colour::Black);
-    QCOMPARE(rig.buttons.count(), 2);
-    QCOMPARE(rig.buttons.first().first().toBool(), false);
-    QCOMPARE(rig.gauge.first().first().toBool(), true);
+    QCOMPARE(rig.states(), (QList<State>{State::Reading, State::Idle}));
     QVERIFY(rig.idle());
-    QCOMPARE(rig.readout.count(), 1);
-    QCOMPARE(rig.programmed.count(), 0);
-    QCOMPARE(int(rig.exchange.CellCounter), kReadCellCount);
+    QCOMPARE(int(rig.exchange.CellCounter()), 128);
     QVERIFY(rig.port.isOpen());
+
+    // Every answer on the line, tagged with the cell it answered.
+    QList<Traffic> answers;
+    for (const Traffic &t : rig.lineTraffic()) {
+        if (t.direction == Traffic::Direction::Rx)
+            answers << t;
+    }
+    QCOMPARE(answers.size(), 128);
+    QCOMPARE(answers.at(5).cell, 5);
+    QCOMPARE(int(answers.at(5).byte), 200);
+    QCOMPARE(answers.at(127).task, std::optional<Task>(Task::Readout));
+    QVERIFY(rig.lineTraffic().first().at <= rig.lineTraffic().last().at);
 }
 
 void TestExchange::programmingWritesImage_data()
 {
-    QTest::addColumn<QStringList>("options");
-    QTest::newRow("clean line") << QStringList{};
-    QTest::newRow("wrong echo, right byte behind it")
-        << QStringList{"--wrong-echo", "10", "--then-right"};
+    QTest::addColumn<int>("wrongEcho");
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::newRow("clean line") << -1 << 0;
+    QTest::newRow("wrong echo, right byte behind it") << 10 << 0;
+    // Slow answers: the whole exchange outlasts the reply time-out.
+    QTest::newRow("answers 2 ms apart") << -1 << 2;
 }
 
 void TestExchange::programmingWritesImage()
 {
-    QFETCH(QStringList, options);
+    QFETCH(int, wrongEcho);
+    QFETCH(int, answerDelayMs);
     const CellImage before = pattern(99);
-    SimulatorProcess sim(options, before);
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig rig(sim.terminalPath());
-    rig.EDATA[cell::kRadioTimeout] = 7;
+    sim::Faults faults;
+    faults.wrongEcho = wrongEcho;
+    faults.thenRight = true;
+    FakePort::Script script = deviceWith(before, faults);
+    script.answerDelayMs = answerDelayMs;
+    FakeRig rig(script);
+    rig.EDATA[60] = 7;
 
-    rig.exchange.ProgButtonClick();
-    QVERIFY(rig.exchange.ProgActive);
+    rig.exchange.startProgramming();
+    QVERIFY(rig.exchange.ProgActive());
     QVERIFY(rig.waitFinished());
-    QVERIFY(rig.succeeded());
-    QVERIFY(sim.stop());
 
+    QCOMPARE(rig.outcome().kind, Kind::Done);
+    QCOMPARE(rig.outcome().task, Task::Programming);
+    QCOMPARE(rig.outcome().text, QString("Daten erfolgreich programmiert"));
+    QCOMPARE(rig.outcome().cellsDone, 126);
     QCOMPARE(int(rig.EDATA[60]), 100);
     QCOMPARE(int(rig.EDATA[61]), 100);
     QCOMPARE(int(rig.EDATA[62]), 35);
-    const auto device = sim.dump();
-    QVERIFY(device.has_value());
-    for (int i = 0; i < kProgrammedCellCount; ++i)
-        QCOMPARE(int(device->at(i)), int(rig.EDATA[i]));
-    QCOMPARE(device->at(126), before[126]);
-    QCOMPARE(device->at(127), before[127]);
-    QCOMPARE(int(device->at(5)), 200);
-
+    QCOMPARE(rig.port.sent(), writeRequests(rig.EDATA, 126));
+    CellImage expected = rig.EDATA;
+    expected[126] = before[126];
+    expected[127] = before[127];
+    QCOMPARE(rig.port.cells(), expected);
     checkProgress(rig.progress(), kProgramCellCount);
-    QVERIFY(rig.log().isEmpty());
-    QCOMPARE(rig.status(), QString("Daten erfolgreich programmiert"));
-    QCOMPARE(rig.colour(), Colour::Black);
     QVERIFY(rig.idle());
-    QCOMPARE(rig.programmed.count(), 1);
-    QCOMPARE(rig.readout.count(), 0);
 }
 
-void TestExchange::replyTimeout_data()
+void TestExchange::failures_data()
 {
+    // How the device or the line fails: "silent", "stop after N", "wrong echo at N",
+    // "lost after N" (the port goes away right after answering cell N), "send N fails"
+    // (the Nth byte handed to the line fails).
     QTest::addColumn<bool>("programming");
-    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("cell");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("logged");
+    QTest::addColumn<QString>("lineDetail");
+    const QString check = QStringLiteral("    ! Verbindung prüfen !");
+    const int timedOut = int(Kind::TimedOut);
+    const int lost = int(Kind::PortLost);
     QTest::newRow("silent, read-out")
-        << false << QStringList{"--silent"} << kTimeoutText + "0" + kCheckLine << 0;
+        << false << "silent" << 0 << timedOut << 0 << "Übertragungsfehler bei Byte 0" + check
+        << "keine Antwort auf E3 00";
     QTest::newRow("silent, programming")
-        << true << QStringList{"--silent"} << kTimeoutText + "0" + kCheckLine << 0;
-    // Answers 20 ms apart: 58 of them outlast one time-out, which must count from the
-    // last request and not from the start.
-    QTest::newRow("stops after 57")
-        << false << QStringList{"--stop-after", "57", "--delay-us", "20000"} << kTimeoutText + "58"
-        << 58;
+        << true << "silent" << 0 << timedOut << 0 << "Übertragungsfehler bei Byte 0" + check
+        << "keine Antwort auf E4 00 0B";
+    QTest::newRow("read-out stops after 57")
+        << false << "stop after" << 57 << timedOut << 58 << "Übertragungsfehler bei Byte 58"
+        << "keine Antwort auf E3 3A";
     QTest::newRow("wrong echo at 10")
-        << true << QStringList{"--wrong-echo", "10"} << kTimeoutText + "10" << 0;
+        << true << "wrong echo at" << 10 << timedOut << 10 << "Übertragungsfehler bei Byte 10"
+        << "Echo 7E statt 7D auf E4 0A 7D";
+    QTest::newRow("port lost after 20, read-out")
+        << false << "lost after" << 20 << lost << 21 << "Übertragungsfehler bei Byte 21"
+        << "Schnittstelle verloren, keine Antwort auf E3 15";
+    QTest::newRow("port lost after 0, programming")
+        << true << "lost after" << 0 << lost << 1 << "Übertragungsfehler bei Byte 1"
+        << "Schnittstelle verloren, keine Antwort auf E4 01 30";
+    // Lead-in 1..4, E3 00 5..6, E3 01 7..8, E3 02 9..10: the request for cell 2 fails.
+    QTest::newRow("send fails mid-exchange")
+        << false << "send fails" << 10 << timedOut << 2 << "Übertragungsfehler bei Byte 2"
+        << "keine Antwort auf E3 02 (Senden gescheitert, Fehler 5)";
 }
 
-void TestExchange::replyTimeout()
+void TestExchange::failures()
 {
     QFETCH(bool, programming);
-    QFETCH(QStringList, options);
+    QFETCH(QString, fault);
+    QFETCH(int, at);
+    QFETCH(int, kind);
+    QFETCH(int, cell);
     QFETCH(QString, text);
-    QFETCH(int, logged);
-    SimulatorProcess sim(options, pattern(5));
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig rig(sim.terminalPath());
+    QFETCH(QString, lineDetail);
+    FakePort::Script script = deviceWith(pattern(5));
+    script.faults.silent = fault == "silent";
+    script.faults.stopAfter = fault == "stop after" ? at : -1;
+    script.faults.wrongEcho = fault == "wrong echo at" ? at : -1;
+    script.lostAfter = fault == "lost after" ? at : -1;
+    script.failTransmit = fault == "send fails" ? at : 0;
+    script.transmitErrno = 5;
+    FakeRig rig(script);
     CellImage expected = rig.EDATA;
-    if (programming)
-        applyProgrammingStart(expected);
+    if (programming) {
+        expected[60] = 100;
+        expected[61] = 100;
+        expected[62] = 35;
+    }
     BeepCounter beeps;
+
+    programming ? rig.exchange.startProgramming() : rig.exchange.startReadout();
+    QVERIFY(rig.waitFinished());
+
+    const Outcome outcome = rig.outcome();
+    QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(int(outcome.kind), kind);
+    QCOMPARE(outcome.cell, cell);
+    QCOMPARE(outcome.cellsDone, cell);
+    QCOMPARE(outcome.text, text);
+    QCOMPARE(outcome.lineDetail(), lineDetail);
+    QCOMPARE(beeps.count(), 0); // the front end decides about sounds
+    QCOMPARE(rig.EDATA, expected);
+    QVERIFY(rig.idle());
+    QCOMPARE(rig.port.isOpen(), kind != int(Kind::PortLost));
+}
+
+void TestExchange::replyTimeoutCountsFromLastRequest()
+{
+    // 58 answers 3 ms apart outlast a 100 ms time-out: it must count from the last
+    // request, not from the start. The default is one second.
+    sim::Faults faults;
+    faults.stopAfter = 57;
+    FakePort::Script script = deviceWith(pattern(5), faults);
+    script.answerDelayMs = 3;
+    FakeRig rig(script);
+    QCOMPARE(rig.exchange.replyTimeout(), kShortTimeout);
+    QCOMPARE(Exchange(rig.port, rig.EDATA).replyTimeout(), 1000ms);
     QElapsedTimer sinceLastAnswer;
     connect(&rig.exchange, &Exchange::progressChanged, this, [&] { sinceLastAnswer.start(); });
 
-    programming ? rig.exchange.ProgButtonClick() : rig.exchange.LeseButtonClick();
-    QVERIFY(rig.finished.wait(kExchangeMs + 1500));
+    rig.exchange.startReadout();
+    QVERIFY(rig.waitFinished());
 
-    QCOMPARE(rig.finished.first().first().toBool(), false);
-    QVERIFY2(sinceLastAnswer.elapsed() >= 1000,
+    QCOMPARE(rig.outcome().kind, Kind::TimedOut);
+    QCOMPARE(rig.outcome().cell, 58);
+    QVERIFY2(sinceLastAnswer.elapsed() >= 100,
              qPrintable(QString::number(sinceLastAnswer.elapsed())));
-    QVERIFY(sinceLastAnswer.elapsed() < 1500);
-    QCOMPARE(rig.status(), text);
-    QCOMPARE(rig.colour(), Colour::Red);
-    QCOMPARE(beeps.count(), 1);
-    QCOMPARE(rig.log().size(), logged);
-    QCOMPARE(rig.EDATA, expected);
-    QVERIFY(rig.idle());
-    QCOMPARE(rig.readout.count() + rig.programmed.count(), 0);
 }
 
 void TestExchange::portThatCannotBeOpened_data()
@@ -241,168 +353,346 @@ void TestExchange::portThatCannotBeOpened_data()
 void TestExchange::portThatCannotBeOpened()
 {
     QFETCH(bool, programming);
-    QTemporaryDir dir;
-    const QString name = dir.filePath("ttyGone");
-    Rig rig(name);
-    rig.EDATA[cell::kRadioTimeout] = 7;
+    FakePort::Script script;
+    script.refuseOpen = PortError::NotFound;
+    FakeRig rig(script);
+    rig.port.setPort("ttyGone");
+    rig.EDATA[60] = 7;
     const CellImage before = rig.EDATA;
-    BeepCounter beeps;
 
-    programming ? rig.exchange.ProgButtonClick() : rig.exchange.LeseButtonClick();
+    programming ? rig.exchange.startProgramming() : rig.exchange.startReadout();
 
-    QCOMPARE(rig.status(),
-             " Schnittstelle " + name + " kann nicht geöffnet werden: nicht vorhanden");
-    QCOMPARE(rig.colour(), Colour::Red);
-    QVERIFY(!rig.statuses.last().at(2).toString().isEmpty());
-    QCOMPARE(beeps.count(), 1);
+    QCOMPARE(rig.finished.count(), 1); // inside the call
+    const Outcome outcome = rig.outcome();
+    QCOMPARE(outcome.kind, Kind::OpenFailed);
+    QCOMPARE(outcome.text,
+             QString(" Schnittstelle ttyGone kann nicht geöffnet werden: nicht vorhanden"));
+    QCOMPARE(outcome.detail, QString("scripted refusal"));
+    QCOMPARE(outcome.open.error, PortError::NotFound);
     QCOMPARE(rig.EDATA, before);
-    QVERIFY(rig.buttons.isEmpty());
-    QVERIFY(rig.gauge.isEmpty());
-    QVERIFY(!rig.exchange.ReadActive && !rig.exchange.ProgActive);
-    QVERIFY(!rig.exchange.Timer1.isActive());
+    QVERIFY(rig.stateChanges.isEmpty());
+    QVERIFY(rig.percents.isEmpty());
+    QVERIFY(rig.port.sent().isEmpty());
+    QVERIFY(rig.idle());
+}
+
+void TestExchange::sendFailureAtStart_data()
+{
+    QTest::addColumn<bool>("programming");
+    QTest::addColumn<int>("failing"); // the byte handed over that fails, from 1
+    QTest::newRow("first lead-in byte, read-out") << false << 1;
+    QTest::newRow("request, programming") << true << 5;
+    QTest::newRow("value of the first write") << true << 7;
+}
+
+void TestExchange::sendFailureAtStart()
+{
+    QFETCH(bool, programming);
+    QFETCH(int, failing);
+    FakePort::Script script = deviceWith(pattern(1));
+    script.failTransmit = failing;
+    script.transmitErrno = 5;
+    FakeRig rig(script);
+
+    programming ? rig.exchange.startProgramming() : rig.exchange.startReadout();
+
     QCOMPARE(rig.finished.count(), 1);
-    QCOMPARE(rig.exchange.lastOpenResult().error, PortError::NotFound);
+    QCOMPARE(rig.outcome().kind, Kind::SendFailed);
+    QCOMPARE(rig.outcome().text, QString("TransmitCommChar function failed (Error: 5)"));
+    QCOMPARE(rig.outcome().errorNumber, 5);
+    QCOMPARE(rig.port.sent().size(), failing - 1);
+    // The exchange never ran: nobody heard of a state or a progress, no timer waits.
+    QVERIFY(rig.stateChanges.isEmpty());
+    QVERIFY(rig.percents.isEmpty());
+    QVERIFY(rig.idle());
+    QTest::qWait(kShortTimeout.count() + 20);
+    QCOMPARE(rig.finished.count(), 1);
 }
 
 void TestExchange::bytesWhileIdleAreDropped()
 {
-    SimulatorProcess sim({}, pattern(3));
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig rig(sim.terminalPath());
-    rig.exchange.LeseButtonClick();
-    QVERIFY(rig.waitFinished() && rig.succeeded());
-
+    FakeRig rig(deviceWith(pattern(3)));
+    rig.exchange.startReadout();
+    QVERIFY(rig.waitFinished());
     const CellImage image = rig.EDATA;
-    const CellImage received = rig.exchange.RXTXData;
-    const int counter = rig.exchange.CellCounter;
-    const int logged = rig.logLines.count();
-    const int statuses = rig.statuses.count();
-    QSignalSpy rx(&rig.port, &RS232::rxChar);
-    // Two answers in a row, as from a device that talks on its own.
-    for (std::uint8_t byte : {CMD_READ_CELL, std::uint8_t(3), CMD_READ_CELL, std::uint8_t(4)})
-        QVERIFY(rig.port.transmitChar(byte));
-    QTRY_VERIFY(rx.count() >= 1 && rig.port.bytesWaiting() == 0);
+    const CellImage received = rig.exchange.RXTXData();
+    const int progress = rig.percents.count();
 
-    QCOMPARE(rig.logLines.count(), logged);
-    QCOMPARE(rig.statuses.count(), statuses);
-    QCOMPARE(int(rig.exchange.CellCounter), counter);
+    rig.port.deliver(QByteArray::fromHex("E303E304"));
+
+    QCOMPARE(rig.port.bytesWaiting(), qint64(0));
+    QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.percents.count(), progress);
+    QCOMPARE(int(rig.exchange.CellCounter()), 128);
     QCOMPARE(rig.EDATA, image);
-    QCOMPARE(rig.exchange.RXTXData, received);
+    QCOMPARE(rig.exchange.RXTXData(), received);
+    // Still on the line for whoever follows it, belonging to no exchange.
+    const Traffic last = rig.lineTraffic().last();
+    QCOMPARE(int(last.byte), 0x04);
+    QVERIFY(!last.task.has_value());
     QVERIFY(rig.idle());
 }
 
-void TestExchange::notificationWithoutByteStoresNothing()
+void TestExchange::failedOrEmptyReadStoresNothing()
 {
-    SimulatorProcess sim({"--silent"});
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig rig(sim.terminalPath());
-    rig.exchange.RXTXData.fill(7);
+    FakePort::Script script;
+    script.faults.silent = true;
+    FakeRig rig(script);
     BeepCounter beeps;
-    rig.exchange.LeseButtonClick();
+    rig.exchange.startReadout();
 
-    rig.exchange.RS232RxChar(2); // announced, but nothing to take
+    emit rig.port.rxChar(2); // announced, but nothing to take
     QCOMPARE(beeps.count(), 0);
-    rig.port.close();
-    rig.exchange.RS232RxChar(1); // the read fails
+    rig.port.failNextRead();
+    emit rig.port.rxChar(1); // the read fails: one beep, nothing stored
     QCOMPARE(beeps.count(), 1);
 
-    QVERIFY(rig.exchange.ReadActive);
-    QCOMPARE(int(rig.exchange.CellCounter), 0);
-    CellImage untouched;
-    untouched.fill(7);
-    QCOMPARE(rig.exchange.RXTXData, untouched);
-    QVERIFY(rig.log().isEmpty());
-    rig.exchange.closeport();
+    QVERIFY(rig.exchange.ReadActive());
+    QCOMPARE(int(rig.exchange.CellCounter()), 0);
+    QCOMPARE(rig.exchange.RXTXData(), CellImage{});
+    QCOMPARE(rig.percents.count(), 1);
+    QVERIFY(rig.waitFinished());
+    QCOMPARE(rig.outcome().kind, Kind::TimedOut);
 }
 
-void TestExchange::newStartAbandonsRunningExchange()
+void TestExchange::newStartEndsRunningExchange()
 {
-    // Even device cells and an odd image cell 0: a late read answer cannot pass for
-    // the first echo of the programming.
+    // Even device cells and an odd image cell 0: a late read answer cannot pass for the
+    // first echo of the programming.
     CellImage cells;
     for (int i = 0; i < kCellCount; ++i)
         cells[i] = static_cast<std::uint8_t>(2 * i);
-    SimulatorProcess sim({"--delay-us", "1000"}, cells);
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig rig(sim.terminalPath());
+    FakePort::Script script = deviceWith(cells);
+    FakeRig rig(script);
     rig.EDATA[0] = 1;
 
-    rig.exchange.LeseButtonClick();
-    QVERIFY(rig.logLines.wait(kExchangeMs));
-    const int logged = rig.logLines.count();
-    rig.exchange.ProgButtonClick();
-    QVERIFY(!rig.exchange.ReadActive);
-    QVERIFY(rig.exchange.ProgActive);
-    QVERIFY(rig.waitFinished());
+    rig.exchange.startReadout();
+    QVERIFY(rig.percents.wait(kWaitMs) && rig.percents.wait(kWaitMs));
+    const int cellsRead = rig.exchange.CellCounter();
+    rig.exchange.startProgramming();
 
-    QVERIFY(rig.succeeded());
-    QCOMPARE(rig.programmed.count(), 1);
-    QCOMPARE(rig.readout.count(), 0);
-    QCOMPARE(rig.logLines.count(), logged);
-    QCOMPARE(rig.status(), QString("Daten erfolgreich programmiert"));
+    QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.outcome().kind, Kind::Cancelled);
+    QCOMPARE(rig.outcome().task, Task::Readout);
+    QCOMPARE(rig.outcome().cell, cellsRead);
+    QVERIFY(rig.exchange.ProgActive());
+    QCOMPARE(rig.states(), (QList<State>{State::Reading, State::Idle, State::Programming}));
+    QVERIFY(rig.finished.wait(kWaitMs));
+
+    QCOMPARE(rig.outcome().kind, Kind::Done);
+    QCOMPARE(rig.outcome().task, Task::Programming);
+    QCOMPARE(rig.port.opens(), 2);
+    CellImage expected = rig.EDATA;
+    expected[126] = cells[126];
+    expected[127] = cells[127];
+    QCOMPARE(rig.port.cells(), expected);
     QVERIFY(rig.idle());
-    QVERIFY(sim.stop());
-    const auto device = sim.dump();
-    QVERIFY(device.has_value());
-    for (int i = 0; i < kProgrammedCellCount; ++i)
-        QCOMPARE(int(device->at(i)), int(rig.EDATA[i]));
 }
 
 void TestExchange::portNameChangedDuringExchange()
 {
-    SimulatorProcess device({}, pattern(3));
-    SimulatorProcess silent({"--silent"});
-    QVERIFY2(device.start() && silent.start(), qPrintable(device.errorText() + silent.errorText()));
-    Rig rig(device.terminalPath());
+    FakePort::Script script = deviceWith(pattern(3));
+    script.answerDelayMs = 1;
+    FakeRig rig(script);
     const CellImage before = rig.EDATA;
-    BeepCounter beeps;
 
-    rig.exchange.LeseButtonClick();
-    QVERIFY(rig.logLines.wait(kExchangeMs));
-    QVERIFY(rig.port.setPort(silent.terminalPath()).ok());
-    QVERIFY(rig.port.isOpen());
-    const int logged = rig.logLines.count();
-    QVERIFY(rig.finished.wait(kExchangeMs));
+    rig.exchange.startReadout();
+    QVERIFY(rig.percents.wait(kWaitMs) && rig.percents.wait(kWaitMs));
+    // The port reopens under the new name: the answer in flight is lost.
+    QVERIFY(rig.port.setPort("COM2").ok());
+    const int awaited = rig.exchange.CellCounter();
+    QVERIFY(rig.waitFinished());
 
-    QCOMPARE(rig.finished.first().first().toBool(), false);
-    QCOMPARE(rig.logLines.count(), logged);
-    QCOMPARE(rig.status(), kTimeoutText + QString::number(logged));
-    QCOMPARE(rig.colour(), Colour::Red);
-    QCOMPARE(beeps.count(), 1);
+    QCOMPARE(rig.outcome().kind, Kind::TimedOut);
+    QCOMPARE(rig.outcome().cell, awaited);
     QCOMPARE(rig.EDATA, before);
-    QCOMPARE(rig.port.port(), silent.terminalPath());
+    QCOMPARE(rig.port.port(), QString("COM2"));
+    QVERIFY(rig.port.isOpen());
 }
 
-void TestExchange::deviceVanishesAndComesBack()
+void TestExchange::cancel_data()
+{
+    QTest::addColumn<bool>("programming");
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("programming after 58 cells")
+        << true << 58 << "abgebrochen bei Zelle 58; Zellen 0 bis 57 sind programmiert";
+    QTest::newRow("programming before any answer")
+        << true << 0 << "abgebrochen bei Zelle 0; keine Zelle ist programmiert";
+    QTest::newRow("read-out after 3 cells") << false << 3 << "abgebrochen bei Zelle 3";
+}
+
+void TestExchange::cancel()
+{
+    QFETCH(bool, programming);
+    QFETCH(int, answered);
+    QFETCH(QString, text);
+    sim::Faults faults;
+    faults.stopAfter = answered - 1;
+    faults.silent = answered == 0;
+    FakeRig rig(deviceWith(pattern(2), faults));
+    rig.exchange.setReplyTimeout(1000ms);
+    const CellImage before = rig.EDATA;
+    programming ? rig.exchange.startProgramming() : rig.exchange.startReadout();
+    QTRY_COMPARE_WITH_TIMEOUT(int(rig.exchange.CellCounter()), answered, kWaitMs);
+
+    rig.exchange.cancel();
+
+    QCOMPARE(rig.finished.count(), 1);
+    const Outcome outcome = rig.outcome();
+    QCOMPARE(outcome.kind, Kind::Cancelled);
+    QCOMPARE(outcome.cell, answered);
+    QCOMPARE(outcome.cellsDone, answered);
+    QCOMPARE(outcome.text, text);
+    QVERIFY(rig.idle());
+    QVERIFY(!rig.port.isOpen());
+    if (!programming)
+        QCOMPARE(rig.EDATA, before);
+    QTest::qWait(50);
+    QCOMPARE(rig.finished.count(), 1);
+}
+
+void TestExchange::cancelWhileIdleDoesNothing()
+{
+    FakeRig rig(deviceWith(pattern(2)));
+    rig.exchange.cancel();
+    QVERIFY(rig.finished.isEmpty());
+    QVERIFY(rig.stateChanges.isEmpty());
+}
+
+void TestExchange::outcomeDescribesLine_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("received"); // -1 none
+    QTest::addColumn<int>("errorNumber");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("read, no answer")
+        << int(Kind::TimedOut) << 0xE3 << -1 << 0 << "keine Antwort auf E3 3A";
+    QTest::newRow("write, wrong echo")
+        << int(Kind::TimedOut) << 0xE4 << 0xFF << 0 << "Echo FF statt 07 auf E4 3A 07";
+    QTest::newRow("request not sent") << int(Kind::TimedOut) << 0xE3 << -1 << 5
+                                      << "keine Antwort auf E3 3A (Senden gescheitert, Fehler 5)";
+    QTest::newRow("done") << int(Kind::Done) << 0xE3 << -1 << 0 << "";
+}
+
+void TestExchange::outcomeDescribesLine()
+{
+    QFETCH(int, kind);
+    QFETCH(int, command);
+    QFETCH(int, received);
+    QFETCH(int, errorNumber);
+    QFETCH(QString, detail);
+    Outcome outcome;
+    outcome.kind = Outcome::Kind(kind);
+    outcome.awaited = Request{std::uint8_t(command), 58, 7};
+    if (received >= 0)
+        outcome.received = std::uint8_t(received);
+    outcome.errorNumber = errorNumber;
+    QCOMPARE(outcome.lineDetail(), detail);
+}
+
+void TestExchange::realPortReadout()
+{
+    const CellImage cells = pattern(3);
+    SimulatorProcess sim({}, cells);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Rig<RS232> rig;
+    rig.port.setPort(sim.terminalPath());
+    rig.exchange.setReplyTimeout(1000ms);
+
+    rig.exchange.startReadout();
+    QVERIFY(rig.waitFinished());
+
+    QCOMPARE(rig.outcome().kind, Kind::Done);
+    QCOMPARE(rig.EDATA, cells);
+    QCOMPARE(rig.received().size(), 128);
+    QCOMPARE(quint8(rig.received().at(5)), quint8(200));
+    checkProgress(rig.progress(), kReadCellCount);
+    QVERIFY(rig.port.isOpen());
+}
+
+void TestExchange::realPortProgramming()
+{
+    const CellImage before = pattern(99);
+    SimulatorProcess sim({"--wrong-echo", "10", "--then-right"}, before);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Rig<RS232> rig;
+    rig.port.setPort(sim.terminalPath());
+    rig.exchange.setReplyTimeout(1000ms);
+
+    rig.exchange.startProgramming();
+    QVERIFY(rig.waitFinished());
+    QCOMPARE(rig.outcome().kind, Kind::Done);
+    QVERIFY(sim.stop());
+
+    const auto device = sim.dump();
+    QVERIFY(device.has_value());
+    CellImage expected = rig.EDATA;
+    expected[126] = before[126];
+    expected[127] = before[127];
+    QCOMPARE(*device, expected);
+    QCOMPARE(int(device->at(60)), 100);
+}
+
+void TestExchange::realPortSilentDeviceWaitsOneSecond()
+{
+    SimulatorProcess sim({"--silent"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    RS232 port;
+    port.setPort(sim.terminalPath());
+    CellImage image = pattern(1);
+    Exchange exchange(port, image); // the default reply time-out
+    QSignalSpy finished(&exchange, &Exchange::finished);
+    QElapsedTimer clock;
+    clock.start();
+
+    exchange.startReadout();
+    QVERIFY(finished.wait(kWaitMs));
+
+    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    const Outcome outcome = finished.first().first().value<Outcome>();
+    QCOMPARE(outcome.kind, Kind::TimedOut);
+    QCOMPARE(outcome.text, QString("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
+}
+
+void TestExchange::realPortVanishesAndComesBack()
 {
     QTemporaryDir dir;
     const QString link = dir.filePath("port");
     SimulatorProcess first({"--vanish-after", "20", "--link", link}, pattern(3));
     QVERIFY2(first.start(), qPrintable(first.errorText()));
-    Rig rig(link);
+    Rig<RS232> rig;
+    rig.port.setPort(link);
+    rig.exchange.setReplyTimeout(1000ms);
     const CellImage before = rig.EDATA;
-    QSignalSpy lost(&rig.port, &RS232::portLost);
+    QElapsedTimer clock;
 
-    rig.exchange.LeseButtonClick();
-    QVERIFY(lost.wait(kExchangeMs));
-    QVERIFY(!rig.port.isOpen());
-    QVERIFY(rig.finished.wait(kExchangeMs));
-    QCOMPARE(rig.finished.first().first().toBool(), false);
-    QCOMPARE(lost.count(), 1);
-    QCOMPARE(rig.status(), kTimeoutText + QString::number(rig.logLines.count()));
-    QVERIFY(rig.logLines.count() >= 20);
+    rig.exchange.startReadout();
+    clock.start();
+    QVERIFY(rig.waitFinished());
+
+    // Ended by the loss itself, well before the one-second time-out, at the first cell
+    // whose answer did not come.
+    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(rig.outcome().kind, Kind::PortLost);
+    const int cell = rig.outcome().cell;
+    QVERIFY(cell >= 20);
+    QCOMPARE(rig.received().size(), cell);
+    QCOMPARE(rig.outcome().text, QString("Übertragungsfehler bei Byte %1").arg(cell));
     QCOMPARE(rig.EDATA, before);
+    QVERIFY(!rig.port.isOpen());
     QVERIFY(first.waitForExit());
 
     const CellImage cells = pattern(77);
     SimulatorProcess second({"--link", link}, cells);
     QVERIFY2(second.start(), qPrintable(second.errorText()));
     rig.finished.clear();
-    rig.exchange.LeseButtonClick();
+    rig.exchange.startReadout();
     QVERIFY(rig.waitFinished());
-    QVERIFY(rig.succeeded());
+    QCOMPARE(rig.outcome().kind, Kind::Done);
     QCOMPARE(rig.EDATA, cells);
-    QCOMPARE(rig.port.port(), link);
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -4,6 +4,7 @@
 #include "BeepCounter.h"
 #include "ConfigImage.h"
 #include "Exchange.h"
+#include "FakePort.h"
 #include "Gauge.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
@@ -66,8 +67,8 @@ bool idle(const TForm1 &form)
 {
     const Ui::TForm1 &u = *form.form();
     return u.LeseButton->isEnabled() && u.ProgButton->isEnabled() && u.Gauge->isHidden() &&
-           !form.exchange->ReadActive && !form.exchange->ProgActive &&
-           !form.exchange->Timer1.isActive();
+           !form.exchange->ReadActive() && !form.exchange->ProgActive() &&
+           !form.exchange->replyTimerActive();
 }
 
 QStringList checkedPortItems(const TForm1 &form)
@@ -103,6 +104,9 @@ struct Window
         else
             QTest::mouseClick(programming ? u().ProgButton : u().LeseButton, Qt::LeftButton);
     }
+
+    // Whether the last exchange ended successfully.
+    bool succeeded() const { return finished.last().first().value<Outcome>().ok(); }
 
     TForm1 form;
     QSignalSpy finished{form.exchange, &Exchange::finished};
@@ -151,6 +155,7 @@ private slots:
     void portChoiceAfterExchange_data();
     void portChoiceAfterExchange();
     void portLostDuringReadout();
+    void sendFailureAtStart();
     void exchangeGoesOnWhileHelpShown();
 };
 
@@ -188,7 +193,7 @@ void TestMainExchange::readout()
     QCOMPARE(infoColour(w.form), kRed); // emptied, colour kept
     QVERIFY(w.finished.wait(kExchangeMs));
 
-    QVERIFY(w.finished.first().first().toBool());
+    QVERIFY(w.succeeded());
     QVERIFY(!mid.leseEnabled && !mid.progEnabled);
     QVERIFY(mid.gaugeShown);
     QVERIFY(mid.menuEnabled);
@@ -234,7 +239,7 @@ void TestMainExchange::programming()
 
     w.start(true, fromMenu);
     QVERIFY(w.finished.wait(kExchangeMs));
-    QVERIFY(w.finished.first().first().toBool());
+    QVERIFY(w.succeeded());
     QVERIFY(sim.stop());
 
     QCOMPARE(int(w.form.EDATA[60]), 100);
@@ -283,7 +288,7 @@ void TestMainExchange::focusReturnsToAuslesen()
     QCOMPARE(QApplication::focusWidget(), &w.form);
     QVERIFY(w.finished.wait(kExchangeMs));
 
-    QVERIFY(w.finished.first().first().toBool());
+    QVERIFY(w.succeeded());
     QCOMPARE(QApplication::focusWidget(), lese);
 }
 
@@ -357,7 +362,7 @@ void TestMainExchange::portThatCannotBeOpened()
     QVERIFY(info->geometry().top() >= 0);
     QVERIFY(info->geometry().bottom() < w.u().ProgButton->geometry().top());
     QVERIFY(info->height() >= 2 * info->fontMetrics().lineSpacing());
-    const QString detail = w.form.exchange->lastOpenResult().detail;
+    const QString detail = w.finished.last().first().value<Outcome>().detail;
     QVERIFY(!detail.isEmpty());
     if (wholeText) {
         QCOMPARE(lines.join(QLatin1Char(' ')), status);
@@ -379,7 +384,7 @@ void TestMainExchange::portThatCannotBeOpened()
     QCOMPARE(infoColour(w.form), kRed);
     QCOMPARE(info->geometry(), home);
     QVERIFY(w.finished.wait(kExchangeMs));
-    QCOMPARE(w.finished.last().first().toBool(), true);
+    QVERIFY(w.succeeded());
 }
 
 void TestMainExchange::portMenuBeforeExchange()
@@ -459,10 +464,14 @@ void TestMainExchange::portLostDuringReadout()
     const CellImage before = w.form.EDATA;
     BeepCounter beeps;
 
+    QElapsedTimer clock;
+    clock.start();
     QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
 
-    QCOMPARE(w.finished.first().first().toBool(), false);
+    // Ended by the loss, not by the one-second time-out; the user reads the same.
+    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!w.succeeded());
     QVERIFY(w.form.MM.size() >= 20);
     QCOMPARE(w.form.infoText(),
              QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.MM.size()));
@@ -478,10 +487,36 @@ void TestMainExchange::portLostDuringReadout()
     const int logged = w.form.MM.size();
     QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
-    QCOMPARE(w.finished.last().first().toBool(), true);
+    QVERIFY(w.succeeded());
     QCOMPARE(w.form.EDATA, afterReadout(cells));
     QCOMPARE(w.form.MM.size(), logged + kCellCount);
     QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+}
+
+void TestMainExchange::sendFailureAtStart()
+{
+    FakePort::Script script;
+    script.failTransmit = 1;
+    script.transmitErrno = 5;
+    TForm1 form(std::make_unique<FakePort>(script));
+    QSignalSpy finished(form.exchange, &Exchange::finished);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.showStatus(QStringLiteral("vorher"), kBlack, QString());
+    BeepCounter beeps;
+
+    QTest::mouseClick(form.form()->ProgButton, Qt::LeftButton);
+
+    QCOMPARE(finished.count(), 1);
+    const QList<QMessageBox *> boxes = messageBoxes(form);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->text(), QStringLiteral("TransmitCommChar function failed (Error: 5)"));
+    QVERIFY(boxes.first()->isVisible());
+    // The exchange never ran: the status line and the buttons are as before.
+    QCOMPARE(form.infoText(), QStringLiteral("vorher"));
+    QVERIFY(idle(form));
+    QCOMPARE(beeps.count(), 0);
+    boxes.first()->close();
 }
 
 void TestMainExchange::exchangeGoesOnWhileHelpShown()

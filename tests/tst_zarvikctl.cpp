@@ -125,7 +125,7 @@ void TestZarvikctl::readFails_data()
     QTest::newRow("silent device") << QStringList{"--silent"} << false << "failed.rt1"
                                    << "Übertragungsfehler bei Byte 0    ! Verbindung prüfen !";
     QTest::newRow("stops after 40") << QStringList{"--stop-after", "40"} << false << "failed.rt1"
-                                    << "Übertragungsfehler bei Byte 41";
+                                    << "Übertragungsfehler bei Byte 41 (keine Antwort auf E3 29)";
     QTest::newRow("output folder missing")
         << QStringList{} << false << "no-such-folder/read.rt1"
         << "Daten erfolgreich gelesen\nFehler bei \"Datei speichern!\"";
@@ -244,7 +244,8 @@ void TestZarvikctl::programSeveralAtOnce()
              QStringList({sims[0]->terminalPath() + ok, sims[2]->terminalPath() + ok}));
     QCOMPARE(run.errLines(),
              QStringList({sims[1]->terminalPath() +
-                              ": Übertragungsfehler bei Byte 0    ! Verbindung prüfen !",
+                              ": Übertragungsfehler bei Byte 0    ! Verbindung prüfen ! "
+                              "(keine Antwort auf E4 00 4D)",
                           "1 von 3 Geräten gescheitert"}));
     for (const int i : {0, 2}) {
         QVERIFY(sims[i]->stop());

@@ -1,9 +1,13 @@
-# zarvik-sim: a device on a pseudo-terminal for the serial tests and the benchmark.
-add_executable(zarvik-sim
-    ${CMAKE_CURRENT_LIST_DIR}/sim_main.cpp
+# The device's side of the protocol, shared by the simulator and the tests' scripted port.
+add_library(zarvik_sim_device STATIC
     ${CMAKE_CURRENT_LIST_DIR}/sim_device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sim_device.h
 )
+target_include_directories(zarvik_sim_device PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+# zarvik-sim: a device on a pseudo-terminal for the serial tests and the benchmark.
+add_executable(zarvik-sim ${CMAKE_CURRENT_LIST_DIR}/sim_main.cpp)
+target_link_libraries(zarvik-sim PRIVATE zarvik_sim_device)
 
 # Starts zarvik-sim from tests and benchmarks and reads its terminal path and dump.
 if(ZARVIK_BUILD_TESTS OR ZARVIK_BUILD_BENCH)

@@ -5,7 +5,6 @@
 #include "RS232.h"
 #include "Trace.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <memory>
@@ -15,8 +14,7 @@ namespace zarvik::ctl {
 
 int cmdProgram(const QStringList &arguments)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const auto started = Trace::Clock::now();
     CommandLine cl(
         QStringLiteral("program"),
         QStringLiteral("[--port P]... [--verify] [--trace DATEI] DATEI.rt1"),
@@ -70,7 +68,7 @@ int cmdProgram(const QStringList &arguments)
     CellImage image = loaded->cells;
     refreshAsFreshWindow(image);
 
-    Trace trace(clock);
+    Trace trace(started);
     if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
 
@@ -81,7 +79,7 @@ int cmdProgram(const QStringList &arguments)
         owned.push_back(std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, verify));
         jobs << owned.back().get();
         if (trace.isOpen())
-            trace.attach(jobs.back()->port(), port);
+            trace.attach(jobs.back()->exchange(), port);
     }
     Progress progress(QStringLiteral("Programmieren"), jobs);
     runJobs(jobs, progress);

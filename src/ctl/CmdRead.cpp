@@ -6,14 +6,11 @@
 #include "Rt1File.h"
 #include "Trace.h"
 
-#include <QElapsedTimer>
-
 namespace zarvik::ctl {
 
 int cmdRead(const QStringList &arguments)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const auto started = Trace::Clock::now();
     CommandLine cl(
         QStringLiteral("read"), QStringLiteral("--port P [-o DATEI.rt1] [--trace DATEI]"),
         QStringLiteral("Liest alle 128 Zellen eines Geräts aus. Mit -o wird die Konfiguration "
@@ -41,13 +38,13 @@ int cmdRead(const QStringList &arguments)
     if (cl.parser.isSet(QStringLiteral("output")) && output.isEmpty())
         return cl.usageError(QStringLiteral("leerer Dateiname bei -o"));
 
-    Trace trace(clock);
+    Trace trace(started);
     if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
 
     DeviceJob job(portName, DeviceJob::Task::Read, CellImage{}, false);
     if (trace.isOpen())
-        trace.attach(job.port(), portName);
+        trace.attach(job.exchange(), portName);
     Progress progress(QStringLiteral("Auslesen"), {&job});
     runJobs({&job}, progress);
     if (!trace.close()) {

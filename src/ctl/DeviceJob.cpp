@@ -8,17 +8,34 @@
 
 namespace zarvik::ctl {
 
+namespace {
+// One line for the user: the status text of the window, and what it cannot show.
+QString describe(const Outcome &outcome)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::OpenFailed:
+        return outcome.detail.isEmpty()
+                   ? outcome.text.trimmed()
+                   : outcome.text.trimmed() + QStringLiteral(" (") + outcome.detail + ')';
+    case Outcome::Kind::TimedOut:
+    case Outcome::Kind::PortLost: {
+        const QString line = outcome.lineDetail();
+        return line.isEmpty() ? outcome.text : outcome.text + QStringLiteral(" (") + line + ')';
+    }
+    case Outcome::Kind::Done:
+    case Outcome::Kind::SendFailed:
+    case Outcome::Kind::Cancelled:
+        break;
+    }
+    return outcome.text;
+}
+} // namespace
+
 DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image, bool verify,
                      QObject *parent)
     : QObject(parent), m_image(image), m_task(task), m_verify(verify && task == Task::Program)
 {
     m_port.setPort(portName);
-    connect(&m_exchange, &Exchange::statusChanged, this,
-            [this](const QString &text, Exchange::StatusColour, const QString &detail) {
-                onStatus(detail.isEmpty() ? text
-                                          : text.trimmed() + QStringLiteral(" (") + detail + ')');
-            });
-    connect(&m_exchange, &Exchange::errorBox, this, &DeviceJob::onStatus);
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
     connect(&m_exchange, &Exchange::finished, this, &DeviceJob::onFinished);
 }
@@ -26,16 +43,9 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
 void DeviceJob::start()
 {
     if (m_task == Task::Read)
-        m_exchange.LeseButtonClick();
+        m_exchange.startReadout();
     else
-        m_exchange.ProgButtonClick();
-}
-
-void DeviceJob::onStatus(const QString &text)
-{
-    // Starting an exchange empties the status line; keep the last real text.
-    if (!text.isEmpty())
-        m_status = text.trimmed();
+        m_exchange.startProgramming();
 }
 
 void DeviceJob::onProgress(int percent)
@@ -44,11 +54,12 @@ void DeviceJob::onProgress(int percent)
     emit progressed();
 }
 
-void DeviceJob::onFinished(bool ok)
+void DeviceJob::onFinished(const Outcome &outcome)
 {
-    if (!ok) {
-        finish(false, m_verifying ? QStringLiteral("Daten programmiert; Prüfung: %1").arg(m_status)
-                                  : m_status);
+    if (!outcome.ok()) {
+        const QString message = describe(outcome);
+        finish(false, m_verifying ? QStringLiteral("Daten programmiert; Prüfung: %1").arg(message)
+                                  : message);
         return;
     }
     if (m_verify && !m_verifying) {
@@ -57,7 +68,7 @@ void DeviceJob::onFinished(bool ok)
         return;
     }
     if (!m_verifying) {
-        finish(true, m_status);
+        finish(true, outcome.text);
         return;
     }
     for (int i = 0; i < kProgramCellCount; ++i) {
@@ -80,7 +91,7 @@ void DeviceJob::startVerify()
     // What the device should hold now, the cells 60..62 of the programming start included.
     m_programmed = m_image;
     m_verifying = true;
-    m_exchange.LeseButtonClick();
+    m_exchange.startReadout();
 }
 
 void DeviceJob::finish(bool ok, const QString &message)

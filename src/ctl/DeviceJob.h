@@ -21,13 +21,13 @@ public:
     DeviceJob(const QString &portName, Task task, const CellImage &image, bool verify,
               QObject *parent = nullptr);
 
-    RS232 &port() { return m_port; }
+    Exchange &exchange() { return m_exchange; }
     QString portName() const { return m_port.port(); }
     void start();
 
     bool isDone() const { return m_done; }
     bool succeeded() const { return m_ok; }
-    // The result or the error in the window's words.
+    // The result or the error in the window's words, with what the line showed on a failure.
     QString message() const { return m_message; }
     // "Zelle 10: erwartet 7, gelesen 9" for every cell the read-back found different.
     const QStringList &differences() const { return m_differences; }
@@ -40,9 +40,8 @@ signals:
     void done();
 
 private:
-    void onStatus(const QString &text);
     void onProgress(int percent);
-    void onFinished(bool ok);
+    void onFinished(const Outcome &outcome);
     void startVerify();
     void finish(bool ok, const QString &message);
 
@@ -53,7 +52,6 @@ private:
     bool m_verify = false;
     bool m_verifying = false;
     CellImage m_programmed{};
-    QString m_status;
     QStringList m_differences;
     int m_percent = 0;
     bool m_done = false;

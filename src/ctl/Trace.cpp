@@ -1,7 +1,7 @@
 #include "Trace.h"
 
 #include "Console.h"
-#include "RS232.h"
+#include "Exchange.h"
 
 #include <QCommandLineParser>
 
@@ -26,18 +26,18 @@ bool openTraceOption(Trace &trace, const QCommandLineParser &parser)
     return false;
 }
 
-void Trace::attach(RS232 &port, const QString &portName)
+void Trace::attach(Exchange &exchange, const QString &portName)
 {
-    QObject::connect(&port, &RS232::byteSent, &port,
-                     [this, portName](quint8 byte) { record(portName, "TX", byte); });
-    QObject::connect(&port, &RS232::byteReceived, &port,
-                     [this, portName](quint8 byte) { record(portName, "RX", byte); });
+    QObject::connect(&exchange, &Exchange::traffic, &exchange,
+                     [this, portName](const Traffic &entry) { record(portName, entry); });
 }
 
-void Trace::record(const QString &portName, const char *direction, quint8 byte)
+void Trace::record(const QString &portName, const Traffic &entry)
 {
-    const QByteArray line = QByteArray::number(m_clock.nsecsElapsed() / 1000) + ' ' + direction +
-                            ' ' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper() +
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(entry.at - m_start);
+    const char *direction = entry.direction == Traffic::Direction::Tx ? "TX" : "RX";
+    const QByteArray line = QByteArray::number(qint64(us.count())) + ' ' + direction + ' ' +
+                            QByteArray::number(entry.byte, 16).rightJustified(2, '0').toUpper() +
                             ' ' + portName.toLocal8Bit() + '\n';
     if (m_file.write(line) != line.size())
         m_ok = false;

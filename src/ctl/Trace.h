@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "Outcome.h"
+
 #include <QFile>
 #include <QString>
+#include <chrono>
 
 class QCommandLineParser;
 
 namespace zarvik {
-class RS232;
+class Exchange;
 }
 
 namespace zarvik::ctl {
@@ -18,20 +20,21 @@ namespace zarvik::ctl {
 class Trace
 {
 public:
-    explicit Trace(const QElapsedTimer &clock) : m_clock(clock) {}
+    using Clock = std::chrono::steady_clock;
+    explicit Trace(Clock::time_point start) : m_start(start) {}
 
     bool open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
     QString errorText() const { return m_file.errorString(); }
-    // Records what passes through this port from now on.
-    void attach(RS232 &port, const QString &portName);
+    // Records what this exchange sends and takes from now on.
+    void attach(Exchange &exchange, const QString &portName);
     // False when a line could not be written.
     bool close();
 
 private:
-    void record(const QString &portName, const char *direction, quint8 byte);
+    void record(const QString &portName, const Traffic &entry);
 
-    const QElapsedTimer &m_clock;
+    Clock::time_point m_start;
     QFile m_file;
     bool m_ok = true;
 };

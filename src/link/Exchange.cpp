@@ -1,8 +1,8 @@
 #include "Exchange.h"
 
 #include "Beep.h"
+#include "BytePort.h"
 #include "Protocol.h"
-#include "RS232.h"
 
 namespace zarvik {
 
@@ -11,106 +11,138 @@ int percent(int cell, int divisor)
 {
     return (cell * 100 + divisor / 2) / divisor;
 }
+
+Exchange::State runningState(Task task)
+{
+    return task == Task::Readout ? Exchange::State::Reading : Exchange::State::Programming;
+}
+
+QString cancelledText(Task task, int cell)
+{
+    QString text = QStringLiteral("abgebrochen bei Zelle %1").arg(cell);
+    if (task != Task::Programming)
+        return text;
+    if (cell == 0)
+        return text + QStringLiteral("; keine Zelle ist programmiert");
+    return text + QStringLiteral("; Zellen 0 bis %1 sind programmiert").arg(cell - 1);
+}
 } // namespace
 
-Exchange::Exchange(RS232 &port, CellImage &edata, QObject *parent)
-    : QObject(parent), m_port(port), EDATA(edata)
+Exchange::Exchange(BytePort &port, CellImage &edata, QObject *parent)
+    : QObject(parent), m_port(port), EDATA(edata), m_replyTimeout(kReplyTimeout)
 {
+    qRegisterMetaType<zarvik::Outcome>();
+    qRegisterMetaType<zarvik::Traffic>();
     Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(kReplyTimeout);
     connect(&Timer1, &QTimer::timeout, this, &Exchange::Timer1Timer);
-    connect(&m_port, &RS232::rxChar, this, &Exchange::RS232RxChar);
+    connect(&m_port, &BytePort::rxChar, this, &Exchange::RS232RxChar);
+    connect(&m_port, &BytePort::portLost, this, &Exchange::onPortLost);
+}
+
+void Exchange::startReadout()
+{
+    start(Task::Readout);
+}
+
+void Exchange::startProgramming()
+{
+    start(Task::Programming);
+}
+
+void Exchange::start(Task task)
+{
+    // The start commands stay available during an exchange: a new start ends the running
+    // one instead of mixing its answers into the new one.
+    cancel();
+    m_task = task;
+    m_awaited.reset();
+    m_received.reset();
+    m_sendErrorNumber = 0;
+    if (!setupport()) {
+        finish(Outcome::Kind::OpenFailed);
+        return;
+    }
+    if (task == Task::Programming)
+        applyProgrammingStart(EDATA);
+    m_cellCounter = 0;
+    // The bytes of the start belong to this exchange already; whoever follows it hears of
+    // it once the first request is out, so a start that cannot send changes nothing shown.
+    setState(runningState(task), Announce::Later);
+    bool sent = true;
+    for (int i = 0; i < kLeadInLength && sent; ++i)
+        sent = send(kLeadInByte);
+    if (sent)
+        sent = task == Task::Readout ? transmit(CMD_READ_CELL, 0, 0)
+                                     : transmit(CMD_WRITE_CELL, 0, EDATA[0]);
+    if (m_state == State::Idle) // the port went away while the start was sending
+        return;
+    if (!sent) {
+        setState(State::Idle, Announce::Never);
+        finish(Outcome::Kind::SendFailed, transmitFailedText(m_sendErrorNumber));
+        return;
+    }
+    emit stateChanged(m_state);
+    emit progressChanged(0);
+}
+
+void Exchange::cancel()
+{
+    if (m_state == State::Idle)
+        return;
+    m_port.close();
+    finish(Outcome::Kind::Cancelled, cancelledText(m_task, m_cellCounter));
+}
+
+void Exchange::setState(State state, Announce announce)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (announce == Announce::Now)
+        emit stateChanged(state);
 }
 
 bool Exchange::setupport()
 {
-    m_lastOpen = m_port.open(); // closes the port first if it is open
-    if (!m_lastOpen.ok())
+    m_openResult = m_port.open(); // closes the port first if it is open
+    if (!m_openResult.ok())
         return false;
-    CellCounter = 0;
-    emit buttonsEnabledChanged(false);
+    m_cellCounter = 0;
     return true;
 }
 
 void Exchange::closeport()
 {
-    ReadActive = false;
-    ProgActive = false;
-    emit gaugeVisibleChanged(false);
     Timer1.stop();
-    emit buttonsEnabledChanged(true);
+    setState(State::Idle);
 }
 
-void Exchange::LeseButtonClick()
+bool Exchange::send(std::uint8_t byte)
 {
-    if (!start())
-        return;
-    emit gaugeVisibleChanged(true);
-    emit progressChanged(0);
-    CellCounter = 0;
-    if (!sendLeadIn() || !transmit(CMD_READ_CELL, 0, 0)) {
-        sendFailedAtStart();
-        return;
+    if (!m_port.transmitChar(byte)) {
+        m_sendErrorNumber = m_port.lastErrorNumber();
+        return false;
     }
-    ReadActive = true;
-    emit statusChanged(QString(), StatusColour::Keep, QString());
-}
-
-void Exchange::ProgButtonClick()
-{
-    if (!start())
-        return;
-    applyProgrammingStart(EDATA);
-    emit gaugeVisibleChanged(true);
-    emit progressChanged(0);
-    CellCounter = 0;
-    if (!sendLeadIn() || !transmit(CMD_WRITE_CELL, 0, EDATA[0])) {
-        sendFailedAtStart();
-        return;
-    }
-    ProgActive = true;
-    emit statusChanged(QString(), StatusColour::Keep, QString());
-}
-
-bool Exchange::start()
-{
-    // The menu items stay enabled during an exchange: a new start abandons the
-    // running one instead of mixing its flags and answers into the new one.
-    if (ReadActive || ProgActive || Timer1.isActive())
-        closeport();
-    if (setupport())
-        return true;
-    emit statusChanged(m_lastOpen.message, StatusColour::Red, m_lastOpen.detail);
-    beep();
-    emit finished(false);
-    return false;
-}
-
-bool Exchange::sendLeadIn()
-{
-    for (int i = 0; i < kLeadInLength; ++i) {
-        if (!m_port.transmitChar(kLeadInByte))
-            return false;
-    }
+    Traffic entry;
+    entry.direction = Traffic::Direction::Tx;
+    entry.byte = byte;
+    entry.at = std::chrono::steady_clock::now();
+    entry.task = m_task;
+    entry.cell = m_cellCounter;
+    emit traffic(entry);
     return true;
-}
-
-void Exchange::sendFailedAtStart()
-{
-    const int errorNumber = m_port.lastErrorNumber();
-    closeport();
-    emit errorBox(transmitFailedText(errorNumber));
-    emit finished(false);
 }
 
 bool Exchange::transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t data)
 {
-    if (!m_port.transmitChar(befehl) || !m_port.transmitChar(addr))
+    m_awaited = Request{befehl, addr, befehl == CMD_WRITE_CELL ? data : std::uint8_t(0)};
+    m_received.reset();
+    if (!send(befehl) || !send(addr))
         return false;
-    if (befehl == CMD_WRITE_CELL && !m_port.transmitChar(data))
+    if (befehl == CMD_WRITE_CELL && !send(data))
         return false;
     Timer1.stop();
-    Timer1.setInterval(kReplyTimeout);
+    Timer1.setInterval(m_replyTimeout);
     Timer1.start();
     return true;
 }
@@ -118,8 +150,8 @@ bool Exchange::transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t dat
 void Exchange::RS232RxChar(int count)
 {
     Q_UNUSED(count) // every waiting byte is handled, however many were announced
-    do {
-        const RS232::Received received = m_port.readByte();
+    while (m_port.isOpen()) {
+        const BytePort::Received received = m_port.readByte();
         if (received.failed) {
             beep();
             return;
@@ -127,17 +159,32 @@ void Exchange::RS232RxChar(int count)
         // Nothing taken: nothing to store or compare; the answer or the time-out follows.
         if (!received.byte)
             return;
+        Traffic entry;
+        entry.direction = Traffic::Direction::Rx;
+        entry.byte = *received.byte;
+        entry.at = std::chrono::steady_clock::now();
+        if (m_state != State::Idle)
+            entry.task = m_task;
+        entry.cell = m_cellCounter;
+        emit traffic(entry);
         handleByte(*received.byte);
-    } while (m_port.bytesWaiting() > 0);
+        if (m_port.bytesWaiting() <= 0)
+            return;
+    }
 }
 
 void Exchange::handleByte(std::uint8_t value)
 {
-    if (ReadActive)
+    switch (m_state) {
+    case State::Reading:
         handleReadAnswer(value);
-    else if (ProgActive)
+        break;
+    case State::Programming:
         handleWriteAnswer(value);
-    // Otherwise no exchange runs and the byte is dropped.
+        break;
+    case State::Idle: // no exchange runs: the byte is dropped
+        break;
+    }
 }
 
 // A failed send of the next request is not reported here: the reply timer, still
@@ -145,48 +192,66 @@ void Exchange::handleByte(std::uint8_t value)
 
 void Exchange::handleReadAnswer(std::uint8_t value)
 {
-    emit logLine(QStringLiteral("Rx: [%1] %2").arg(int(CellCounter)).arg(int(value)));
-    emit progressChanged(percent(CellCounter, kReadProgressDivisor));
-    RXTXData[CellCounter] = value;
-    ++CellCounter;
-    if (CellCounter < kReadCellCount) {
-        transmit(CMD_READ_CELL, CellCounter, 0);
+    emit progressChanged(percent(m_cellCounter, kReadProgressDivisor));
+    m_rxtxData[m_cellCounter] = value;
+    ++m_cellCounter;
+    if (m_cellCounter < kReadCellCount) {
+        transmit(CMD_READ_CELL, m_cellCounter, 0);
         return;
     }
-    copyrxdata(EDATA, RXTXData);
-    emit statusChanged(QStringLiteral("Daten erfolgreich gelesen"), StatusColour::Black, QString());
-    closeport();
-    emit readoutCompleted();
-    emit finished(true);
+    copyrxdata(EDATA, m_rxtxData);
+    finish(Outcome::Kind::Done, QStringLiteral("Daten erfolgreich gelesen"));
 }
 
 void Exchange::handleWriteAnswer(std::uint8_t value)
 {
     // A wrong echo is dropped; the right byte may still follow within the time-out.
-    if (value != EDATA[CellCounter])
-        return;
-    emit progressChanged(percent(CellCounter, kProgramProgressDivisor));
-    ++CellCounter;
-    if (CellCounter < kProgramCellCount) {
-        transmit(CMD_WRITE_CELL, CellCounter, EDATA[CellCounter]);
+    if (value != EDATA[m_cellCounter]) {
+        m_received = value;
         return;
     }
-    emit statusChanged(QStringLiteral("Daten erfolgreich programmiert"), StatusColour::Black,
-                       QString());
-    closeport();
-    emit programmingCompleted();
-    emit finished(true);
+    emit progressChanged(percent(m_cellCounter, kProgramProgressDivisor));
+    ++m_cellCounter;
+    if (m_cellCounter < kProgramCellCount) {
+        transmit(CMD_WRITE_CELL, m_cellCounter, EDATA[m_cellCounter]);
+        return;
+    }
+    finish(Outcome::Kind::Done, QStringLiteral("Daten erfolgreich programmiert"));
 }
 
 void Exchange::Timer1Timer()
 {
+    finish(Outcome::Kind::TimedOut, transferErrorText(m_cellCounter));
+}
+
+void Exchange::onPortLost()
+{
+    // Unplugged while an answer is awaited: no answer can come, so end now with what the
+    // time-out would have said.
+    if (m_state != State::Idle)
+        finish(Outcome::Kind::PortLost, transferErrorText(m_cellCounter));
+}
+
+void Exchange::finish(Outcome::Kind kind, const QString &text)
+{
+    Outcome outcome;
+    outcome.kind = kind;
+    outcome.task = m_task;
+    outcome.cell = m_cellCounter;
+    outcome.cellsDone =
+        kind == Outcome::Kind::OpenFailed || kind == Outcome::Kind::SendFailed ? 0 : m_cellCounter;
+    outcome.errorNumber = m_sendErrorNumber;
+    outcome.text = text;
+    if (kind == Outcome::Kind::OpenFailed) {
+        outcome.open = m_openResult;
+        outcome.text = m_openResult.message;
+        outcome.detail = m_openResult.detail;
+    } else if (kind != Outcome::Kind::Done) {
+        outcome.awaited = m_awaited;
+        outcome.received = m_received;
+    }
     closeport();
-    QString text = QStringLiteral("Übertragungsfehler bei Byte ") + QString::number(CellCounter);
-    if (CellCounter == 0)
-        text += QStringLiteral("    ! Verbindung prüfen !");
-    emit statusChanged(text, StatusColour::Red, QString());
-    beep();
-    emit finished(false);
+    emit finished(outcome);
 }
 
 } // namespace zarvik

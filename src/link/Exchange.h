@@ -1,78 +1,95 @@
 #pragma once
 
 #include "ConfigImage.h"
-#include "PortResult.h"
+#include "Outcome.h"
 
 #include <QObject>
-#include <QString>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace zarvik {
 
-class RS232;
+class BytePort;
 
 // The read-out and the programming of the device, one request and one answer byte at
-// a time, driven by the port's receive notification and the reply timer. The window
-// owns the buttons, the gauge, the log and the status line and follows the signals.
+// a time, driven by the port's receive notification and the reply timer. Whoever started
+// it follows the state, the progress, the bytes on the line and the one outcome at the end.
 class Exchange : public QObject
 {
     Q_OBJECT
 public:
-    enum class StatusColour { Keep, Black, Red };
-    Q_ENUM(StatusColour)
+    enum class State { Idle, Reading, Programming };
+    Q_ENUM(State)
 
-    Exchange(RS232 &port, CellImage &edata, QObject *parent = nullptr);
+    Exchange(BytePort &port, CellImage &edata, QObject *parent = nullptr);
 
-    // Exchange state, named as the rest of the program knows it.
-    std::uint8_t CellCounter = 0; // the cell whose answer is awaited
-    bool ReadActive = false;
-    bool ProgActive = false;
-    CellImage RXTXData{}; // collects a read-out until its last answer
-    QTimer Timer1;        // the reply timer
+    // Reads all 128 cells; the image takes them only once the last one is in.
+    void startReadout();
+    // Sets cells 60..62 to their programming values and writes cells 0..125.
+    void startProgramming();
+    // Stops a running exchange at once and closes the port; it ends as cancelled.
+    void cancel();
 
-    // Opens the port for an exchange and locks the start buttons; false if it cannot.
+    // How long an answer may take, counted from the last request sent.
+    void setReplyTimeout(std::chrono::milliseconds timeout) { m_replyTimeout = timeout; }
+    std::chrono::milliseconds replyTimeout() const { return m_replyTimeout; }
+
+    State state() const { return m_state; }
+    // The exchange state under the names the rest of the program knows.
+    std::uint8_t CellCounter() const { return m_cellCounter; } // the cell whose answer is awaited
+    bool ReadActive() const { return m_state == State::Reading; }
+    bool ProgActive() const { return m_state == State::Programming; }
+    // Collects a read-out until its last answer.
+    const CellImage &RXTXData() const { return m_rxtxData; }
+    bool replyTimerActive() const { return Timer1.isActive(); }
+
+signals:
+    void stateChanged(zarvik::Exchange::State state);
+    // Percent of the cells answered; 0 when an exchange starts.
+    void progressChanged(int percent);
+    // Every byte sent and every byte taken, also those that come while no exchange runs.
+    void traffic(const zarvik::Traffic &entry);
+    // Exactly once per start: how it ended. A start that fails ends inside the call.
+    void finished(const zarvik::Outcome &outcome);
+
+private:
+    void start(Task task);
+    // The one place the state changes. A start enters its state before its first byte
+    // and announces it once the first request is out (Later); a start that cannot send
+    // goes back without a word (Never).
+    enum class Announce { Now, Later, Never };
+    void setState(State state, Announce announce = Announce::Now);
+    // Opens the port for an exchange; false if it cannot.
     bool setupport();
-    // Back to idle: flags cleared, gauge hidden, timer stopped, buttons enabled.
+    // Back to idle: state cleared, reply timer stopped. The port stays open.
     void closeport();
-    void LeseButtonClick();
-    void ProgButtonClick();
+    bool send(std::uint8_t byte);
     // Sends one request and restarts the reply timer; false if a byte could not be sent.
     bool transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t data);
     // The receive notification: handles every waiting byte in turn.
     void RS232RxChar(int count);
-    void Timer1Timer();
-
-    // Why the last setupport failed.
-    const PortResult &lastOpenResult() const { return m_lastOpen; }
-
-signals:
-    void buttonsEnabledChanged(bool enabled);
-    void gaugeVisibleChanged(bool visible);
-    void progressChanged(int percent);
-    void logLine(const QString &line);
-    // detail: a longer explanation of an error (tool tip), empty otherwise.
-    void statusChanged(const QString &text, zarvik::Exchange::StatusColour colour,
-                       const QString &detail);
-    // The image holds the read-out now; the window refreshes its display.
-    void readoutCompleted();
-    void programmingCompleted();
-    // A text for a message box.
-    void errorBox(const QString &text);
-    // The exchange has ended, successfully or not.
-    void finished(bool ok);
-
-private:
-    bool start();
-    bool sendLeadIn();
-    void sendFailedAtStart();
     void handleByte(std::uint8_t value);
     void handleReadAnswer(std::uint8_t value);
     void handleWriteAnswer(std::uint8_t value);
+    void Timer1Timer();
+    void onPortLost();
+    void finish(Outcome::Kind kind, const QString &text = {});
 
-    RS232 &m_port;
+    BytePort &m_port;
     CellImage &EDATA;
-    PortResult m_lastOpen;
+    CellImage m_rxtxData{};
+    QTimer Timer1; // the reply timer
+    std::chrono::milliseconds m_replyTimeout;
+    PortResult m_openResult;
+    State m_state = State::Idle;
+    Task m_task = Task::Readout;
+    std::uint8_t m_cellCounter = 0;
+    // The request last sent, the byte last taken for it, and why it could not be sent.
+    std::optional<Request> m_awaited;
+    std::optional<std::uint8_t> m_received;
+    int m_sendErrorNumber = 0;
 };
 
 } // namespace zarvik

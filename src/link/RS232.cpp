@@ -33,7 +33,7 @@ int accessErrno([[maybe_unused]] const QString &file)
 
 } // namespace
 
-RS232::RS232(QObject *parent) : QObject(parent)
+RS232::RS232(QObject *parent) : BytePort(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this,
             [this] { emit rxChar(static_cast<int>(m_port.bytesAvailable())); });
@@ -117,7 +117,6 @@ bool RS232::transmitChar(std::uint8_t byte)
         m_lastErrorNumber = errno != 0 ? errno : EIO;
         return false;
     }
-    emit byteSent(byte);
     // Hand the byte to the driver now rather than on the next turn of the event loop.
     if (!m_port.flush() && m_port.error() == QSerialPort::WriteError) {
         m_lastErrorNumber = errno != 0 ? errno : EIO;
@@ -127,7 +126,7 @@ bool RS232::transmitChar(std::uint8_t byte)
     return true;
 }
 
-RS232::Received RS232::readByte()
+BytePort::Received RS232::readByte()
 {
     Received received;
     if (!m_port.isOpen()) {
@@ -138,10 +137,8 @@ RS232::Received RS232::readByte()
     const qint64 n = m_port.read(&c, 1);
     if (n < 0)
         received.failed = true;
-    else if (n == 1) {
+    else if (n == 1)
         received.byte = static_cast<std::uint8_t>(c);
-        emit byteReceived(*received.byte);
-    }
     return received;
 }
 

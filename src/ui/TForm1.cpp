@@ -28,7 +28,10 @@ QString makerText(const char *utf8)
 }
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
+TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<zarvik::RS232>(), parent) {}
+
+TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
     setupFrame();
@@ -49,7 +52,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->Laden1, &QAction::triggered, this, &TForm1::Laden1Click);
     connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
 
-    RS232 = new zarvik::RS232(this);
+    RS232 = port.release();
+    RS232->setParent(this);
     exchange = new zarvik::Exchange(*RS232, EDATA, this);
     setupExchange();
 
@@ -111,8 +115,7 @@ void TForm1::setupAppearance()
 void TForm1::FormCreate()
 {
     zarvik::initdata(EDATA);
-    exchange->ReadActive = false;
-    exchange->ProgActive = false;
+    // Both exchange flags are clear: the exchange has just been made and is idle.
     m_openDialogFileName = QStringLiteral("neue datei.rt1");
     showdata();
     inittimer->start();

@@ -25,8 +25,9 @@ class QTimer;
 class Thelpform;
 
 namespace zarvik {
+class BytePort;
 class Exchange;
-class RS232;
+struct Outcome;
 } // namespace zarvik
 
 namespace Ui {
@@ -42,6 +43,8 @@ class TForm1 : public QMainWindow
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    // On another port than the serial one, e.g. a test's scripted device.
+    explicit TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // ---- image and line lists -------------------------------------------------------
@@ -156,8 +159,8 @@ public:
     // The serial port ("COM1" at start) and the exchange state machine holding RXTXData,
     // CellCounter, ReadActive, ProgActive and the reply timer Timer1; both are children of
     // the window. The COM port menu items, the two large buttons, the gauge and the status
-    // line `info` are bound to them.
-    zarvik::RS232 *RS232 = nullptr;
+    // line `info` follow them.
+    zarvik::BytePort *RS232 = nullptr;
     zarvik::Exchange *exchange = nullptr;
 
     // "Auslesen" and "Daten &empfangen" start a read-out, "Programmieren" and
@@ -181,10 +184,16 @@ public:
     using PortNameAsker =
         std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
     void setPortNameAsker(PortNameAsker asker); // tests answer instead of a person
-    void setStableNameFolder(const QString &folder) { m_stableNameFolder = folder; }
+    void setStableNameFolder(const QString &folder)
+    {
+        m_stableNameFolder = folder;
+    }
     void fillMorePorts();
     void Andere1Click();
-    QMenu *morePortsMenu() const { return m_morePorts; }
+    QMenu *morePortsMenu() const
+    {
+        return m_morePorts;
+    }
 
     // Writes the status line `info`: text, colour (an invalid colour keeps the current
     // one) and a longer explanation shown as its tool tip. A text wider than the label
@@ -198,6 +207,8 @@ private:
     // Binds the exchange, the two buttons, the gauge, the status line and the port menu;
     // called once by the constructor.
     void setupExchange();
+    // What the user learns of an ended exchange: status line, sound, message box, refresh.
+    void exchangeFinished(const zarvik::Outcome &outcome);
     // An error for the user in a message box that leaves the event loop running.
     void showErrorBox(const QString &text);
     // Locks or unlocks "Auslesen", then "Programmieren".
@@ -240,7 +251,10 @@ public:
     // Replaces the platform's dialogs, e.g. by a test's answers.
     void setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs);
     // File name held by the save dialog ("default.rt1" at start).
-    QString saveDialogFileName() const { return m_saveDialogFileName; }
+    QString saveDialogFileName() const
+    {
+        return m_saveDialogFileName;
+    }
 
 private:
     // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
@@ -251,7 +265,6 @@ private:
     std::unique_ptr<zarvik::FileDialogs> m_fileDialogs = std::make_unique<zarvik::QtFileDialogs>();
 
 public:
-
     // ---- help -------------------------------------------------------------------------
     // "&Hilfe": shows the help window modally and returns when it is closed. The event
     // loop runs on meanwhile, so a running exchange goes on.

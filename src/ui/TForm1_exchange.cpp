@@ -3,9 +3,10 @@
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
+#include "Beep.h"
+#include "BytePort.h"
 #include "Exchange.h"
 #include "PortResult.h"
-#include "RS232.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -14,23 +15,11 @@
 #include <algorithm>
 
 using zarvik::Exchange;
+using zarvik::Outcome;
 
 namespace {
 const QColor kResultColour{0x00, 0x00, 0x00};
 const QColor kErrorColour{0xFF, 0x00, 0x00};
-
-QColor statusColour(Exchange::StatusColour colour)
-{
-    switch (colour) {
-    case Exchange::StatusColour::Black:
-        return kResultColour;
-    case Exchange::StatusColour::Red:
-        return kErrorColour;
-    case Exchange::StatusColour::Keep:
-        break;
-    }
-    return {};
-}
 
 // A text too wide for one line, split at the blank that balances the two lines best
 // while the first one fits; a second line that is still too wide is elided in the
@@ -71,18 +60,47 @@ void TForm1::setupExchange()
     connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);
     connect(u.COM41, &QAction::triggered, this, &TForm1::COM41Click);
 
-    connect(exchange, &Exchange::buttonsEnabledChanged, this, &TForm1::setStartButtonsEnabled);
-    connect(exchange, &Exchange::gaugeVisibleChanged, u.Gauge, &QWidget::setVisible);
+    // Locked from the first request to the end; the start empties the status line and
+    // keeps its colour.
+    connect(exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
+        const bool running = state != Exchange::State::Idle;
+        ui->Gauge->setVisible(running);
+        setStartButtonsEnabled(!running);
+        if (running)
+            showStatus(QString(), QColor(), QString());
+    });
     connect(exchange, &Exchange::progressChanged, u.Gauge, &ProgressGauge::setProgress);
-    connect(exchange, &Exchange::logLine, this, [this](const QString &line) { MM.append(line); });
-    connect(exchange, &Exchange::statusChanged, this,
-            [this](const QString &text, Exchange::StatusColour colour, const QString &detail) {
-                showStatus(text, statusColour(colour), detail);
-            });
-    // A read-out has replaced the image; a programming changes nothing that is shown
-    // except cells 60..62, which stay as the display had them until the next refresh.
-    connect(exchange, &Exchange::readoutCompleted, this, &TForm1::showdata);
-    connect(exchange, &Exchange::errorBox, this, &TForm1::showErrorBox);
+    // The receive log: every answer of a read-out with the cell it answered.
+    connect(exchange, &Exchange::traffic, this, [this](const zarvik::Traffic &entry) {
+        if (entry.direction == zarvik::Traffic::Direction::Rx &&
+            entry.task == zarvik::Task::Readout)
+            MM.append(QStringLiteral("Rx: [%1] %2").arg(entry.cell).arg(int(entry.byte)));
+    });
+    connect(exchange, &Exchange::finished, this, &TForm1::exchangeFinished);
+}
+
+void TForm1::exchangeFinished(const Outcome &outcome)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        showStatus(outcome.text, kResultColour, QString());
+        // A read-out has replaced the image; a programming changes nothing that is shown
+        // except cells 60..62, which stay as the display had them until the next refresh.
+        if (outcome.task == zarvik::Task::Readout)
+            showdata();
+        return;
+    case Outcome::Kind::OpenFailed:
+    case Outcome::Kind::TimedOut:
+    case Outcome::Kind::PortLost:
+        showStatus(outcome.text, kErrorColour, outcome.detail);
+        zarvik::beep();
+        return;
+    case Outcome::Kind::SendFailed:
+        showErrorBox(outcome.text);
+        return;
+    case Outcome::Kind::Cancelled: // a new start or the end of the program: nothing to say
+        return;
+    }
 }
 
 void TForm1::setStartButtonsEnabled(bool enabled)
@@ -112,12 +130,12 @@ void TForm1::setStartButtonsEnabled(bool enabled)
 
 void TForm1::LeseButtonClick()
 {
-    exchange->LeseButtonClick();
+    exchange->startReadout();
 }
 
 void TForm1::ProgButtonClick()
 {
-    exchange->ProgButtonClick();
+    exchange->startProgramming();
 }
 
 void TForm1::COM11Click()

@@ -3,7 +3,7 @@
 #include "ui_TForm1.h"
 
 #include "Beep.h"
-#include "RS232.h"
+#include "BytePort.h"
 #include "Rt1File.h"
 
 #include <QColor>

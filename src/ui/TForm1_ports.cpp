@@ -2,8 +2,8 @@
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
+#include "BytePort.h"
 #include "PortList.h"
-#include "RS232.h"
 
 #include <QActionGroup>
 #include <QInputDialog>

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "PortResult.h"
+
+#include <QMetaType>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace zarvik {
+
+// What an exchange does with the device.
+enum class Task {
+    Readout,     // all 128 cells into the image
+    Programming, // cells 0..125 of the image into the device
+};
+
+// One request on the line: the command byte, the cell and, for a write, the value.
+struct Request
+{
+    std::uint8_t command = 0;
+    std::uint8_t cell = 0;
+    std::uint8_t value = 0;
+
+    // "E3 3A" or "E4 0A 2A", as the bytes go out.
+    QString bytesText() const;
+};
+
+// How an exchange ended. Each front end decides what a colour, a sound, a message box or
+// an exit status is; the texts are the ones the user reads in either.
+struct Outcome
+{
+    enum class Kind {
+        Done,       // every cell read or written and confirmed
+        OpenFailed, // the port could not be opened; nothing was sent
+        SendFailed, // the start could not send; the exchange never ran
+        TimedOut,   // an answer did not come within the reply time-out
+        PortLost,   // the port went away while an answer was awaited
+        Cancelled,  // stopped on request (or by a new start)
+    };
+
+    Kind kind = Kind::Done;
+    Task task = Task::Readout;
+    int cell = 0;      // the cell whose answer was awaited when it ended
+    int cellsDone = 0; // cells read, or written and confirmed: 0..cellsDone-1
+    // The request whose answer was awaited, and the last byte that came for it (a wrong
+    // echo), if any.
+    std::optional<Request> awaited;
+    std::optional<std::uint8_t> received;
+    int errorNumber = 0; // the system's error number of a failed send
+    PortResult open;     // why the port could not be opened
+    QString text;        // the status text: success, "Übertragungsfehler bei Byte 58", ...
+    QString detail;      // a longer explanation where there is one (e.g. for a tool tip)
+
+    bool ok() const { return kind == Kind::Done; }
+    // What the line showed when it failed: "keine Antwort auf E3 3A",
+    // "Echo 2B statt 2A auf E4 0A 2A"; empty where nothing was awaited.
+    QString lineDetail() const;
+};
+
+// "Übertragungsfehler bei Byte 0    ! Verbindung prüfen !", "... bei Byte 58".
+QString transferErrorText(int cell);
+
+// One byte on the line, as the exchange sent or took it.
+struct Traffic
+{
+    enum class Direction { Tx, Rx };
+
+    Direction direction = Direction::Tx;
+    std::uint8_t byte = 0;
+    std::chrono::steady_clock::time_point at;
+    // The exchange it belonged to, and the cell awaited then; none for a byte that came
+    // while no exchange ran.
+    std::optional<Task> task;
+    int cell = 0;
+};
+
+} // namespace zarvik
+
+Q_DECLARE_METATYPE(zarvik::Outcome)
+Q_DECLARE_METATYPE(zarvik::Traffic)
