@@ -15,24 +15,40 @@ inline constexpr int kRunMs = 20000;
 
 struct Run
 {
-    int exitCode = -1;
+    int exitCode = -1; // -1 when it crashed or did not end in time
     QString out;
     QString err;
     QStringList outLines() const { return out.split('\n', Qt::SkipEmptyParts); }
     QStringList errLines() const { return err.split('\n', Qt::SkipEmptyParts); }
+    // For a failure message: how it ended and everything it wrote, a sanitizer's report
+    // among it.
+    QString report() const
+    {
+        return QStringLiteral("exit %1\n--- stdout\n%2--- stderr\n%3").arg(exitCode).arg(out, err);
+    }
 };
+
+// Waits (bounded) for a started zarvikctl and collects what it wrote, also when it crashed
+// or hung (then it is killed).
+inline Run finishRun(QProcess &process)
+{
+    Run run;
+    if (!process.waitForFinished(kRunMs)) {
+        process.kill();
+        process.waitForFinished(kRunMs);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.exitCode = process.exitCode();
+    }
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
 
 inline Run zarvikctl(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(ZARVIKCTL_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(kRunMs) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return finishRun(process);
 }
 
 inline QByteArray fileBytes(const zarvik::CellImage &cells, const QString &port)

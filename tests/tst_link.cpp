@@ -1,3 +1,4 @@
+#include "AsNobody.h"
 #include "PortResult.h"
 #include "Protocol.h"
 #include "RS232.h"
@@ -6,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cerrno>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +19,14 @@ class TestLink : public QObject
 private slots:
     void systemLocation_data();
     void systemLocation();
-    void classifyOpenFailure_data();
-    void classifyOpenFailure();
+    void describeOpenError_data();
+    void describeOpenError();
+    void openErrorNumber_data();
+    void openErrorNumber();
     void openFailure_data();
     void openFailure();
+    void noRight_data();
+    void noRight();
     void keepsGivenNameAndPassesRawBytes();
     void changeOfName_data();
     void changeOfName();
@@ -57,42 +63,80 @@ void TestLink::systemLocation()
     QCOMPARE(RS232::systemLocation(name), location);
 }
 
-void TestLink::classifyOpenFailure_data()
+void TestLink::describeOpenError_data()
 {
-    QTest::addColumn<int>("qtError");
-    QTest::addColumn<int>("accessErrno");
+    QTest::addColumn<int>("systemErrno");
+    QTest::addColumn<QString>("group");
     QTest::addColumn<int>("error");
-    QTest::addColumn<int>("errorNumber");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << ENOENT
-                             << int(PortError::NotFound) << ENOENT << "nicht vorhanden";
-    QTest::newRow("no right") << int(QSerialPort::PermissionError) << EACCES
-                              << int(PortError::AccessDenied) << EACCES
-                              << "Zugriff verweigert (Gruppe dialout nötig)";
-    QTest::newRow("held elsewhere")
-        << int(QSerialPort::PermissionError) << 0 << int(PortError::Busy) << EBUSY << "belegt";
-    QTest::newRow("other") << int(QSerialPort::OpenError) << 0 << int(PortError::Other) << EIO
-                           << "";
+    const int notFound = int(PortError::NotFound);
+    const int notAPort = int(PortError::NotAPort);
+    const int denied = int(PortError::AccessDenied);
+    QTest::newRow("ENOENT") << ENOENT << "" << notFound << "nicht vorhanden";
+    QTest::newRow("ENODEV") << ENODEV << "" << notFound << "nicht vorhanden";
+    QTest::newRow("ENXIO") << ENXIO << "" << notFound << "nicht vorhanden";
+    QTest::newRow("ENOTDIR") << ENOTDIR << "" << notFound << "nicht vorhanden";
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "" << notFound << "nicht vorhanden";
+    QTest::newRow("ELOOP") << ELOOP << "" << notFound << "nicht vorhanden";
+    QTest::newRow("EISDIR") << EISDIR << "" << notAPort << "keine serielle Schnittstelle";
+    QTest::newRow("ENOTTY") << ENOTTY << "" << notAPort << "keine serielle Schnittstelle";
+    QTest::newRow("EACCES, dialout")
+        << EACCES << "dialout" << denied << "Zugriff verweigert (Gruppe dialout nötig)";
+    QTest::newRow("EACCES, uucp") << EACCES << "uucp" << denied
+                                  << "Zugriff verweigert (Gruppe uucp nötig)";
+    QTest::newRow("EACCES, no group") << EACCES << "" << denied << "Zugriff verweigert";
+    QTest::newRow("EPERM") << EPERM << "dialout" << denied << "Zugriff verweigert";
+    QTest::newRow("EROFS") << EROFS << "dialout" << denied
+                           << "Zugriff verweigert (schreibgeschützt)";
+    QTest::newRow("EBUSY") << EBUSY << "" << int(PortError::Busy) << "belegt";
+    QTest::newRow("EINVAL") << EINVAL << "" << int(PortError::InvalidName) << "ungültiger Name";
+    QTest::newRow("EIO") << EIO << "" << int(PortError::Other) << "";
 }
 
-void TestLink::classifyOpenFailure()
+void TestLink::describeOpenError()
 {
-    QFETCH(int, qtError);
-    QFETCH(int, accessErrno);
+    QFETCH(int, systemErrno);
+    QFETCH(QString, group);
     QFETCH(int, error);
-    QFETCH(int, errorNumber);
     QFETCH(QString, reason);
-    const PortResult result = zarvik::classifyOpenFailure(QSerialPort::SerialPortError(qtError),
-                                                          accessErrno, 0, "Qt's own words");
+    const PortResult result = zarvik::describeOpenError(systemErrno, group);
     QCOMPARE(int(result.error), error);
-    QCOMPARE(result.errorNumber, errorNumber);
+    QCOMPARE(result.errorNumber, systemErrno);
     QCOMPARE(result.reason, reason);
     QVERIFY(!result.ok());
     QVERIFY(!result.detail.isEmpty());
-    const QString status = openFailureStatus("COM3", result);
-    QCOMPARE(status, reason.isEmpty()
-                         ? QString(" Schnittstelle COM3 kann nicht geöffnet werden")
-                         : " Schnittstelle COM3 kann nicht geöffnet werden: " + reason);
+    // Only a missing right is mended by a group.
+    QCOMPARE(result.detail.contains("Gruppe"), reason.contains("Gruppe"));
+}
+
+void TestLink::openErrorNumber_data()
+{
+    QTest::addColumn<int>("qtError");
+    QTest::addColumn<int>("accessErrno");
+    QTest::addColumn<int>("systemErrno");
+    QTest::addColumn<int>("number");
+    QTest::newRow("not found, no errno")
+        << int(QSerialPort::DeviceNotFoundError) << 0 << 0 << ENOENT;
+    QTest::newRow("not found, ENODEV")
+        << int(QSerialPort::DeviceNotFoundError) << 0 << ENODEV << ENODEV;
+    QTest::newRow("no right") << int(QSerialPort::PermissionError) << EACCES << EACCES << EACCES;
+    QTest::newRow("read-only") << int(QSerialPort::PermissionError) << EROFS << EROFS << EROFS;
+    QTest::newRow("locked by another program")
+        << int(QSerialPort::PermissionError) << 0 << EEXIST << EBUSY;
+    QTest::newRow("not a terminal")
+        << int(QSerialPort::UnsupportedOperationError) << 0 << ENOTTY << ENOTTY;
+    QTest::newRow("unknown") << int(QSerialPort::OpenError) << 0 << 0 << EIO;
+}
+
+void TestLink::openErrorNumber()
+{
+    QFETCH(int, qtError);
+    QFETCH(int, accessErrno);
+    QFETCH(int, systemErrno);
+    QFETCH(int, number);
+    QCOMPARE(
+        zarvik::openErrorNumber(QSerialPort::SerialPortError(qtError), accessErrno, systemErrno),
+        number);
 }
 
 void TestLink::openFailure_data()
@@ -101,9 +145,16 @@ void TestLink::openFailure_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing" << int(PortError::NotFound) << "nicht vorhanden";
+    QTest::newRow("name of 300 characters")
+        << "long" << int(PortError::NotFound) << "nicht vorhanden";
+    QTest::newRow("NUL in the name") << "nul" << int(PortError::InvalidName) << "ungültiger Name";
+    QTest::newRow("line feed in the name")
+        << "newline" << int(PortError::InvalidName) << "ungültiger Name";
+    QTest::newRow("a folder") << "folder" << int(PortError::NotAPort)
+                              << "keine serielle Schnittstelle";
+    QTest::newRow("a regular file")
+        << "file" << int(PortError::NotAPort) << "keine serielle Schnittstelle";
     QTest::newRow("held by another port") << "busy" << int(PortError::Busy) << "belegt";
-    QTest::newRow("no right") << "mode 000" << int(PortError::AccessDenied)
-                              << "Zugriff verweigert (Gruppe dialout nötig)";
 }
 
 void TestLink::openFailure()
@@ -115,23 +166,66 @@ void TestLink::openFailure()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     RS232 holder;
     QString name = sim.terminalPath();
+    QString shown = name;
     if (situation == "missing") {
-        name = sim.path("no-such-tty");
-    } else if (situation == "busy") {
+        name = shown = sim.path("no-such-tty");
+    } else if (situation == "long") {
+        name = shown = sim.path(QString(300, QLatin1Char('a')));
+    } else if (situation == "nul" || situation == "newline") {
+        const QChar control = situation == "nul" ? QChar(0) : QChar('\n');
+        name = sim.terminalPath() + control + "junk";
+        shown = sim.terminalPath() + QChar::ReplacementCharacter + "junk";
+    } else if (situation == "folder") {
+        name = shown = sim.path(QString());
+    } else if (situation == "file") {
+        name = shown = sim.path("cells.txt");
+        QVERIFY(SimulatorProcess::writeCells(name, CellImage{}));
+    } else {
         holder.setPort(name);
         QVERIFY(holder.open().ok());
-    } else {
-        if (::geteuid() == 0)
-            QSKIP("access rights do not bind root; the classification test covers this case");
-        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0), 0);
     }
     RS232 port;
     port.setPort(name);
     const PortResult result = port.open();
     QCOMPARE(int(result.error), error);
-    QCOMPARE(result.message, " Schnittstelle " + name + " kann nicht geöffnet werden: " + reason);
+    QCOMPARE(result.message, " Schnittstelle " + shown + " kann nicht geöffnet werden: " + reason);
     QVERIFY(!port.isOpen());
     QCOMPARE(port.port(), name);
+}
+
+void TestLink::noRight_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("group dialout may") << 0660 << "Zugriff verweigert (Gruppe dialout nötig)";
+    QTest::newRow("owner only") << 0600 << "Zugriff verweigert";
+}
+
+void TestLink::noRight()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, reason);
+    if (::geteuid() != 0)
+        QSKIP("needs root to hand the terminal to group dialout; CI runs as root");
+    const group *dialout = ::getgrnam("dialout");
+    QVERIFY(dialout != nullptr);
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QByteArray path = QFile::encodeName(sim.terminalPath());
+    QCOMPARE(::chown(path.constData(), 0, dialout->gr_gid), 0);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+
+    // In a child with the rights of nobody, who is no member of dialout.
+    const std::optional<QByteArray> message = runAsNobody([&] {
+        RS232 port;
+        port.setPort(sim.terminalPath());
+        const PortResult result = port.open();
+        return QByteArray::number(int(result.error)) + '|' + result.message.toUtf8();
+    });
+    QVERIFY(message.has_value());
+    QCOMPARE(QString::fromUtf8(*message), QString::number(int(PortError::AccessDenied)) +
+                                              "| Schnittstelle " + sim.terminalPath() +
+                                              " kann nicht geöffnet werden: " + reason);
 }
 
 void TestLink::keepsGivenNameAndPassesRawBytes()

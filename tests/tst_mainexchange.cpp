@@ -156,6 +156,7 @@ private slots:
     void portChoiceAfterExchange();
     void portLostDuringReadout();
     void sendFailureAtStart();
+    void shutDownCancelsExchange();
     void exchangeGoesOnWhileHelpShown();
 };
 
@@ -517,6 +518,32 @@ void TestMainExchange::sendFailureAtStart()
     QVERIFY(idle(form));
     QCOMPARE(beeps.count(), 0);
     boxes.first()->close();
+}
+
+void TestMainExchange::shutDownCancelsExchange()
+{
+    FakePort::Script script;
+    script.faults.silent = true;
+    auto port = std::make_unique<FakePort>(script);
+    FakePort *device = port.get();
+    TForm1 form(std::move(port));
+    QSignalSpy finished(form.exchange, &Exchange::finished);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.form()->LeseButton, Qt::LeftButton);
+    QVERIFY(form.exchange->ReadActive());
+    BeepCounter beeps;
+
+    form.shutDown();
+
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().value<Outcome>().kind, Outcome::Kind::Cancelled);
+    QVERIFY(!device->isOpen());
+    QVERIFY(idle(form));
+    // Nothing to read or answer on the way out.
+    QCOMPARE(form.infoText(), QString());
+    QVERIFY(messageBoxes(form).isEmpty());
+    QCOMPARE(beeps.count(), 0);
 }
 
 void TestMainExchange::exchangeGoesOnWhileHelpShown()

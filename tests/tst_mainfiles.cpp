@@ -3,6 +3,7 @@
 #include "BeepCounter.h"
 #include "ConfigImage.h"
 #include "FileDialogs.h"
+#include "PipeRescue.h"
 #include "RS232.h"
 #include "TForm1.h"
 #include "ui_TForm1.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zarvik;
@@ -250,6 +252,7 @@ enum class Target {
     SixtyLines,   // load: 60 number lines and nothing more
     Empty,        // load: an empty file
     OnlyCells,    // load: exactly 128 number lines, so no port name
+    Pipe,         // load: a named pipe
 };
 
 void TestMainFiles::outcomes_data()
@@ -276,6 +279,7 @@ void TestMainFiles::outcomes_data()
     row("missing file", false, Target::Missing, false, kLoadFailed, true, false, {});
     row("file ends after line 60", false, Target::SixtyLines, false, kLoadFailed, true, false, {});
     row("empty file", false, Target::Empty, false, kLoadFailed, true, false, {});
+    row("named pipe", false, Target::Pipe, false, kLoadFailed, true, false, {});
     row("128 lines, port closed", false, Target::OnlyCells, false, kLoaded, false, true, "");
     // The port cannot be reopened under an empty name: the complete cells stay.
     row("128 lines, port open", false, Target::OnlyCells, true, kLoadFailed, true, true, "");
@@ -321,7 +325,12 @@ void TestMainFiles::outcomes()
     case Target::OnlyCells:
         QVERIFY(writeFile(*answer, numberLines(fileCells, kCellCount)));
         break;
+    case Target::Pipe:
+        QCOMPARE(::mkfifo(QFile::encodeName(*answer).constData(), 0600), 0);
+        break;
     }
+    const std::optional<PipeRescue> rescue =
+        Target(target) == Target::Pipe ? std::make_optional<PipeRescue>(*answer) : std::nullopt;
 
     Rig rig;
     PseudoTerminal terminal;
@@ -343,6 +352,8 @@ void TestMainFiles::outcomes()
 
     QCOMPARE(rig.info(), text);
     QCOMPARE(rig.infoColour(), error ? kRed : kBlack);
+    if (Target(target) == Target::Pipe) // refused at once, with the reason in the tool tip
+        QCOMPARE(rig.form.form()->info->toolTip(), QStringLiteral("keine reguläre Datei"));
     QCOMPARE(beeps.count(), error ? 1 : 0);
     QVERIFY(rig.form.EDATA == (cellsFromFile ? stamped(fileCells) : before));
     const QString expectedPort = port.isNull() ? portBefore : port;

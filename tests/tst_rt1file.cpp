@@ -1,5 +1,6 @@
 #include "ConfigImage.h"
 #include "Cp1252.h"
+#include "PipeRescue.h"
 #include "Rt1File.h"
 
 #include <QDir>
@@ -11,9 +12,12 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace zarvik;
@@ -404,10 +408,6 @@ void TestRt1File::hugeFileRefusedQuickly()
     QCOMPARE(result.error, rt1::LoadError::TooLarge);
     QVERIFY(!result.ok);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-
-    // A device without a size is cut off one byte after the cap.
-    const rt1::LoadResult endless = rt1::loadFile(QStringLiteral("/dev/zero"));
-    QCOMPARE(endless.error, rt1::LoadError::TooLarge);
 }
 
 void TestRt1File::binaryFileRefused()
@@ -431,20 +431,57 @@ void TestRt1File::binaryFileRefused()
 
 void TestRt1File::cannotOpen_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << QStringLiteral("missing.rt1");
-    QTest::newRow("folder") << QStringLiteral(".");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<rt1::LoadError>("error");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("keine reguläre Datei");
+    QTest::newRow("missing file") << "missing" << rt1::LoadError::CannotOpen << "";
+    QTest::newRow("folder") << "folder" << rt1::LoadError::NotRegular << notRegular;
+    QTest::newRow("named pipe") << "pipe" << rt1::LoadError::NotRegular << notRegular;
+    QTest::newRow("device") << "device" << rt1::LoadError::NotRegular << notRegular;
+    QTest::newRow("socket") << "socket" << rt1::LoadError::NotRegular << notRegular;
 }
 
 void TestRt1File::cannotOpen()
 {
-    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(rt1::LoadError, error);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const rt1::LoadResult result = rt1::loadFile(dir.filePath(name));
+    QString path = dir.filePath(kind + QStringLiteral(".rt1"));
+    const QByteArray encoded = QFile::encodeName(path);
+    int socketFd = -1;
+    if (kind == "folder") {
+        path = dir.path();
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == "socket") {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(encoded.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    rt1::LoadResult result;
+    {
+        const PipeRescue rescue(path);
+        result = rt1::loadFile(path);
+    }
+    if (socketFd >= 0)
+        ::close(socketFd);
+
     QVERIFY(!result.ok);
-    QCOMPARE(result.error, rt1::LoadError::CannotOpen);
+    QCOMPARE(result.error, error);
     QVERIFY(!result.errorText.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(result.errorText, reason);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestRt1File::failedSaveKeepsOldFile_data()

@@ -7,8 +7,11 @@
 #include "ZarvikctlRun.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -45,6 +48,17 @@ CellImage asWindowShowsIt(CellImage cells)
     return cells;
 }
 
+// The bytes received in a trace: lines "<us> RX <hex> <port>".
+int answersIn(const QByteArray &trace)
+{
+    static const QRegularExpression rx(QStringLiteral("^\\d+ RX [0-9A-F]{2} "),
+                                       QRegularExpression::MultilineOption);
+    int count = 0;
+    for (auto it = rx.globalMatch(QString::fromLocal8Bit(trace)); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
 } // namespace
 
 class TestZarvikctl : public QObject
@@ -63,6 +77,9 @@ private slots:
     void programSeveralAtOnce();
     void trace_data();
     void trace();
+    void interrupted_data();
+    void interrupted();
+    void portNameWithControlCharacter();
 
 private:
     QTemporaryDir m_dir;
@@ -84,7 +101,7 @@ void TestZarvikctl::readToFile()
     const QString out = m_dir.filePath("read.rt1");
 
     const Run run = zarvikctl({"read", "--port", sim.terminalPath(), "-o", out});
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QCOMPARE(run.outLines().first(), QString("Daten erfolgreich gelesen"));
     QCOMPARE(readFile(out), fileBytes(asWindowShowsIt(cells), sim.terminalPath()));
     const auto lines = rt1::decodeLines(readFile(out));
@@ -102,7 +119,7 @@ void TestZarvikctl::readToStdout()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
 
     const Run run = zarvikctl({"read", "--port", sim.terminalPath()});
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QCOMPARE(run.err.trimmed(), QString("Daten erfolgreich gelesen"));
     const QStringList lines = run.outLines();
     for (const QString &expected :
@@ -126,9 +143,15 @@ void TestZarvikctl::readFails_data()
                                    << "Übertragungsfehler bei Byte 0    ! Verbindung prüfen !";
     QTest::newRow("stops after 40") << QStringList{"--stop-after", "40"} << false << "failed.rt1"
                                     << "Übertragungsfehler bei Byte 41 (keine Antwort auf E3 29)";
-    QTest::newRow("output folder missing")
-        << QStringList{} << false << "no-such-folder/read.rt1"
-        << "Daten erfolgreich gelesen\nFehler bei \"Datei speichern!\"";
+    // Checked before the device is touched: the read is not lost afterwards.
+    QTest::newRow("output folder missing") << QStringList{} << false << "no-such-folder/read.rt1"
+                                           << "Fehler bei \"Datei speichern!\": Ordner ";
+    QTest::newRow("output is a folder") << QStringList{} << false << "."
+                                        << "Fehler bei \"Datei speichern!\": ist ein Ordner";
+    QTest::newRow("port name of 300 characters")
+        << QStringList{} << true << "failed.rt1"
+        << "Schnittstelle /tmp/" + QString(300, 'a') +
+               " kann nicht geöffnet werden: nicht vorhanden";
 }
 
 void TestZarvikctl::readFails()
@@ -139,15 +162,22 @@ void TestZarvikctl::readFails()
     QFETCH(QString, message);
     SimulatorProcess sim(simOptions, pattern(1, 0));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString port = missingPort ? "/dev/zarvik-none" : sim.terminalPath();
+    const QString port = !missingPort                ? sim.terminalPath()
+                         : message.contains("/tmp/") ? "/tmp/" + QString(300, 'a')
+                                                     : "/dev/zarvik-none";
     const QString out = m_dir.filePath(output);
-    QFile::remove(out);
+    if (output != ".")
+        QFile::remove(out);
+    const QString tracePath = m_dir.filePath("failed-trace.txt");
+    QFile::remove(tracePath);
 
-    const Run run = zarvikctl({"read", "--port", port, "-o", out});
-    QCOMPARE(run.exitCode, 1);
+    const Run run = zarvikctl({"read", "--port", port, "-o", out, "--trace", tracePath});
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
-    QVERIFY(!QFile::exists(out));
+    QCOMPARE(QFileInfo(out).isFile(), false);
+    if (message.startsWith("Fehler bei")) // nothing was sent, no trace begun
+        QVERIFY(!QFile::exists(tracePath) || readFile(tracePath).count('\n') <= 1);
 }
 
 void TestZarvikctl::program_data()
@@ -174,7 +204,7 @@ void TestZarvikctl::program()
                                       ? QStringList{"program", path}
                                       : QStringList{"program", "--port", sim.terminalPath(), path};
     const Run run = zarvikctl(arguments);
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QCOMPARE(run.outLines(), QStringList{"Daten erfolgreich programmiert"});
     QVERIFY(sim.stop());
 
@@ -212,7 +242,7 @@ void TestZarvikctl::programVerify()
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
 
     const Run run = zarvikctl({"program", "--port", sim.terminalPath(), "--verify", path});
-    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.report()));
     if (exitCode == 0) {
         QCOMPARE(run.outLines(), QStringList{"Daten erfolgreich programmiert und geprüft"});
         QVERIFY(run.err.isEmpty());
@@ -238,7 +268,7 @@ void TestZarvikctl::programSeveralAtOnce()
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
 
     const Run run = zarvikctl(arguments << path);
-    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     const QString ok = QStringLiteral(": Daten erfolgreich programmiert");
     QCOMPARE(run.outLines(),
              QStringList({sims[0]->terminalPath() + ok, sims[2]->terminalPath() + ok}));
@@ -278,7 +308,7 @@ void TestZarvikctl::trace()
     const QStringList command = programming ? QStringList{"program", path} : QStringList{"read"};
     const Run run =
         zarvikctl(command + QStringList{"--port", sim.terminalPath(), "--trace", tracePath});
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
 
     // Lead-in, then request and answer for every cell.
     QStringList expected(4, "TX 00");
@@ -309,6 +339,98 @@ void TestZarvikctl::trace()
         seen << fields[1] + ' ' + fields[2];
     }
     QCOMPARE(seen, expected);
+}
+
+void TestZarvikctl::interrupted_data()
+{
+    QTest::addColumn<bool>("programming");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("read, SIGINT") << false << SIGINT;
+    QTest::newRow("program, SIGTERM") << true << SIGTERM;
+    QTest::newRow("program, SIGHUP") << true << SIGHUP;
+}
+
+void TestZarvikctl::interrupted()
+{
+    QFETCH(bool, programming);
+    QFETCH(int, signalNumber);
+    // 1200 baud: a whole exchange takes seconds, so the signal comes in the middle.
+    const CellImage device = pattern(5, 0);
+    SimulatorProcess sim({"--baud", "1200"}, device);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const CellImage file = asWindowShowsIt(pattern(60, 0));
+    const QString source = m_dir.filePath("interrupted-source.rt1");
+    QVERIFY(writeFile(source, fileBytes(file, "COM1")));
+    const QString output = m_dir.filePath("interrupted-output.rt1");
+    QVERIFY(writeFile(output, "kept as it was\n"));
+    const QString tracePath = m_dir.filePath("interrupted-trace.txt");
+    QFile::remove(tracePath);
+    QStringList arguments{"--port", sim.terminalPath(), "--trace", tracePath};
+    arguments = programming ? QStringList{"program", source} + arguments
+                            : QStringList{"read", "-o", output} + arguments;
+
+    QProcess process;
+    process.start(QStringLiteral(ZARVIKCTL_PATH), arguments);
+    QVERIFY(process.waitForStarted(kRunMs));
+    // Some cells into the exchange.
+    QTRY_VERIFY_WITH_TIMEOUT(answersIn(readFile(tracePath)) >= 5, kRunMs);
+    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 128 + signalNumber, qPrintable(run.report()));
+    const QString last = run.errLines().isEmpty() ? QString() : run.errLines().last();
+    const QRegularExpression where(programming
+                                       ? "^abgebrochen bei Zelle (\\d+); Zellen 0 bis (\\d+) sind "
+                                         "programmiert$"
+                                       : "^abgebrochen bei Zelle (\\d+)$");
+    const QRegularExpressionMatch match = where.match(last);
+    QVERIFY2(match.hasMatch(), qPrintable(run.report()));
+    const int cell = match.captured(1).toInt();
+    QVERIFY2(cell >= 5 && cell < 120, qPrintable(QString::number(cell) + run.report()));
+    if (programming)
+        QCOMPARE(match.captured(2).toInt(), cell - 1);
+
+    // Every byte up to the stop is in the trace, ending on a whole line: one answer per cell.
+    const QByteArray trace = readFile(tracePath);
+    QVERIFY(trace.endsWith('\n'));
+    QCOMPARE(answersIn(trace), cell);
+    // The port is closed: its lock file is gone.
+    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    for (const QString folder : {"/run/lock", "/var/lock"})
+        QVERIFY2(!QFile::exists(folder + "/" + lockName), qPrintable(lockName));
+
+    if (!programming) {
+        QCOMPARE(readFile(output), QByteArray("kept as it was\n"));
+        return;
+    }
+    QVERIFY(sim.stop());
+    const auto dump = sim.dump();
+    QVERIFY(dump.has_value());
+    // Cells below the stop are programmed; the one being written may or may not have
+    // arrived; the rest is as it was.
+    CellImage expected = device;
+    for (int i = 0; i < cell; ++i)
+        expected[i] = i >= 60 && i <= 62 ? (i == 62 ? 35 : 100) : file[i];
+    QVERIFY(dump->at(cell) == device[cell] || dump->at(cell) == file[cell]);
+    expected[cell] = dump->at(cell);
+    QCOMPARE(*dump, expected);
+}
+
+void TestZarvikctl::portNameWithControlCharacter()
+{
+    // Line 129 is the file's business: the file loads, but the name opens no port.
+    SimulatorProcess sim({}, pattern(5, 0));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString path = m_dir.filePath("nul-port.rt1");
+    QVERIFY(writeFile(path, fileBytes(pattern(60, 0), sim.terminalPath() + QChar(0) + "junk")));
+
+    const Run run = zarvikctl({"program", path});
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    QVERIFY2(run.err.contains(" kann nicht geöffnet werden: ungültiger Name"),
+             qPrintable(run.report()));
+    QVERIFY(sim.stop());
+    QCOMPARE(*sim.dump(), pattern(5, 0));
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctl)

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace zarvik;
 using namespace ctltest;
@@ -94,7 +96,7 @@ void TestZarvikctlFiles::show()
     QVERIFY(writeFile(path, fileBytes(cells, "/dev/ttyUSB7")));
 
     const Run run = zarvikctl({"show", path});
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     const QStringList lines = run.outLines();
     QCOMPARE(lines.mid(0, 2),
              QStringList({"Datei: " + path, "Schnittstelle (Zeile 129): /dev/ttyUSB7"}));
@@ -156,6 +158,12 @@ void TestZarvikctlFiles::badArguments_data()
     QTest::newRow("diff, one file") << QStringList{"diff", "FILE"} << "Dateien";
     QTest::newRow("diff, bad file") << QStringList{"diff", "FILE", "BAD"} << load;
     QTest::newRow("ports, stray argument") << QStringList{"ports", "x"} << "x";
+    // Refused at once instead of waiting for a writer.
+    const QString notRegular = load + ": keine reguläre Datei";
+    QTest::newRow("show, named pipe") << QStringList{"show", "PIPE"} << notRegular;
+    QTest::newRow("diff, named pipe") << QStringList{"diff", "FILE", "PIPE"} << notRegular;
+    QTest::newRow("program, named pipe")
+        << QStringList{"program", "--port", "a", "PIPE"} << notRegular;
 }
 
 void TestZarvikctlFiles::badArguments()
@@ -171,7 +179,10 @@ void TestZarvikctlFiles::badArguments()
     const QMap<QString, QString> files = {
         {"FILE", m_dir.filePath("good.rt1")}, {"BAD", m_dir.filePath("bad.rt1")},
         {"NONE", m_dir.filePath("none.rt1")}, {"NOPORT", m_dir.filePath("noport.rt1")},
-        {"DEVICE", m_dir.filePath("device")}, {"ALIAS", m_dir.filePath("alias")}};
+        {"DEVICE", m_dir.filePath("device")}, {"ALIAS", m_dir.filePath("alias")},
+        {"PIPE", m_dir.filePath("pipe.rt1")}};
+    if (!QFile::exists(files["PIPE"]))
+        QCOMPARE(::mkfifo(QFile::encodeName(files["PIPE"]).constData(), 0600), 0);
     QVERIFY(writeFile(files["DEVICE"], QByteArray()));
     QFile::remove(files["ALIAS"]);
     QVERIFY(QFile::link(files["DEVICE"], files["ALIAS"]));
@@ -182,7 +193,7 @@ void TestZarvikctlFiles::badArguments()
         argument = files.value(argument, argument);
 
     const Run run = zarvikctl(arguments);
-    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
     QVERIFY(run.out.isEmpty());
     QVERIFY(!run.err.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -194,7 +205,7 @@ void TestZarvikctlFiles::traceThatCannotBeWritten()
     // nothing is sent: the trace is opened before the port.
     const Run run = zarvikctl({"read", "--port", "/dev/does-not-exist", "--trace",
                                m_dir.filePath("no-such-folder/t.txt")});
-    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     QVERIFY2(run.err.contains("Protokolldatei kann nicht angelegt werden"), qPrintable(run.err));
     QVERIFY(!run.err.contains("kann nicht geöffnet werden"));
 }
@@ -214,7 +225,7 @@ void TestZarvikctlFiles::helpPerCommand()
     QFETCH(QStringList, arguments);
     QFETCH(QString, synopsis);
     const Run run = zarvikctl(arguments);
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QVERIFY2(run.out.startsWith(synopsis), qPrintable(run.out));
     QVERIFY(run.out.contains("Exit-Status"));
 }
@@ -237,7 +248,7 @@ void TestZarvikctlFiles::portsAndStableNames()
     QVERIFY(names[1].target.isEmpty());
 
     const Run run = zarvikctl({"ports", "--by-id", folder});
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     const QStringList lines = run.outLines();
     QVERIFY(lines.contains(names[0].path + " -> " + names[0].target));
     QVERIFY(lines.contains(names[1].path + " -> (kein Gerät)"));

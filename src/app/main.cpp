@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "StopSignals.h"
 #include "TForm1.h"
 #include "Thelpform.h"
 
@@ -9,6 +10,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Logout and kill end the program as "Exit" does, with the port closed first.
+    zarvik::StopSignals stopSignals;
     zarvik::installAppearance(app);
 
     // The window speaks German; so should Qt's own dialogs (file dialogs, message boxes).
@@ -21,6 +24,11 @@ int main(int argc, char *argv[])
     // Created once, hidden, after the main window; the main window owns it.
     auto *help = new Thelpform(&form);
     form.setHelpForm(help);
+
+    QObject::connect(&stopSignals, &zarvik::StopSignals::stopRequested, &form, [&form] {
+        form.shutDown();
+        QCoreApplication::exit(0); // also leaves a modal dialog's loop
+    });
 
     form.show();
     return app.exec();

@@ -82,7 +82,7 @@ int cmdProgram(const QStringList &arguments)
             trace.attach(jobs.back()->exchange(), port);
     }
     Progress progress(QStringLiteral("Programmieren"), jobs);
-    runJobs(jobs, progress);
+    const int stopSignal = runJobs(jobs, progress);
     const bool traceOk = trace.close();
 
     const bool several = jobs.size() > 1;
@@ -100,6 +100,8 @@ int cmdProgram(const QStringList &arguments)
     }
     if (several && failed > 0)
         printErr(QStringLiteral("%1 von %2 Geräten gescheitert").arg(failed).arg(jobs.size()));
+    if (stopSignal != 0)
+        return 128 + stopSignal;
     if (!traceOk) {
         printErr(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
         return kExitFailed;

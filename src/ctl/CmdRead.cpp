@@ -38,6 +38,17 @@ int cmdRead(const QStringList &arguments)
     if (cl.parser.isSet(QStringLiteral("output")) && output.isEmpty())
         return cl.usageError(QStringLiteral("leerer Dateiname bei -o"));
 
+    // Where the read-out goes is checked before the device is touched, so that a read is
+    // never lost for want of a place to keep it.
+    if (!output.isEmpty()) {
+        const QString problem = outputProblem(output);
+        if (!problem.isEmpty()) {
+            printErr(
+                QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)").arg(problem, output));
+            return kExitFailed;
+        }
+    }
+
     Trace trace(started);
     if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
@@ -46,8 +57,13 @@ int cmdRead(const QStringList &arguments)
     if (trace.isOpen())
         trace.attach(job.exchange(), portName);
     Progress progress(QStringLiteral("Auslesen"), {&job});
-    runJobs({&job}, progress);
-    if (!trace.close()) {
+    const int stopSignal = runJobs({&job}, progress);
+    const bool traceOk = trace.close();
+    if (stopSignal != 0) {
+        printErr(job.message());
+        return 128 + stopSignal;
+    }
+    if (!traceOk) {
         printErr(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
         return kExitFailed;
     }

@@ -2,6 +2,8 @@
 
 #include "Rt1File.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -90,6 +92,24 @@ int CommandLine::usageError(const QString &message) const
     printErr(QStringLiteral("zarvikctl %1: %2").arg(command, message));
     printErr(QStringLiteral("Hilfe: zarvikctl %1 --help").arg(command));
     return kExitUsage;
+}
+
+QString outputProblem(const QString &path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("Ordner %1 nicht vorhanden").arg(folder.filePath());
+    if (file.isDir())
+        return QStringLiteral("ist ein Ordner");
+    if (file.exists()) {
+        if (::access(QFile::encodeName(file.filePath()).constData(), W_OK) != 0)
+            return QStringLiteral("Datei nicht beschreibbar");
+        return {};
+    }
+    if (::access(QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("Ordner %1 nicht beschreibbar").arg(folder.filePath());
+    return {};
 }
 
 QString loadErrorText(const QString &path, const QString &reason)

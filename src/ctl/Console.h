@@ -38,6 +38,10 @@ struct CommandLine
     QString helpText() const;
 };
 
+// Why a file could not be written at path (its folder missing or not writable, the file
+// itself not writable or a folder); empty when it can.
+QString outputProblem(const QString &path);
+
 // " Fehler bei "Datei laden!"" with the reason and the file.
 QString loadErrorText(const QString &path, const QString &reason);
 

@@ -2,6 +2,7 @@
 
 #include "Progress.h"
 #include "Protocol.h"
+#include "StopSignals.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -48,6 +49,19 @@ void DeviceJob::start()
         m_exchange.startProgramming();
 }
 
+void DeviceJob::cancel()
+{
+    if (m_done)
+        return;
+    m_cancelled = true;
+    if (m_exchange.state() != Exchange::State::Idle) {
+        m_exchange.cancel(); // ends through onFinished()
+        return;
+    }
+    // Between the programming and its read-back.
+    finish(false, QStringLiteral("Daten programmiert; Prüfung: abgebrochen bei Zelle 0"));
+}
+
 void DeviceJob::onProgress(int percent)
 {
     m_percent = m_verify ? (m_verifying ? 50 : 0) + percent / 2 : percent;
@@ -88,6 +102,8 @@ void DeviceJob::onFinished(const Outcome &outcome)
 
 void DeviceJob::startVerify()
 {
+    if (m_cancelled || m_done)
+        return;
     // What the device should hold now, the cells 60..62 of the programming start included.
     m_programmed = m_image;
     m_verifying = true;
@@ -106,9 +122,14 @@ void DeviceJob::finish(bool ok, const QString &message)
 
 namespace zarvik::ctl {
 
-void runJobs(const QList<DeviceJob *> &jobs, Progress &progress)
+int runJobs(const QList<DeviceJob *> &jobs, Progress &progress)
 {
     QEventLoop loop;
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopRequested, &loop, [&jobs] {
+        for (DeviceJob *job : jobs)
+            job->cancel();
+    });
     qsizetype remaining = jobs.size();
     for (DeviceJob *job : jobs) {
         QObject::connect(job, &DeviceJob::progressed, &loop, [&progress] { progress.update(); });
@@ -125,6 +146,7 @@ void runJobs(const QList<DeviceJob *> &jobs, Progress &progress)
     if (remaining > 0)
         loop.exec();
     progress.finish();
+    return stop.received();
 }
 
 } // namespace zarvik::ctl

@@ -24,6 +24,8 @@ public:
     Exchange &exchange() { return m_exchange; }
     QString portName() const { return m_port.port(); }
     void start();
+    // Stops the job where it is; it ends with a line that says where.
+    void cancel();
 
     bool isDone() const { return m_done; }
     bool succeeded() const { return m_ok; }
@@ -51,6 +53,7 @@ private:
     Task m_task;
     bool m_verify = false;
     bool m_verifying = false;
+    bool m_cancelled = false;
     CellImage m_programmed{};
     QStringList m_differences;
     int m_percent = 0;
@@ -65,7 +68,9 @@ namespace zarvik::ctl {
 
 class Progress;
 
-// Starts every job and runs the event loop until all have ended.
-void runJobs(const QList<DeviceJob *> &jobs, Progress &progress);
+// Starts every job and runs the event loop until all have ended. A stop signal (SIGINT,
+// SIGTERM, SIGHUP) meanwhile cancels the jobs still running; its number is returned then,
+// 0 otherwise.
+int runJobs(const QList<DeviceJob *> &jobs, Progress &progress);
 
 } // namespace zarvik::ctl

@@ -10,7 +10,10 @@ namespace zarvik::ctl {
 bool Trace::open(const QString &path)
 {
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Unbuffered: each line reaches the file as it is written, so that an interrupted or
+    // killed run leaves every byte up to that moment.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text |
+                     QIODevice::Unbuffered))
         return false;
     m_ok = m_file.write("# zarvikctl: us seit Start, TX gesendet / RX empfangen, Byte hex, "
                         "Schnittstelle\n") > 0;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -159,6 +160,19 @@ SaveResult saveFile(const QString &path, const QByteArray &bytes)
 
 LoadResult loadFile(const QString &path)
 {
+    // A pipe, a socket or a device would make the read wait for a writer or read forever:
+    // only a regular file is opened.
+#ifdef Q_OS_UNIX
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return failure(LoadError::NotRegular, QStringLiteral("keine reguläre Datei"));
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return failure(LoadError::NotRegular, QStringLiteral("keine reguläre Datei"));
+#endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(LoadError::CannotOpen, file.errorString());

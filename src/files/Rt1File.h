@@ -30,7 +30,7 @@ struct SaveResult
 // bytes were written, so a failed save leaves an existing file as it was.
 SaveResult saveFile(const QString &path, const QByteArray &bytes);
 
-enum class LoadError { None, CannotOpen, TooLarge, BadLine };
+enum class LoadError { None, NotRegular, CannotOpen, TooLarge, BadLine };
 
 // Either a complete result or an error; the caller changes nothing on error.
 struct LoadResult
@@ -44,7 +44,8 @@ struct LoadResult
     QString errorText;   // what went wrong, for a tooltip or a log
 };
 
-// Reads at most kMaxFileSize bytes; a larger file is refused without reading it whole.
+// Reads a regular file only, and at most kMaxFileSize bytes of it: anything else (a pipe, a
+// device) and a larger file are refused without reading them.
 LoadResult loadFile(const QString &path);
 // Byte-order mark (UTF-16LE, UTF-16BE, UTF-8) or Windows-1252; CR LF, CR or LF end lines.
 LoadResult parseBytes(const QByteArray &bytes);

@@ -1,52 +1,112 @@
 #include "PortResult.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace zarvik {
 
-PortResult classifyOpenFailure(QSerialPort::SerialPortError error, int accessErrno, int systemErrno,
-                               const QString &qtText)
+PortResult describeOpenError(int systemErrno, const QString &group)
 {
     PortResult result;
-    switch (error) {
-    case QSerialPort::NoError:
-        return result;
-    case QSerialPort::DeviceNotFoundError:
+    result.errorNumber = systemErrno;
+    switch (systemErrno) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
         result.error = PortError::NotFound;
-        result.errorNumber = ENOENT;
         result.reason = QStringLiteral("nicht vorhanden");
         result.detail = QStringLiteral("Die Schnittstelle gibt es auf diesem Rechner nicht. "
                                        "Ist der Adapter angeschlossen?");
-        return result;
-    case QSerialPort::PermissionError:
-        if (accessErrno == EACCES || accessErrno == EPERM || accessErrno == EROFS) {
-            result.error = PortError::AccessDenied;
-            result.errorNumber = EACCES;
-            result.reason = QStringLiteral("Zugriff verweigert (Gruppe dialout nötig)");
-            result.detail = QStringLiteral(
-                "Dieses Benutzerkonto darf serielle Schnittstellen nicht benutzen. Unter "
-                "Debian den Benutzer in die Gruppe dialout aufnehmen "
-                "(sudo adduser BENUTZER dialout) und neu anmelden.");
-        } else {
-            result.error = PortError::Busy;
-            result.errorNumber = EBUSY;
-            result.reason = QStringLiteral("belegt");
+        break;
+    case EISDIR:
+    case ENOTTY:
+        result.error = PortError::NotAPort;
+        result.reason = QStringLiteral("keine serielle Schnittstelle");
+        result.detail = QStringLiteral("Unter diesem Namen gibt es keine serielle Schnittstelle, "
+                                       "sondern eine Datei oder einen Ordner.");
+        break;
+    case EACCES:
+        result.error = PortError::AccessDenied;
+        if (group.isEmpty()) {
+            result.reason = QStringLiteral("Zugriff verweigert");
             result.detail =
-                QStringLiteral("Ein anderes Programm benutzt die Schnittstelle gerade.");
+                QStringLiteral("Dieses Benutzerkonto darf die Schnittstelle nicht benutzen.");
+        } else {
+            result.reason = QStringLiteral("Zugriff verweigert (Gruppe %1 nötig)").arg(group);
+            result.detail =
+                QStringLiteral("Dieses Benutzerkonto darf die Schnittstelle nicht benutzen. "
+                               "Den Benutzer in die Gruppe %1 aufnehmen (sudo adduser "
+                               "BENUTZER %1) und neu anmelden.")
+                    .arg(group);
         }
-        return result;
+        break;
+    case EPERM:
+        result.error = PortError::AccessDenied;
+        result.reason = QStringLiteral("Zugriff verweigert");
+        result.detail = QStringLiteral("Das System lässt diesen Zugriff auf die Schnittstelle "
+                                       "nicht zu.");
+        break;
+    case EROFS:
+        result.error = PortError::AccessDenied;
+        result.reason = QStringLiteral("Zugriff verweigert (schreibgeschützt)");
+        result.detail =
+            QStringLiteral("Die Gerätedatei liegt auf einem schreibgeschützten Dateisystem.");
+        break;
+    case EBUSY:
+        result.error = PortError::Busy;
+        result.reason = QStringLiteral("belegt");
+        result.detail = QStringLiteral("Ein anderes Programm benutzt die Schnittstelle gerade.");
+        break;
+    case EINVAL:
+        result.error = PortError::InvalidName;
+        result.reason = QStringLiteral("ungültiger Name");
+        result.detail = QStringLiteral(
+            "Der Name enthält Steuerzeichen und kann keine Schnittstelle bezeichnen.");
+        break;
     default:
         result.error = PortError::Other;
         result.errorNumber = systemErrno != 0 ? systemErrno : EIO;
-        result.detail = qtText;
-        return result;
+        result.detail = QString::fromLocal8Bit(std::strerror(result.errorNumber));
+        break;
     }
+    return result;
+}
+
+int openErrorNumber(QSerialPort::SerialPortError error, int accessErrno, int systemErrno)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return systemErrno != 0 ? systemErrno : ENOENT;
+    case QSerialPort::PermissionError:
+        if (accessErrno == EACCES || accessErrno == EPERM || accessErrno == EROFS)
+            return accessErrno;
+        // Allowed, yet refused: the lock file or an exclusive open of another program.
+        return EBUSY;
+    default:
+        return systemErrno != 0 ? systemErrno : EIO;
+    }
+}
+
+bool isValidPortName(const QString &name)
+{
+    return !name.isEmpty() &&
+           std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
 QString openFailureStatus(const QString &portName, const PortResult &result)
 {
-    QString text = QStringLiteral(" Schnittstelle ") + portName +
-                   QStringLiteral(" kann nicht geöffnet werden");
+    // A control character would cut or garble the line: show a stand-in instead.
+    QString shown = portName;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar::ReplacementCharacter;
+    }
+    QString text =
+        QStringLiteral(" Schnittstelle ") + shown + QStringLiteral(" kann nicht geöffnet werden");
     if (!result.reason.isEmpty())
         text += QStringLiteral(": ") + result.reason;
     return text;

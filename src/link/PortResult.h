@@ -5,7 +5,7 @@
 
 namespace zarvik {
 
-enum class PortError { None, NotFound, AccessDenied, Busy, Other };
+enum class PortError { None, NotFound, NotAPort, AccessDenied, Busy, InvalidName, Other };
 
 // Outcome of opening a port, in the user's words.
 struct PortResult
@@ -19,11 +19,18 @@ struct PortResult
     bool ok() const { return error == PortError::None; }
 };
 
-// Turns Qt's report of a failed open into our result. QSerialPort says PermissionError
-// both when the device file may not be used and when another program holds the port;
-// accessErrno (the errno of access(path, R_OK | W_OK), 0 when allowed) tells them apart.
-PortResult classifyOpenFailure(QSerialPort::SerialPortError error, int accessErrno, int systemErrno,
-                               const QString &qtText);
+// What the system's error number of a failed open means to the user. `group` names the
+// group that may use the device file, when there is one worth naming.
+PortResult describeOpenError(int systemErrno, const QString &group = {});
+
+// The error number behind Qt's report of a failed open. QSerialPort says PermissionError
+// both when the device file may not be used and when another program holds the port (its
+// lock file or an exclusive open); accessErrno (of access(path, R_OK | W_OK), 0 when
+// allowed) tells them apart. systemErrno is errno right after the failed open.
+int openErrorNumber(QSerialPort::SerialPortError error, int accessErrno, int systemErrno);
+
+// A name with a control character (a NUL among them) names no port.
+bool isValidPortName(const QString &name);
 
 // " Schnittstelle COM1 kann nicht geöffnet werden: nicht vorhanden"
 QString openFailureStatus(const QString &portName, const PortResult &result);

@@ -4,7 +4,10 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
@@ -29,6 +32,41 @@ int accessErrno([[maybe_unused]] const QString &file)
         return errno;
 #endif
     return 0;
+}
+
+// errno of stat(file), or EISDIR for a folder; 0 when something that may be a port is there.
+// Names that cannot be a port end here, before Qt builds a lock file name from them.
+int existenceErrno([[maybe_unused]] const QString &file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+#endif
+    return 0;
+}
+
+// The group whose members may read and write the device file; empty when there is none.
+QString deviceGroup([[maybe_unused]] const QString &file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0 ||
+        (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return {};
+    group entry{};
+    group *found = nullptr;
+    std::vector<char> buffer(4096);
+    if (::getgrgid_r(status.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->gr_name);
+#endif
+    return {};
 }
 
 } // namespace
@@ -72,6 +110,18 @@ PortResult RS232::open()
     if (m_port.isOpen())
         m_port.close();
     const QString location = systemLocation(m_name);
+    const QString file = deviceFile(location);
+    const auto failed = [&](int systemErrno) {
+        PortResult result =
+            describeOpenError(systemErrno, systemErrno == EACCES ? deviceGroup(file) : QString());
+        result.message = openFailureStatus(m_name, result);
+        return result;
+    };
+    if (!isValidPortName(m_name))
+        return failed(EINVAL);
+    if (const int missing = existenceErrno(file))
+        return failed(missing);
+
     m_port.setPortName(location);
     m_port.setBaudRate(kBaudRate);
     m_port.setDataBits(QSerialPort::Data8);
@@ -82,11 +132,9 @@ PortResult RS232::open()
     errno = 0;
     if (!m_port.open(QIODevice::ReadWrite)) {
         const int systemErrno = errno;
-        PortResult result = classifyOpenFailure(m_port.error(), accessErrno(deviceFile(location)),
-                                                systemErrno, m_port.errorString());
-        result.message = openFailureStatus(m_name, result);
+        const int number = openErrorNumber(m_port.error(), accessErrno(file), systemErrno);
         m_port.clearError();
-        return result;
+        return failed(number);
     }
     // A pseudo-terminal refuses the modem lines (UnsupportedOperationError); that is
     // no reason not to use it.

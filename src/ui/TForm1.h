@@ -167,6 +167,9 @@ public:
     // "Daten &senden" a programming. Only the two buttons are locked while one runs.
     void LeseButtonClick();
     void ProgButtonClick();
+    // Before the program ends on a stop signal (logout, kill): a running exchange is
+    // cancelled without a word and the port closed. Nothing is asked or saved.
+    void shutDown();
     // The port menu: "COM1".."COM4".
     void COM11Click();
     void COM21Click();

@@ -138,6 +138,12 @@ void TForm1::ProgButtonClick()
     exchange->startProgramming();
 }
 
+void TForm1::shutDown()
+{
+    exchange->cancel();
+    RS232->close();
+}
+
 void TForm1::COM11Click()
 {
     choosePort(ui->COM11, QStringLiteral("COM1"));

@@ -1,0 +1,87 @@
+#include "StopSignals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace zarvik {
+
+#ifdef Q_OS_UNIX
+namespace {
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The handler may only write to a pipe; the event loop reads the number from the other end.
+int g_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_count = 0;
+
+extern "C" void onStopSignal(int signalNumber)
+{
+    // Someone who presses Ctrl-C twice means it: the default action, at once.
+    if (g_count != 0) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+        return;
+    }
+    g_count = 1;
+    const unsigned char number = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+}
+} // namespace
+#endif
+
+StopSignals::StopSignals(QObject *parent) : QObject(parent)
+{
+#ifdef Q_OS_UNIX
+    if (::pipe(g_pipe) != 0)
+        return;
+    for (const int fd : g_pipe) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    }
+    g_count = 0;
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::onReadable);
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : kStopSignals)
+        ::sigaction(signalNumber, &action, nullptr);
+#endif
+}
+
+StopSignals::~StopSignals()
+{
+#ifdef Q_OS_UNIX
+    for (const int signalNumber : kStopSignals)
+        std::signal(signalNumber, SIG_DFL);
+    delete m_notifier;
+    for (int &fd : g_pipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+#endif
+}
+
+void StopSignals::onReadable()
+{
+#ifdef Q_OS_UNIX
+    unsigned char number = 0;
+    while (::read(g_pipe[0], &number, 1) == 1) {
+        if (m_received != 0)
+            continue;
+        m_received = number;
+        emit stopRequested(number);
+    }
+#endif
+}
+
+} // namespace zarvik

@@ -1,0 +1,62 @@
+// Stop signals as events, and both programs ending cleanly on them.
+#include "StopSignals.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+using zarvik::StopSignals;
+
+class TestStopSignals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void signalBecomesEvent_data();
+    void signalBecomesEvent();
+    void windowEndsNormallyOnTerm();
+};
+
+void TestStopSignals::signalBecomesEvent_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestStopSignals::signalBecomesEvent()
+{
+    QFETCH(int, signalNumber);
+    StopSignals stop;
+    QSignalSpy requested(&stop, &StopSignals::stopRequested);
+    QCOMPARE(stop.received(), 0);
+
+    QCOMPARE(std::raise(signalNumber), 0);
+
+    QVERIFY(requested.wait(2000));
+    QCOMPARE(requested.first().first().toInt(), signalNumber);
+    QCOMPARE(stop.received(), signalNumber);
+    QCOMPARE(stop.exitStatus(), 128 + signalNumber);
+}
+
+void TestStopSignals::windowEndsNormallyOnTerm()
+{
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(ZARVIK_CONFIG_PATH), {});
+    QVERIFY(window.waitForStarted(5000));
+    // Time to come up; the handler is in place before the window is built.
+    QTest::qWait(1500);
+    QCOMPARE(::kill(pid_t(window.processId()), SIGTERM), 0);
+
+    QVERIFY(window.waitForFinished(10000));
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestStopSignals)
+#include "tst_stopsignals.moc"
