@@ -1,3 +1,4 @@
+#include "CellMeanings.h"
 #include "ConfigImage.h"
 #include "NumberFields.h"
 
@@ -20,6 +21,10 @@ private slots:
     void relayBehaviour_data();
     void relayBehaviour();
     void firmwareText();
+    void toolVersionStamp();
+    void cellMeanings_data();
+    void cellMeanings();
+    void relayBehaviourTexts();
     void fieldTableStoresAndShows_data();
     void fieldTableStoresAndShows();
     void setStringPads_data();
@@ -165,6 +170,51 @@ void TestImage::firmwareText()
     image[126] = 2;
     image[127] = 10;
     QCOMPARE(zarvik::firmwareText(image), QStringLiteral("2.10"));
+}
+
+void TestImage::toolVersionStamp()
+{
+    // The version comes from the build's project version.
+    QCOMPARE(int(kToolMajor), 1);
+    QCOMPARE(int(kToolMinor), 25);
+    QCOMPARE(QLatin1String(kToolVersionText), QLatin1String("1.25"));
+    CellImage image{};
+    image[cell::kToolVersionMajor] = 7;
+    stampToolVersion(image);
+    QCOMPARE(int(image[124]), 1);
+    QCOMPARE(int(image[125]), 25);
+}
+
+void TestImage::cellMeanings_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("meaning");
+    QTest::newRow("single cell") << 10 << "Adresse B (eigene Adresse)";
+    QTest::newRow("pair, low cell") << 63 << "autom. Meldeintervall B (sec), Low-Byte";
+    QTest::newRow("pair, high cell") << 64 << "autom. Meldeintervall B (sec), High-Byte";
+    QTest::newRow("relay 2") << 91 << "Funktion Relais 2";
+    QTest::newRow("tool version, major") << 124 << "Hauptversion des Konfigurationsprogramms";
+    QTest::newRow("tool version, minor") << 125 << "Nebenversion des Konfigurationsprogramms";
+    QTest::newRow("firmware, major") << 126 << "Hauptversion der Firmware";
+    QTest::newRow("firmware, minor") << 127 << "Nebenversion der Firmware";
+    QTest::newRow("device's own cell") << 50 << "";
+    QTest::newRow("cell after the last pair") << 73 << "";
+}
+
+void TestImage::cellMeanings()
+{
+    QFETCH(int, cell);
+    QFETCH(QString, meaning);
+    QCOMPARE(cellMeaning(cell), meaning);
+}
+
+void TestImage::relayBehaviourTexts()
+{
+    const QStringList texts{"keine Änderung bei Fehler (Schaltbetrieb)",
+                            "Fehler -> abgefallen  ;  Empfang o.k. -> Schaltbetrieb",
+                            "Fehler -> abgefallen  ;  Empfang o.k. -> angezogen"};
+    QCOMPARE(zarvik::relayBehaviourTexts(), texts);
+    QCOMPARE(relayBehaviourText(2), texts.at(2));
 }
 
 void TestImage::fieldTableStoresAndShows_data()

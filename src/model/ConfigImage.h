@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZarvikVersion.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -45,10 +47,6 @@ inline constexpr std::uint8_t kTimerFunction = 0x04; // bit 2: timer, clear: mom
 inline constexpr std::uint8_t kUnitSeconds = 0x08;   // bit 3: on-time in 1 s, clear: 0.01 s
 inline constexpr int kBehaviourEntries = 3;
 } // namespace relay
-
-inline constexpr std::uint8_t kToolMajor = 1;
-inline constexpr std::uint8_t kToolMinor = 25;
-inline constexpr char kToolVersionText[] = "1.25";
 
 // Programming sends cells 0..125; the firmware version in 126/127 only comes from the device.
 inline constexpr int kProgrammedCellCount = 126;

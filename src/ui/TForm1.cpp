@@ -3,12 +3,14 @@
 
 #include "Appearance.h"
 #include "Beep.h"
+#include "CellMeanings.h"
 #include "Exchange.h"
 #include "MakerSettings.h"
 #include "NumberFields.h"
 #include "RS232.h"
 #include "Thelpform.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QIcon>
@@ -42,6 +44,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     // A blank spacer entry on the menu bar; a form file cannot hold a text of blanks only.
     ui->N2->setText(QStringLiteral(" "));
+    // The relay lists offer the behaviour texts that zarvikctl prints as well.
+    for (QComboBox *list : {ui->VRelais1, ui->VRelais2})
+        list->addItems(zarvik::relayBehaviourTexts());
 
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
