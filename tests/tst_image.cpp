@@ -18,6 +18,8 @@ private slots:
     void reportIntervalRule();
     void broadcastKeepsCountAndClearsRelays_data();
     void broadcastKeepsCountAndClearsRelays();
+    void modeChangeOnShow_data();
+    void modeChangeOnShow();
     void relayBehaviour_data();
     void relayBehaviour();
     void firmwareText();
@@ -135,6 +137,46 @@ void TestImage::broadcastKeepsCountAndClearsRelays()
     QCOMPARE(pairValue(image, cell::kOnTimeRelay1), 500);
     applyNormalMode(image);
     QCOMPARE(int(image[cell::kMode]), 0);
+}
+
+Q_DECLARE_METATYPE(zarvik::Mode)
+
+void TestImage::modeChangeOnShow_data()
+{
+    QTest::addColumn<Mode>("shownBefore");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Mode>("shownAfter");
+    QTest::addColumn<int>("relay1");
+    QTest::addColumn<int>("relay2");
+    // The image holds 12 and 5 in cells 90 and 91 when it arrives.
+    QTest::newRow("normal image, normal shown") << Mode::Normal << 0 << Mode::Normal << 12 << 5;
+    QTest::newRow("broadcast image, normal shown: relays cleared")
+        << Mode::Normal << 5 << Mode::Broadcast << 0 << 0;
+    QTest::newRow("broadcast image, broadcast shown: relays kept")
+        << Mode::Broadcast << 5 << Mode::Broadcast << 12 << 5;
+    QTest::newRow("normal image, broadcast shown")
+        << Mode::Broadcast << 0 << Mode::Normal << 12 << 5;
+}
+
+void TestImage::modeChangeOnShow()
+{
+    QFETCH(Mode, shownBefore);
+    QFETCH(int, mode);
+    QFETCH(Mode, shownAfter);
+    QFETCH(int, relay1);
+    QFETCH(int, relay2);
+    CellImage image;
+    initdata(image);
+    image[cell::kMode] = static_cast<std::uint8_t>(mode);
+    image[cell::kRelay1] = 12;
+    image[cell::kRelay2] = 5;
+    CellImage expected = image;
+    expected[cell::kRelay1] = static_cast<std::uint8_t>(relay1);
+    expected[cell::kRelay2] = static_cast<std::uint8_t>(relay2);
+
+    QCOMPARE(applyModeChangeOnShow(image, shownBefore), shownAfter);
+    // Cell 92 keeps its count; nothing but the relay cells changes.
+    QCOMPARE(image, expected);
 }
 
 void TestImage::relayBehaviour_data()

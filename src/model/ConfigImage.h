@@ -82,6 +82,15 @@ void applyNormalMode(CellImage &image);
 // Keeps a non-zero repetition count; clears both relay functions whole.
 void applyBroadcastMode(CellImage &image);
 
+// The operating mode a display shows.
+enum class Mode { Normal, Broadcast };
+
+// An image is shown while `shownBefore` is the mode on display. An image that brings
+// broadcast mode while normal mode is shown (a read-out, a load) gets the effect of choosing
+// broadcast mode: both relay functions are cleared, cell 92 keeps its count. While
+// broadcast mode is already shown the relay cells stay. Returns the mode shown from now on.
+Mode applyModeChangeOnShow(CellImage &image, Mode shownBefore);
+
 // List entry shown for a relay cell: bits 0-1 of 0, 1 give 0, 1; 2 and 3 give 2.
 int relayBehaviourIndex(std::uint8_t relayCell);
 // Rewrites bits 0-1 from a list entry (-1 for no selection); keeps bits 2-7.

@@ -67,9 +67,10 @@ public:
     // ---- display refresh ------------------------------------------------------------
     // Rewrites every control from EDATA and stamps cells 124/125. Mode changes that a
     // refresh finds are applied here directly: entering broadcast mode from a normal-mode
-    // display clears cells 90/91 and disables both relay lists; entering normal mode
-    // enables them. Check states are set with setChecked(), which emits no clicked():
-    // handlers of user clicks must be bound to clicked() so a refresh does not run them.
+    // display clears cells 90/91 (zarvik::applyModeChangeOnShow); the relay lists are
+    // enabled exactly while normal mode is shown. Check states are set with setChecked(),
+    // which emits no clicked(): handlers of user clicks must be bound to clicked() so a
+    // refresh does not run them.
     void showdata();
 
     // Name of the serial port shown in the status bar.
@@ -181,10 +182,16 @@ public:
     using PortNameAsker =
         std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
     void setPortNameAsker(PortNameAsker asker); // tests answer instead of a person
-    void setStableNameFolder(const QString &folder) { m_stableNameFolder = folder; }
+    void setStableNameFolder(const QString &folder)
+    {
+        m_stableNameFolder = folder;
+    }
     void fillMorePorts();
     void Andere1Click();
-    QMenu *morePortsMenu() const { return m_morePorts; }
+    QMenu *morePortsMenu() const
+    {
+        return m_morePorts;
+    }
 
     // Writes the status line `info`: text, colour (an invalid colour keeps the current
     // one) and a longer explanation shown as its tool tip. A text wider than the label
@@ -240,7 +247,10 @@ public:
     // Replaces the platform's dialogs, e.g. by a test's answers.
     void setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs);
     // File name held by the save dialog ("default.rt1" at start).
-    QString saveDialogFileName() const { return m_saveDialogFileName; }
+    QString saveDialogFileName() const
+    {
+        return m_saveDialogFileName;
+    }
 
 private:
     // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
@@ -251,7 +261,6 @@ private:
     std::unique_ptr<zarvik::FileDialogs> m_fileDialogs = std::make_unique<zarvik::QtFileDialogs>();
 
 public:
-
     // ---- help -------------------------------------------------------------------------
     // "&Hilfe": shows the help window modally and returns when it is closed. The event
     // loop runs on meanwhile, so a running exchange goes on.
@@ -288,4 +297,6 @@ private:
     std::vector<QLineEdit *> m_numberEdits;
     Thelpform *m_helpForm = nullptr;
     QString m_openDialogFileName;
+    // The mode the last refresh showed; the window starts in normal mode.
+    zarvik::Mode m_shownMode = zarvik::Mode::Normal;
 };
