@@ -229,8 +229,8 @@ private:
 public:
     // ---- configuration files ----------------------------------------------------------
     // "&Speichern": SaveDialog1, then the image, the port name and the firmware label into
-    // the chosen .rt1 file. A save replaces an existing file only when all of it was
-    // written. A saved name becomes OpenDialog1's name.
+    // the chosen .rt1 file (zarvik::rt1::saveFile: replaced only when all of it was
+    // written, or written in place). A saved name becomes OpenDialog1's name.
     void Speichern1Click();
     // "&Laden": OpenDialog1, then DateiGeladen. A load changes the image and the port name
     // only as a whole; a file that fails anywhere leaves both as they were. The one
