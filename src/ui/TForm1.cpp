@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -179,7 +180,9 @@ QString TForm1::statusPanelText(int panel) const
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->urladd && event->type() == QEvent::MouseButtonDblClick) {
+    // Only the left button's double-click opens the web address, as in the help window.
+    if (watched == ui->urladd && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         urladdDblClick();
         return true;
     }
