@@ -1,3 +1,4 @@
+#include "CellMeanings.h"
 #include "ConfigImage.h"
 #include "NumberFields.h"
 
@@ -17,9 +18,15 @@ private slots:
     void reportIntervalRule();
     void broadcastKeepsCountAndClearsRelays_data();
     void broadcastKeepsCountAndClearsRelays();
+    void modeChangeOnShow_data();
+    void modeChangeOnShow();
     void relayBehaviour_data();
     void relayBehaviour();
     void firmwareText();
+    void toolVersionStamp();
+    void cellMeanings_data();
+    void cellMeanings();
+    void relayBehaviourTexts();
     void fieldTableStoresAndShows_data();
     void fieldTableStoresAndShows();
     void setStringPads_data();
@@ -132,6 +139,46 @@ void TestImage::broadcastKeepsCountAndClearsRelays()
     QCOMPARE(int(image[cell::kMode]), 0);
 }
 
+Q_DECLARE_METATYPE(zarvik::Mode)
+
+void TestImage::modeChangeOnShow_data()
+{
+    QTest::addColumn<Mode>("shownBefore");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Mode>("shownAfter");
+    QTest::addColumn<int>("relay1");
+    QTest::addColumn<int>("relay2");
+    // The image holds 12 and 5 in cells 90 and 91 when it arrives.
+    QTest::newRow("normal image, normal shown") << Mode::Normal << 0 << Mode::Normal << 12 << 5;
+    QTest::newRow("broadcast image, normal shown: relays cleared")
+        << Mode::Normal << 5 << Mode::Broadcast << 0 << 0;
+    QTest::newRow("broadcast image, broadcast shown: relays kept")
+        << Mode::Broadcast << 5 << Mode::Broadcast << 12 << 5;
+    QTest::newRow("normal image, broadcast shown")
+        << Mode::Broadcast << 0 << Mode::Normal << 12 << 5;
+}
+
+void TestImage::modeChangeOnShow()
+{
+    QFETCH(Mode, shownBefore);
+    QFETCH(int, mode);
+    QFETCH(Mode, shownAfter);
+    QFETCH(int, relay1);
+    QFETCH(int, relay2);
+    CellImage image;
+    initdata(image);
+    image[cell::kMode] = static_cast<std::uint8_t>(mode);
+    image[cell::kRelay1] = 12;
+    image[cell::kRelay2] = 5;
+    CellImage expected = image;
+    expected[cell::kRelay1] = static_cast<std::uint8_t>(relay1);
+    expected[cell::kRelay2] = static_cast<std::uint8_t>(relay2);
+
+    QCOMPARE(applyModeChangeOnShow(image, shownBefore), shownAfter);
+    // Cell 92 keeps its count; nothing but the relay cells changes.
+    QCOMPARE(image, expected);
+}
+
 void TestImage::relayBehaviour_data()
 {
     QTest::addColumn<int>("before");
@@ -165,6 +212,51 @@ void TestImage::firmwareText()
     image[126] = 2;
     image[127] = 10;
     QCOMPARE(zarvik::firmwareText(image), QStringLiteral("2.10"));
+}
+
+void TestImage::toolVersionStamp()
+{
+    // The version comes from the build's project version.
+    QCOMPARE(int(kToolMajor), 1);
+    QCOMPARE(int(kToolMinor), 25);
+    QCOMPARE(QLatin1String(kToolVersionText), QLatin1String("1.25"));
+    CellImage image{};
+    image[cell::kToolVersionMajor] = 7;
+    stampToolVersion(image);
+    QCOMPARE(int(image[124]), 1);
+    QCOMPARE(int(image[125]), 25);
+}
+
+void TestImage::cellMeanings_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("meaning");
+    QTest::newRow("single cell") << 10 << "Adresse B (eigene Adresse)";
+    QTest::newRow("pair, low cell") << 63 << "autom. Meldeintervall B (sec), Low-Byte";
+    QTest::newRow("pair, high cell") << 64 << "autom. Meldeintervall B (sec), High-Byte";
+    QTest::newRow("relay 2") << 91 << "Funktion Relais 2";
+    QTest::newRow("tool version, major") << 124 << "Hauptversion des Konfigurationsprogramms";
+    QTest::newRow("tool version, minor") << 125 << "Nebenversion des Konfigurationsprogramms";
+    QTest::newRow("firmware, major") << 126 << "Hauptversion der Firmware";
+    QTest::newRow("firmware, minor") << 127 << "Nebenversion der Firmware";
+    QTest::newRow("device's own cell") << 50 << "";
+    QTest::newRow("cell after the last pair") << 73 << "";
+}
+
+void TestImage::cellMeanings()
+{
+    QFETCH(int, cell);
+    QFETCH(QString, meaning);
+    QCOMPARE(cellMeaning(cell), meaning);
+}
+
+void TestImage::relayBehaviourTexts()
+{
+    const QStringList texts{"keine Änderung bei Fehler (Schaltbetrieb)",
+                            "Fehler -> abgefallen  ;  Empfang o.k. -> Schaltbetrieb",
+                            "Fehler -> abgefallen  ;  Empfang o.k. -> angezogen"};
+    QCOMPARE(zarvik::relayBehaviourTexts(), texts);
+    QCOMPARE(relayBehaviourText(2), texts.at(2));
 }
 
 void TestImage::fieldTableStoresAndShows_data()

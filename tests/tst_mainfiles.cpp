@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -204,6 +205,8 @@ private slots:
     void broadcastModeOnLoad();
     void toolVersionStampedAfterLoad();
     void platformDialogSettings();
+    void dialogFilterShows_data();
+    void dialogFilterShows();
 };
 
 void TestMainFiles::roundTrip()
@@ -523,8 +526,13 @@ void TestMainFiles::toolVersionStampedAfterLoad()
 
 void TestMainFiles::platformDialogSettings()
 {
-    const QStringList filters{QStringLiteral("Zarvik-Konfiguration (*.rt1)"),
-                              QStringLiteral("alle Dateien (*.*)")};
+#ifdef Q_OS_WIN
+    const QString allFiles = QStringLiteral("alle Dateien (*.*)");
+#else
+    // "*.*" would hide every name without a dot.
+    const QString allFiles = QStringLiteral("alle Dateien (*)");
+#endif
+    const QStringList filters{QStringLiteral("Zarvik-Konfiguration (*.rt1)"), allFiles};
     QWidget parent;
 
     const auto open = makeOpenDialog(&parent, QStringLiteral("neue datei.rt1"));
@@ -548,6 +556,43 @@ void TestMainFiles::platformDialogSettings()
     QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(save->selectedFiles().value(0), current);
+}
+
+void TestMainFiles::dialogFilterShows_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("configurations") << 0 << QStringList{"a.rt1"};
+    QTest::newRow("all files") << 1 << QStringList{"README", "a.rt1", "b.txt"};
+}
+
+void TestMainFiles::dialogFilterShows()
+{
+    QFETCH(int, filter);
+    QFETCH(QStringList, shown);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"README", "a.rt1", "b.txt"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QWidget parent;
+    const auto open = makeOpenDialog(&parent, dir.filePath(QStringLiteral("a.rt1")));
+    // Qt's own dialog, whose file list can be read back.
+    open->setOption(QFileDialog::DontUseNativeDialog);
+    open->selectNameFilter(open->nameFilters().at(filter));
+    open->show();
+    auto *model = open->findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    const auto listed = [&] {
+        const QModelIndex folder = model->index(dir.path());
+        QStringList names;
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            names << model->fileName(model->index(row, 0, folder));
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE(listed(), shown);
 }
 
 QTEST_MAIN(TestMainFiles)

@@ -1,3 +1,4 @@
+#include "AsNobody.h"
 #include "ConfigImage.h"
 #include "Cp1252.h"
 #include "PipeRescue.h"
@@ -14,10 +15,14 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zarvik;
@@ -82,6 +87,42 @@ private:
     bool m_active = false;
 };
 
+// The unprivileged user and group that CI's root turns into, and a group of other people.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+constexpr gid_t kUsers = 100;
+
+// Runs rt1::saveFile in a child process that has become user and group 65534, under a
+// file size limit when `sizeLimit` is not 0. Nothing when the child did not report within
+// ten seconds or could not drop its privileges.
+std::optional<rt1::SaveResult> saveAsNobody(const QString &path, const QByteArray &bytes,
+                                            rlim_t sizeLimit)
+{
+    const std::optional<QByteArray> report = runAsNobody([&]() -> QByteArray {
+        if (sizeLimit != 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{sizeLimit, sizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return {};
+        }
+        const rt1::SaveResult result = rt1::saveFile(path, bytes);
+        return (result.ok ? "1" : "0") + result.errorText.toUtf8();
+    });
+    if (!report || report->isEmpty())
+        return std::nullopt;
+    return rt1::SaveResult{report->startsWith('1'), QString::fromUtf8(report->mid(1))};
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_ino = 0;
+    return st;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(rt1::LoadError)
@@ -115,6 +156,8 @@ private slots:
     void failedSaveKeepsOldFile();
     void saveIntoPipeKeepsThePipe();
     void saveIntoUnreadPipeFailsAtOnce();
+    void saveAsAnotherUser_data();
+    void saveAsAnotherUser();
 };
 
 void TestRt1File::cp1252RoundTripsEveryByte()
@@ -576,6 +619,92 @@ void TestRt1File::saveIntoUnreadPipeFailsAtOnce()
     };
     QCOMPARE(::lstat(QFile::encodeName(pipePath).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestRt1File::saveAsAnotherUser_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<uint>("folderOwner"); // user and group
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<uint>("fileUser");
+    QTest::addColumn<uint>("fileGroup");
+    QTest::addColumn<bool>("hardLink");
+    QTest::addColumn<int>("sizeLimit"); // 0: none
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("inPlace"); // the same file afterwards, not a replacement
+
+    QTest::newRow("own file in own folder: replaced")
+        << 0755 << kNobody << 0640 << kNobody << kNogroup << false << 0 << true << false;
+    QTest::newRow("own folder, write fails part-way: old file kept")
+        << 0755 << kNobody << 0644 << kNobody << kNogroup << false << 100 << false << true;
+    QTest::newRow("root's folder, root's file 0666: in place")
+        << 0755 << 0u << 0666 << 0u << 0u << false << 0 << true << true;
+    QTest::newRow("root's folder, own file: in place")
+        << 0755 << 0u << 0644 << kNobody << kNogroup << false << 0 << true << true;
+    QTest::newRow("sticky shared folder, root's file 0666: in place, owner kept")
+        << 01777 << 0u << 0666 << 0u << 0u << false << 0 << true << true;
+    QTest::newRow("group-shared file: in place, group kept")
+        << 0755 << kNobody << 0664 << kNobody << kUsers << false << 0 << true << true;
+    QTest::newRow("file with a second hard link: in place, link kept")
+        << 0755 << kNobody << 0644 << kNobody << kNogroup << true << 0 << true << true;
+    QTest::newRow("file not writable: refused")
+        << 0755 << 0u << 0644 << 0u << 0u << false << 0 << false << true;
+}
+
+void TestRt1File::saveAsAnotherUser()
+{
+    QFETCH(int, folderMode);
+    QFETCH(uint, folderOwner);
+    QFETCH(int, fileMode);
+    QFETCH(uint, fileUser);
+    QFETCH(uint, fileGroup);
+    QFETCH(bool, hardLink);
+    QFETCH(int, sizeLimit);
+    QFETCH(bool, saved);
+    QFETCH(bool, inPlace);
+    if (::geteuid() != 0)
+        QSKIP("only root can make the files of other users that this needs");
+
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString folder = base.filePath(QStringLiteral("folder"));
+    const QByteArray folderName = QFile::encodeName(folder);
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chown(folderName.constData(), folderOwner, folderOwner), 0);
+    QCOMPARE(::chmod(folderName.constData(), mode_t(folderMode)), 0);
+    const QString path = folder + QStringLiteral("/config.rt1");
+    const QByteArray fileName = QFile::encodeName(path);
+    // Longer than the new contents: a save in place must cut it.
+    const QByteArray oldBytes = QByteArray(5000, 'x') + "\r\n";
+    QVERIFY(writeAll(path, oldBytes));
+    QCOMPARE(::chown(fileName.constData(), fileUser, fileGroup), 0);
+    QCOMPARE(::chmod(fileName.constData(), mode_t(fileMode)), 0);
+    const QString link = base.filePath(QStringLiteral("link.rt1"));
+    if (hardLink)
+        QCOMPARE(::link(fileName.constData(), QFile::encodeName(link).constData()), 0);
+    const struct stat before = statOf(path);
+
+    CellImage image;
+    initdata(image);
+    const QByteArray bytes = rt1::encodeLines(rt1::buildLines(image, "COM1", "0.0"));
+    const std::optional<rt1::SaveResult> result = saveAsNobody(path, bytes, rlim_t(sizeLimit));
+
+    QVERIFY(result);
+    QCOMPARE(result->ok, saved);
+    QCOMPARE(result->errorText.isEmpty(), saved);
+    QCOMPARE(readAll(path), saved ? bytes : oldBytes);
+    const struct stat after = statOf(path);
+    QCOMPARE(after.st_ino == before.st_ino, inPlace);
+    QCOMPARE(after.st_uid, uid_t(fileUser));
+    QCOMPARE(after.st_gid, gid_t(fileGroup));
+    QCOMPARE(after.st_mode & 07777, mode_t(fileMode));
+    QCOMPARE(after.st_nlink, nlink_t(hardLink ? 2 : 1));
+    if (hardLink)
+        QCOMPARE(readAll(link), bytes);
+    // No temporary file stays behind.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("config.rt1")});
 }
 
 QTEST_GUILESS_MAIN(TestRt1File)

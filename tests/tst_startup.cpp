@@ -57,7 +57,7 @@ private slots:
     void imageHoldsStartValues();
     void controlsAfterCreate();
     void startupTimerFocusesAuslesen();
-    void webAddressOpensAfterOneBeep();
+    void webAddressOpensOnLeftDoubleClickAfterOneBeep();
     void clientAreaFixed();
     void exitClosesWithoutQuestion();
     void hiddenForever();
@@ -157,7 +157,7 @@ void TestStartup::startupTimerFocusesAuslesen()
     QVERIFY(help->isHidden());
 }
 
-void TestStartup::webAddressOpensAfterOneBeep()
+void TestStartup::webAddressOpensOnLeftDoubleClickAfterOneBeep()
 {
     BeepCounter beeps;
     UrlCatcher catcher;
@@ -169,6 +169,12 @@ void TestStartup::webAddressOpensAfterOneBeep()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE(form.form()->urladd->text(), QString::fromUtf8(maker::kWebAddress));
     QCOMPARE(beeps.count(), 0);
+
+    // Only the left button's double-click opens it.
+    QTest::mouseDClick(form.form()->urladd, Qt::RightButton);
+    QTest::mouseDClick(form.form()->urladd, Qt::MiddleButton);
+    QCOMPARE(beeps.count(), 0);
+    QVERIFY(catcher.urls.isEmpty());
 
     QTest::mouseDClick(form.form()->urladd, Qt::LeftButton);
 

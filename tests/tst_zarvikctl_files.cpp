@@ -29,6 +29,7 @@ private slots:
     void traceThatCannotBeWritten();
     void helpPerCommand_data();
     void helpPerCommand();
+    void version();
     void portsAndStableNames();
 
 private:
@@ -113,6 +114,9 @@ void TestZarvikctlFiles::diff()
     b[10] = 7;
     b[50] = 3;
     b[64] = 2;
+    b[124] = 1;
+    b[125] = 25;
+    b[127] = 3;
     const QString pathA = m_dir.filePath("a.rt1");
     const QString pathB = m_dir.filePath("b.rt1");
     const QString pathA2 = m_dir.filePath("a2.rt1");
@@ -125,7 +129,10 @@ void TestZarvikctlFiles::diff()
     QCOMPARE(differing.exitCode, 1);
     QCOMPARE(differing.outLines(),
              QStringList({"Zelle 10: 1 -> 7  (Adresse B (eigene Adresse))", "Zelle 50: 0 -> 3",
-                          "Zelle 64: 0 -> 2  (autom. Meldeintervall B (sec), High-Byte)"}));
+                          "Zelle 64: 0 -> 2  (autom. Meldeintervall B (sec), High-Byte)",
+                          "Zelle 124: 0 -> 1  (Hauptversion des Konfigurationsprogramms)",
+                          "Zelle 125: 0 -> 25  (Nebenversion des Konfigurationsprogramms)",
+                          "Zelle 127: 0 -> 3  (Nebenversion der Firmware)"}));
 
     const Run equal = zarvikctl({"diff", pathA, pathA2});
     QCOMPARE(equal.exitCode, 0);
@@ -228,6 +235,13 @@ void TestZarvikctlFiles::helpPerCommand()
     QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QVERIFY2(run.out.startsWith(synopsis), qPrintable(run.out));
     QVERIFY(run.out.contains("Exit-Status"));
+}
+
+void TestZarvikctlFiles::version()
+{
+    const Run run = zarvikctl({"--version"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString("zarvikctl 1.25\n"));
 }
 
 void TestZarvikctlFiles::portsAndStableNames()

@@ -12,10 +12,10 @@ target_link_libraries(zarvik-sim PRIVATE zarvik_sim_device)
 # Starts zarvik-sim from tests and benchmarks and reads its terminal path and dump.
 if(ZARVIK_BUILD_TESTS OR ZARVIK_BUILD_BENCH)
     add_library(zarvik_simulator_process STATIC
-        ${PROJECT_SOURCE_DIR}/tests/SimulatorProcess.cpp
-        ${PROJECT_SOURCE_DIR}/tests/SimulatorProcess.h
+        ${CMAKE_CURRENT_LIST_DIR}/SimulatorProcess.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/SimulatorProcess.h
     )
-    target_include_directories(zarvik_simulator_process PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+    target_include_directories(zarvik_simulator_process PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(zarvik_simulator_process PUBLIC zarvik_model Qt6::Core)
     target_compile_definitions(zarvik_simulator_process PRIVATE
         ZARVIK_SIM_PATH="$<TARGET_FILE:zarvik-sim>")

@@ -4,6 +4,7 @@
 #include "Progress.h"
 #include "RS232.h"
 #include "Trace.h"
+#include "ZarvikVersion.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -21,12 +22,13 @@ int cmdProgram(const QStringList &arguments)
         QStringLiteral(
             "Programmiert die Konfiguration aus DATEI.rt1 in ein Gerät oder, mit mehreren "
             "--port, gleichzeitig in mehrere Geräte. Die Datei wird wie im Fenster geladen "
-            "(alles oder nichts, Version 1.25 in Zellen 124/125, im Broadcastbetrieb Zellen "
+            "(alles oder nichts, Version %1 in Zellen 124/125, im Broadcastbetrieb Zellen "
             "90 und 91 gelöscht); Zellen 60 bis 62 werden wie beim Programmieren auf 100, 100 "
             "und 35 gesetzt, Zellen 0 bis 125 gesendet. Ohne --port gilt die Schnittstelle "
             "aus Zeile 129 der Datei. Je Gerät eine Ergebniszeile.\n"
             "Exit-Status: 0 alle Geräte programmiert (und geprüft), 1 mindestens ein Gerät "
-            "gescheitert, 2 falsche Angaben oder Datei nicht lesbar."));
+            "gescheitert, 2 falsche Angaben oder Datei nicht lesbar.")
+            .arg(QLatin1String(kToolVersionText)));
     cl.parser.addOption(
         {{"p", "port"}, "Serielle Schnittstelle; mehrfach für mehrere Geräte.", "P"});
     cl.parser.addOption({"verify",

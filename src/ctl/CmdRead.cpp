@@ -5,6 +5,7 @@
 #include "Progress.h"
 #include "Rt1File.h"
 #include "Trace.h"
+#include "ZarvikVersion.h"
 
 namespace zarvik::ctl {
 
@@ -15,10 +16,11 @@ int cmdRead(const QStringList &arguments)
         QStringLiteral("read"), QStringLiteral("--port P [-o DATEI.rt1] [--trace DATEI]"),
         QStringLiteral("Liest alle 128 Zellen eines Geräts aus. Mit -o wird die Konfiguration "
                        "so gespeichert, wie das Fenster sie direkt nach dem Auslesen speichern "
-                       "würde (Version 1.25 in Zellen 124/125, im Broadcastbetrieb Zellen 90 "
+                       "würde (Version %1 in Zellen 124/125, im Broadcastbetrieb Zellen 90 "
                        "und 91 gelöscht, P in Zeile 129); ohne -o wird sie beschrieben.\n"
                        "Exit-Status: 0 gelesen, 1 Schnittstelle, Gerät oder Datei gescheitert, "
-                       "2 falsche Angaben."));
+                       "2 falsche Angaben.")
+            .arg(QLatin1String(kToolVersionText)));
     cl.parser.addOption(
         {{"p", "port"}, "Serielle Schnittstelle, z. B. /dev/ttyUSB0 oder COM1.", "P"});
     cl.parser.addOption({{"o", "output"}, "Konfiguration in diese Datei schreiben.", "DATEI.rt1"});

@@ -1,3 +1,4 @@
+#include "CellMeanings.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Describe.h"

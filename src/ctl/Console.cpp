@@ -130,8 +130,7 @@ std::optional<LoadedFile> loadOrReport(const QString &path)
 void refreshAsFreshWindow(CellImage &image)
 {
     stampToolVersion(image);
-    if (isBroadcastMode(image))
-        applyBroadcastMode(image);
+    applyModeChangeOnShow(image, Mode::Normal);
 }
 
 } // namespace zarvik::ctl

@@ -1,43 +1,10 @@
 #include "Describe.h"
 
-#include <array>
+#include "CellMeanings.h"
 
 namespace zarvik::ctl {
 
 namespace {
-
-const std::array<QString, relay::kBehaviourEntries> kBehaviourTexts = {
-    QStringLiteral("keine Änderung bei Fehler (Schaltbetrieb)"),
-    QStringLiteral("Fehler -> abgefallen  ;  Empfang o.k. -> Schaltbetrieb"),
-    QStringLiteral("Fehler -> abgefallen  ;  Empfang o.k. -> angezogen"),
-};
-
-struct Meaning
-{
-    int cell;
-    bool pair;
-    const char *text;
-};
-
-const Meaning kMeanings[] = {
-    {cell::kFlags, false, "Optionen: selbst senden, Rückmeldung, zykl. Meldung"},
-    {cell::kOwnAddress, false, "Adresse B (eigene Adresse)"},
-    {cell::kTargetAddress, false, "Adresse C (Ziel-Adresse)"},
-    {cell::kReceiveFrom, false, "Adresse A (Empfang von)"},
-    {cell::kRadioTimeout, false, "HF-Timeout (x 0.5 ms)"},
-    {cell::kRetryDelay, false, "nächster Versuch (x 0.5 ms)"},
-    {cell::kRetryCount, false, "Anzahl Versuche"},
-    {cell::kReportInterval, true, "autom. Meldeintervall B (sec)"},
-    {cell::kOnTimeRelay1, true, "Timer Relais 1"},
-    {cell::kOnTimeRelay2, true, "Timer Relais 2"},
-    {cell::kErrorAfterNoAck, true, "Fehlerzustand ohne Antwort von C (x 0.01 sec)"},
-    {cell::kErrorAfterNoMsgA, true, "Fehlerzustand ohne Nachricht von A (sec)"},
-    {cell::kRelay1, false, "Funktion Relais 1"},
-    {cell::kRelay2, false, "Funktion Relais 2"},
-    {cell::kMode, false, "Betriebsart (0: Normalbetrieb, sonst Broadcast-Wiederholungen)"},
-    {cell::kToolVersionMajor, true, "Version des Konfigurationsprogramms"},
-    {cell::kFirmwareMajor, true, "Firmware-Version"},
-};
 
 QString yesNo(bool on)
 {
@@ -62,8 +29,8 @@ void describeRelay(QStringList &lines, const CellImage &image, int number, int r
 {
     const std::uint8_t value = image[relayCell];
     const int timer = pairValue(image, timerCell);
-    lines << QStringLiteral("Funktion Relais %1 (Zelle %2 = %3)")
-                 .arg(number)
+    lines << QStringLiteral("%1 (Zelle %2 = %3)")
+                 .arg(cellMeaning(relayCell))
                  .arg(relayCell)
                  .arg(value);
     lines << QStringLiteral("  Betriebsart mit überwachter Funkstrecke: ") +
@@ -78,22 +45,6 @@ void describeRelay(QStringList &lines, const CellImage &image, int number, int r
 }
 
 } // namespace
-
-QString relayBehaviourText(int entry)
-{
-    return kBehaviourTexts.at(static_cast<std::size_t>(entry));
-}
-
-QString cellMeaning(int cellIndex)
-{
-    for (const Meaning &m : kMeanings) {
-        if (cellIndex == m.cell)
-            return QString::fromUtf8(m.text) + (m.pair ? QStringLiteral(", Low-Byte") : QString());
-        if (m.pair && cellIndex == m.cell + 1)
-            return QString::fromUtf8(m.text) + QStringLiteral(", High-Byte");
-    }
-    return {};
-}
 
 QStringList describeImage(const CellImage &image)
 {

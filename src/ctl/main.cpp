@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "ZarvikVersion.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.25"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(zarvik::kToolVersionText));
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
         return kExitOk;
     }
     if (command == QLatin1String("--version")) {
-        printOut(QStringLiteral("zarvikctl 1.25"));
+        printOut(QStringLiteral("zarvikctl ") + QLatin1String(zarvik::kToolVersionText));
         return kExitOk;
     }
     struct Entry

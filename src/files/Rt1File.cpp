@@ -107,9 +107,10 @@ QByteArray encodeLines(const QStringList &lines)
 }
 
 namespace {
-// A target that exists and is no regular file (a device, a pipe) is written in place:
-// replacing it through a temporary file would put a plain file where it was. A pipe that
-// nobody reads is refused at once instead of blocking the caller.
+// Writes over the file itself, as the old tool did: for a device or a pipe, which a
+// replacement would turn into a plain file, and for a file that a replacement would change
+// (below). A pipe that nobody reads is refused at once instead of blocking the caller.
+// A failure part-way leaves the file as far as it was written.
 SaveResult writeInPlace(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -133,6 +134,22 @@ SaveResult writeInPlace(const QString &path, const QByteArray &bytes)
         return {false, file.errorString()};
     return {true, {}};
 }
+
+#ifdef Q_OS_UNIX
+// A replacement is a new file: it belongs to the user who saves, with that user's group or
+// the folder's. `replacement` is the open file that would take the place of `target`.
+bool replacementChangesOwner(const struct stat &target, int replacement)
+{
+    struct stat fresh
+    {
+    };
+    if (::fstat(replacement, &fresh) != 0)
+        return true;
+    if (fresh.st_dev == target.st_dev && fresh.st_ino == target.st_ino)
+        return false; // no temporary file could be made: the target itself is open
+    return fresh.st_uid != target.st_uid || fresh.st_gid != target.st_gid;
+}
+#endif
 } // namespace
 
 SaveResult saveFile(const QString &path, const QByteArray &bytes)
@@ -140,10 +157,32 @@ SaveResult saveFile(const QString &path, const QByteArray &bytes)
     const QFileInfo target(path);
     if (target.exists() && !target.isDir() && !target.isFile())
         return writeInPlace(path, bytes);
+#ifdef Q_OS_UNIX
+    struct stat existing
+    {
+    };
+    const bool replacesFile =
+        target.isFile() && ::stat(QFile::encodeName(path).constData(), &existing) == 0;
+    // Replacing would leave the file's other names with the old contents.
+    if (replacesFile && existing.st_nlink > 1)
+        return writeInPlace(path, bytes);
+#endif
 
     QSaveFile file(path);
+    // A user may write a file in a folder where they may not create one (a shared folder):
+    // without room for a temporary file the file is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return {false, file.errorString()};
+#ifdef Q_OS_UNIX
+    // Another user's file, or a group-shared one, keeps its owner and group when written in
+    // place.
+    if (replacesFile && replacementChangesOwner(existing, file.handle())) {
+        file.cancelWriting();
+        file.commit(); // discards the temporary file
+        return writeInPlace(path, bytes);
+    }
+#endif
     // commit() would not notice a failure of its own final flush and would put a cut-off file
     // in place, so the buffer is flushed and checked here first.
     if (file.write(bytes) != bytes.size() || !file.flush()) {

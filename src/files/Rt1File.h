@@ -27,7 +27,10 @@ struct SaveResult
 };
 
 // Writes through a temporary file in the same folder that replaces the target only when all
-// bytes were written, so a failed save leaves an existing file as it was.
+// bytes were written, so a failed save leaves an existing file as it was. Where a
+// replacement cannot be made or would not be the same file, the target is written in place
+// instead: a device or a pipe, a file in a folder where the user may not create files, a
+// file with further hard links, and a file whose owner or group would change.
 SaveResult saveFile(const QString &path, const QByteArray &bytes);
 
 enum class LoadError { None, NotRegular, CannotOpen, TooLarge, BadLine };

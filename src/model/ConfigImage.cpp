@@ -93,6 +93,15 @@ void applyBroadcastMode(CellImage &image)
     image[cell::kRelay2] = 0;
 }
 
+Mode applyModeChangeOnShow(CellImage &image, Mode shownBefore)
+{
+    if (!isBroadcastMode(image))
+        return Mode::Normal;
+    if (shownBefore == Mode::Normal)
+        applyBroadcastMode(image);
+    return Mode::Broadcast;
+}
+
 int relayBehaviourIndex(std::uint8_t relayCell)
 {
     const int k = relayCell & relay::kBehaviourMask;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZarvikVersion.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -46,10 +48,6 @@ inline constexpr std::uint8_t kUnitSeconds = 0x08;   // bit 3: on-time in 1 s, c
 inline constexpr int kBehaviourEntries = 3;
 } // namespace relay
 
-inline constexpr std::uint8_t kToolMajor = 1;
-inline constexpr std::uint8_t kToolMinor = 25;
-inline constexpr char kToolVersionText[] = "1.25";
-
 // Programming sends cells 0..125; the firmware version in 126/127 only comes from the device.
 inline constexpr int kProgrammedCellCount = 126;
 
@@ -83,6 +81,15 @@ bool isBroadcastMode(const CellImage &image);
 void applyNormalMode(CellImage &image);
 // Keeps a non-zero repetition count; clears both relay functions whole.
 void applyBroadcastMode(CellImage &image);
+
+// The operating mode a display shows.
+enum class Mode { Normal, Broadcast };
+
+// An image is shown while `shownBefore` is the mode on display. An image that brings
+// broadcast mode while normal mode is shown (a read-out, a load) gets the effect of choosing
+// broadcast mode: both relay functions are cleared, cell 92 keeps its count. While
+// broadcast mode is already shown the relay cells stay. Returns the mode shown from now on.
+Mode applyModeChangeOnShow(CellImage &image, Mode shownBefore);
 
 // List entry shown for a relay cell: bits 0-1 of 0, 1 give 0, 1; 2 and 3 give 2.
 int relayBehaviourIndex(std::uint8_t relayCell);

@@ -6,6 +6,14 @@ namespace zarvik {
 
 namespace {
 
+// The pattern is the part of the visible text in parentheses; Qt has no separate one. "*.*"
+// matches every file on Windows only: elsewhere a name without a dot would stay hidden.
+#ifdef Q_OS_WIN
+const QString kAllFiles = QStringLiteral("alle Dateien (*.*)");
+#else
+const QString kAllFiles = QStringLiteral("alle Dateien (*)");
+#endif
+
 std::unique_ptr<QFileDialog> makeDialog(QWidget *parent, const QString &title,
                                         QFileDialog::AcceptMode acceptMode,
                                         QFileDialog::FileMode fileMode, const QString &current)
@@ -15,7 +23,7 @@ std::unique_ptr<QFileDialog> makeDialog(QWidget *parent, const QString &title,
     dialog->setAcceptMode(acceptMode);
     dialog->setFileMode(fileMode);
     const QString configFiles = QStringLiteral("Zarvik-Konfiguration (*.rt1)");
-    dialog->setNameFilters({configFiles, QStringLiteral("alle Dateien (*.*)")});
+    dialog->setNameFilters({configFiles, kAllFiles});
     dialog->selectNameFilter(configFiles);
     dialog->setDefaultSuffix(QStringLiteral("rt1"));
     dialog->selectFile(current);

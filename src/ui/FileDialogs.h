@@ -31,8 +31,8 @@ public:
 };
 
 // The configured dialogs, not yet shown: both offer "Zarvik-Konfiguration (*.rt1)" (chosen)
-// and "alle Dateien (*.*)", add "rt1" to a name typed without an extension and start on
-// `current`.
+// and all files ("alle Dateien (*.*)" on Windows, "alle Dateien (*)" elsewhere), add "rt1"
+// to a name typed without an extension and start on `current`.
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent, const QString &current);
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent, const QString &current);
 

@@ -3,16 +3,19 @@
 
 #include "Appearance.h"
 #include "Beep.h"
+#include "CellMeanings.h"
 #include "Exchange.h"
 #include "MakerSettings.h"
 #include "NumberFields.h"
 #include "RS232.h"
 #include "Thelpform.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QIcon>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,6 +48,9 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
 
     // A blank spacer entry on the menu bar; a form file cannot hold a text of blanks only.
     ui->N2->setText(QStringLiteral(" "));
+    // The relay lists offer the behaviour texts that zarvikctl prints as well.
+    for (QComboBox *list : {ui->VRelais1, ui->VRelais2})
+        list->addItems(zarvik::relayBehaviourTexts());
 
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
@@ -177,7 +183,9 @@ QString TForm1::statusPanelText(int panel) const
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->urladd && event->type() == QEvent::MouseButtonDblClick) {
+    // Only the left button's double-click opens the web address, as in the help window.
+    if (watched == ui->urladd && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         urladdDblClick();
         return true;
     }

@@ -70,9 +70,10 @@ public:
     // ---- display refresh ------------------------------------------------------------
     // Rewrites every control from EDATA and stamps cells 124/125. Mode changes that a
     // refresh finds are applied here directly: entering broadcast mode from a normal-mode
-    // display clears cells 90/91 and disables both relay lists; entering normal mode
-    // enables them. Check states are set with setChecked(), which emits no clicked():
-    // handlers of user clicks must be bound to clicked() so a refresh does not run them.
+    // display clears cells 90/91 (zarvik::applyModeChangeOnShow); the relay lists are
+    // enabled exactly while normal mode is shown. Check states are set with setChecked(),
+    // which emits no clicked(): handlers of user clicks must be bound to clicked() so a
+    // refresh does not run them.
     void showdata();
 
     // Name of the serial port shown in the status bar.
@@ -236,8 +237,8 @@ private:
 public:
     // ---- configuration files ----------------------------------------------------------
     // "&Speichern": SaveDialog1, then the image, the port name and the firmware label into
-    // the chosen .rt1 file. A save replaces an existing file only when all of it was
-    // written. A saved name becomes OpenDialog1's name.
+    // the chosen .rt1 file (zarvik::rt1::saveFile: replaced only when all of it was
+    // written, or written in place). A saved name becomes OpenDialog1's name.
     void Speichern1Click();
     // "&Laden": OpenDialog1, then DateiGeladen. A load changes the image and the port name
     // only as a whole; a file that fails anywhere leaves both as they were. The one
@@ -304,4 +305,6 @@ private:
     std::vector<QLineEdit *> m_numberEdits;
     Thelpform *m_helpForm = nullptr;
     QString m_openDialogFileName;
+    // The mode the last refresh showed; the window starts in normal mode.
+    zarvik::Mode m_shownMode = zarvik::Mode::Normal;
 };

@@ -259,8 +259,6 @@ void TForm1::RBnormalClick()
     if (!isBroadcastMode(EDATA))
         return; // already checked
     applyNormalMode(EDATA);
-    ui->VRelais1->setEnabled(true);
-    ui->VRelais2->setEnabled(true);
     showdata();
 }
 
@@ -269,8 +267,6 @@ void TForm1::RBbroadcastClick()
     if (isBroadcastMode(EDATA))
         return; // already checked
     applyBroadcastMode(EDATA);
-    ui->VRelais1->setEnabled(false);
-    ui->VRelais2->setEnabled(false);
     showdata();
 }
 

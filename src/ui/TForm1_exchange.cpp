@@ -7,6 +7,7 @@
 #include "BytePort.h"
 #include "Exchange.h"
 #include "PortResult.h"
+#include "StatusColours.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -17,10 +18,10 @@
 using zarvik::Exchange;
 using zarvik::Outcome;
 
-namespace {
-const QColor kResultColour{0x00, 0x00, 0x00};
-const QColor kErrorColour{0xFF, 0x00, 0x00};
+using zarvik::kErrorColour;
+using zarvik::kResultColour;
 
+namespace {
 // A text too wide for one line, split at the blank that balances the two lines best
 // while the first one fits; a second line that is still too wide is elided in the
 // middle. Without any fitting blank, the whole text is elided onto one line.

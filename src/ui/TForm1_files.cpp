@@ -5,8 +5,7 @@
 #include "Beep.h"
 #include "BytePort.h"
 #include "Rt1File.h"
-
-#include <QColor>
+#include "StatusColours.h"
 
 namespace {
 const QString kSaveCancelled = QStringLiteral("\"Datei Speichern\" abgebrochen");
@@ -26,7 +25,7 @@ void TForm1::showFileStatus(const QString &text, bool error, const QString &deta
 {
     if (error)
         zarvik::beep();
-    showStatus(text, error ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0x00, 0x00), detail);
+    showStatus(text, error ? zarvik::kErrorColour : zarvik::kResultColour, detail);
 }
 
 void TForm1::BuildFile()

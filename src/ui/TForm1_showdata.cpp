@@ -49,7 +49,11 @@ void TForm1::showdata()
     u.same1->hide();
     u.same2->hide();
 
-    if (isBroadcastMode(EDATA))
+    m_shownMode = applyModeChangeOnShow(EDATA, m_shownMode);
+    // The relay lists can be used exactly while normal mode is shown.
+    u.VRelais1->setEnabled(m_shownMode == Mode::Normal);
+    u.VRelais2->setEnabled(m_shownMode == Mode::Normal);
+    if (m_shownMode == Mode::Broadcast)
         showBroadcastMode();
     else
         showNormalMode();
@@ -75,11 +79,6 @@ void TForm1::showdata()
 void TForm1::showNormalMode()
 {
     Ui::TForm1 &u = *ui;
-    // Leaving broadcast mode gives the relay lists back.
-    if (u.RBbroadcast->isChecked()) {
-        u.VRelais1->setEnabled(true);
-        u.VRelais2->setEnabled(true);
-    }
     u.RBnormal->setChecked(true);
 
     setShown({u.Psys, u.WerkPanel, u.Pwdh}, false);
@@ -99,14 +98,6 @@ void TForm1::showNormalMode()
 void TForm1::showBroadcastMode()
 {
     Ui::TForm1 &u = *ui;
-    // An image that brings broadcast mode while normal mode is shown (after a read-out or
-    // a load) switches the device's relays to plain switching: both relay functions are
-    // cleared and their lists locked. Cell 92 keeps its repetition count.
-    if (!u.RBbroadcast->isChecked()) {
-        applyBroadcastMode(EDATA);
-        u.VRelais1->setEnabled(false);
-        u.VRelais2->setEnabled(false);
-    }
     u.RBbroadcast->setChecked(true);
 
     setShown({u.Psys, u.PfehlerAB, u.P_CB_AB, u.PfehlerBC, u.Pfrom, u.P01, u.P02, u.CBtransmit,
