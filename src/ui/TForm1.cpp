@@ -64,6 +64,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setFocus(Qt::OtherFocusReason);
 
     setupEditing();
+    setupDrop();
     FormCreate();
 }
 
