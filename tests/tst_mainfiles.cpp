@@ -1,20 +1,27 @@
 // The file commands of the main window: "&Speichern" and "&Laden" with their dialogs, status
-// texts, the image, the port name and the two dialog file names.
+// texts, the image, the port name and the two dialog file names; a file named on the command
+// line or dropped onto the window, which loads like "&Laden".
 #include "BeepCounter.h"
 #include "ConfigImage.h"
 #include "FileDialogs.h"
 #include "PipeRescue.h"
 #include "RS232.h"
+#include "StartArguments.h"
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -32,6 +39,7 @@ const QString kSaveFailed = QStringLiteral(" Fehler bei \"Datei speichern!\"");
 const QString kLoadCancelled = QStringLiteral("\"Datei Laden\" abgebrochen");
 const QString kLoaded = QStringLiteral(" Datei geladen ");
 const QString kLoadFailed = QStringLiteral(" Fehler bei \"Datei laden!\"");
+const QString kStartText = QStringLiteral("Funksystem - Konfiguration");
 const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 
@@ -207,6 +215,10 @@ private slots:
     void platformDialogSettings();
     void dialogFilterShows_data();
     void dialogFilterShows();
+    void fromOutside_data();
+    void fromOutside();
+    void startArguments_data();
+    void startArguments();
 };
 
 void TestMainFiles::roundTrip()
@@ -593,6 +605,199 @@ void TestMainFiles::dialogFilterShows()
         return names;
     };
     QTRY_COMPARE(listed(), shown);
+}
+
+enum class Way { Argument, Drop };
+enum class Result {
+    Loaded,     // " Datei geladen ": image and port from the file
+    LoadFailed, // the load error: image and port as before
+    Refused,    // a drop not taken: nothing happens at all
+    UsageError, // wrong arguments: the program does not start
+};
+
+void TestMainFiles::fromOutside_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QStringList>("files"); // names in the test's folder
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<int>("outcome");
+
+    // gut.rt1, zwei.rt1 and anlage.txt are complete files with port "COM2"; schlecht.rt1
+    // ends after line 60; fehlt.rt1 does not exist.
+    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const auto row = [](const char *name, Way way, const QStringList &files,
+                        Qt::DropActions offered, Result outcome) {
+        QTest::newRow(name) << int(way) << files << offered << int(outcome);
+    };
+    row("argument: good file", Way::Argument, {"gut.rt1"}, {}, Result::Loaded);
+    row("argument: bad file", Way::Argument, {"schlecht.rt1"}, {}, Result::LoadFailed);
+    row("argument: missing file", Way::Argument, {"fehlt.rt1"}, {}, Result::LoadFailed);
+    // Like the load dialog's "alle Dateien (*.*)": the content decides, not the name.
+    row("argument: not a .rt1", Way::Argument, {"anlage.txt"}, {}, Result::Loaded);
+    row("argument: two files", Way::Argument, {"gut.rt1", "zwei.rt1"}, {}, Result::UsageError);
+    row("drop: good file", Way::Drop, {"gut.rt1"}, any, Result::Loaded);
+    row("drop: bad file", Way::Drop, {"schlecht.rt1"}, any, Result::LoadFailed);
+    row("drop: missing file", Way::Drop, {"fehlt.rt1"}, any, Result::Refused);
+    row("drop: not a .rt1", Way::Drop, {"anlage.txt"}, any, Result::Refused);
+    row("drop: two files", Way::Drop, {"gut.rt1", "zwei.rt1"}, any, Result::Refused);
+    // Taking a move would let the file manager delete the file.
+    row("drop: only a move offered", Way::Drop, {"gut.rt1"}, Qt::MoveAction, Result::Refused);
+}
+
+void TestMainFiles::fromOutside()
+{
+    QFETCH(int, way);
+    QFETCH(QStringList, files);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(int, outcome);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const CellImage fileCells = pattern(5);
+    for (const char *name : {"gut.rt1", "zwei.rt1", "anlage.txt"})
+        QVERIFY(writeFile(dir.filePath(name), fileBytes(fileCells, "COM2")));
+    QVERIFY(writeFile(dir.filePath("schlecht.rt1"), numberLines(fileCells, 60)));
+    const QString path = folder + QLatin1Char('/') + files.first();
+
+    Rig rig;
+    QVERIFY(rig.form.RS232->setPort(QStringLiteral("COM3")).ok());
+    rig.form.showdata();
+    rig.form.show();
+    const CellImage before = rig.form.EDATA;
+    QVERIFY(before != stamped(fileCells));
+    BeepCounter beeps;
+
+    if (Way(way) == Way::Argument) {
+        // Relative names, as typed in a shell, become whole paths.
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const StartArguments start =
+            parseStartArguments(QStringList{QStringLiteral("zarvik-config")} + files);
+        QVERIFY(QDir::setCurrent(previous));
+        if (Result(outcome) == Result::UsageError) {
+            QCOMPARE(start.action, StartArguments::Action::Error);
+            QVERIFY2(start.text.contains(QStringLiteral("höchstens eine Datei")),
+                     qPrintable(start.text));
+            QVERIFY(start.file.isEmpty());
+            // Answered at once, without a display.
+            QVERIFY(!start.otherOptions);
+            return;
+        }
+        QCOMPARE(start.action, StartArguments::Action::Run);
+        QCOMPARE(start.file, path);
+        openStartFile(rig.form, start.file);
+        // Loaded only once the event loop runs, with the window up.
+        QCOMPARE(rig.info(), kStartText);
+        QTRY_VERIFY(rig.info() != kStartText);
+    } else {
+        // The window takes drops anywhere: no control takes them in its place.
+        const QList<QWidget *> children = rig.form.findChildren<QWidget *>();
+        QVERIFY(std::none_of(children.begin(), children.end(),
+                             [](const QWidget *w) { return w->acceptDrops(); }));
+        QVERIFY(rig.form.acceptDrops());
+
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &name : files)
+            urls << QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
+        data.setUrls(urls);
+        const QPoint centre = rig.form.rect().center();
+        QDragEnterEvent enter(centre, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.form, &enter);
+        QDropEvent drop(centre, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.form, &drop);
+
+        const bool taken = Result(outcome) != Result::Refused;
+        QCOMPARE(enter.isAccepted(), taken);
+        QCOMPARE(drop.isAccepted(), taken);
+        if (taken) {
+            QCOMPARE(enter.dropAction(), Qt::CopyAction);
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        }
+    }
+
+    switch (Result(outcome)) {
+    case Result::Loaded:
+        QCOMPARE(rig.info(), kLoaded);
+        QCOMPARE(rig.infoColour(), kBlack);
+        QCOMPARE(beeps.count(), 0);
+        QVERIFY(rig.form.EDATA == stamped(fileCells));
+        QCOMPARE(rig.form.RS232->port(), QStringLiteral("COM2"));
+        QCOMPARE(rig.form.statusPanelText(0), QStringLiteral("COM2"));
+        QCOMPARE(rig.form.statusPanelText(1), path);
+        QCOMPARE(rig.form.saveDialogFileName(), path);
+        break;
+    case Result::LoadFailed:
+        QCOMPARE(rig.info(), kLoadFailed);
+        QCOMPARE(rig.infoColour(), kRed);
+        QCOMPARE(beeps.count(), 1);
+        QVERIFY(rig.form.EDATA == before);
+        QCOMPARE(rig.form.RS232->port(), QStringLiteral("COM3"));
+        // As after the dialog: the load dialog holds the name, the save dialog keeps its own.
+        QCOMPARE(rig.form.openDialogFileName(), path);
+        QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
+        break;
+    case Result::Refused:
+        QCOMPARE(rig.info(), kStartText);
+        QCOMPARE(beeps.count(), 0);
+        QVERIFY(rig.form.EDATA == before);
+        QCOMPARE(rig.form.RS232->port(), QStringLiteral("COM3"));
+        QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
+        QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
+        break;
+    case Result::UsageError:
+        QFAIL("handled above");
+    }
+}
+
+void TestMainFiles::startArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("text"); // what the printed text starts with
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("otherOptions"); // options that QApplication may take
+
+    using Action = StartArguments::Action;
+    const auto row = [](const char *name, const QStringList &arguments, Action action,
+                        const QString &text, const QString &file, bool otherOptions = false) {
+        QTest::newRow(name) << arguments << int(action) << text << file << otherOptions;
+    };
+    const QString help = QStringLiteral("Aufruf: zarvik-config [DATEI.rt1]\n");
+    row("nothing", {}, Action::Run, {}, {});
+    row("--help", {"--help"}, Action::Help, help, {});
+    row("-h", {"-h"}, Action::Help, help, {});
+    row("--help wins", {"a.rt1", "b.rt1", "--bogus", "--version", "--help"}, Action::Help, help,
+        {});
+    row("--version", {"--version"}, Action::Version, "zarvik-config 1.25\n", {});
+    row("unknown option", {"--bogus", "a.rt1"}, Action::Error,
+        "zarvik-config: unbekannte Option: --bogus\nHilfe: zarvik-config --help\n", {}, true);
+    row("empty name", {""}, Action::Error, "zarvik-config: leerer Dateiname", {});
+    row("a name after --", {"--", "--help"}, Action::Run, {}, "/tmp/--help");
+    row("a path is cleaned", {"/tmp/x/../anlage.rt1"}, Action::Run, {}, "/tmp/anlage.rt1");
+}
+
+void TestMainFiles::startArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(bool, otherOptions);
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QStringLiteral("/tmp")));
+    const StartArguments start =
+        parseStartArguments(QStringList{QStringLiteral("zarvik-config")} + arguments);
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(int(start.action), action);
+    QVERIFY2(start.text.startsWith(text), qPrintable(start.text));
+    QCOMPARE(start.text.isEmpty(), text.isEmpty());
+    QCOMPARE(start.file, file);
+    QCOMPARE(start.otherOptions, otherOptions);
+    if (start.action == StartArguments::Action::Help)
+        QVERIFY(start.text.contains(QStringLiteral("--version")));
 }
 
 QTEST_MAIN(TestMainFiles)

@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "StartArguments.h"
 #include "StopSignals.h"
 #include "TForm1.h"
 #include "Thelpform.h"
@@ -7,9 +8,37 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+
+namespace {
+
+// Prints the answer to --help, --version or wrong arguments and returns the exit status.
+int answer(const zarvik::StartArguments &start)
+{
+    const bool error = start.action == zarvik::StartArguments::Action::Error;
+    std::fputs(start.text.toLocal8Bit().constData(), error ? stderr : stdout);
+    return error ? zarvik::kUsageExit : 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    using Action = zarvik::StartArguments::Action;
+
+    // --help, --version and wrong arguments are answered without a display, except where
+    // QApplication may still take options off the list.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (const zarvik::StartArguments early = zarvik::parseStartArguments(rawArguments);
+        early.action != Action::Run && !(early.action == Action::Error && early.otherOptions))
+        return answer(early);
+
     QApplication app(argc, argv);
+    const zarvik::StartArguments start = zarvik::parseStartArguments(QCoreApplication::arguments());
+    if (start.action != Action::Run)
+        return answer(start);
     // Logout and kill end the program as "Exit" does, with the port closed first.
     zarvik::StopSignals stopSignals;
     zarvik::installAppearance(app);
@@ -31,5 +60,6 @@ int main(int argc, char *argv[])
     });
 
     form.show();
+    zarvik::openStartFile(form, start.file);
     return app.exec();
 }

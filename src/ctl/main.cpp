@@ -25,6 +25,10 @@ Befehle:
 read und program: --trace DATEI schreibt jedes Byte auf der Leitung mit Zeit mit.
 Hilfe zu einem Befehl: zarvikctl BEFEHL --help
 
+Optionen:
+  -h, --help                     Zeigt diese Hilfe.
+  --version                      Zeigt die Version.
+
 Exit-Status: 0 Erfolg; 1 Gerät, Schnittstelle oder Ausgabedatei gescheitert, bei
 diff: Dateien verschieden; 2 falsche Angaben oder Eingabedatei nicht lesbar.
 )";

@@ -6,6 +6,7 @@ target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_editing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TForm1_drop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileDialogs.cpp ${CMAKE_CURRENT_LIST_DIR}/FileDialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1.ui
     ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.h

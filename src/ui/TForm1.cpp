@@ -74,6 +74,7 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     setFocus(Qt::OtherFocusReason);
 
     setupEditing();
+    setupDrop();
     FormCreate();
 }
 

@@ -17,6 +17,8 @@ class QAbstractButton;
 class QAction;
 class QColor;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -246,6 +248,9 @@ public:
     // A load that does not fail, a cancelled one included, gives SaveDialog1 OpenDialog1's
     // name. Every case ends with showdata().
     void Laden1Click();
+    // What "&Laden" does once the dialog named `path`: the same load, status texts and
+    // dialog names. Also used for a file named at start and for a dropped file.
+    void loadFileNamed(const QString &path);
     // The 144 lines of a file into Memo1.
     void BuildFile();
     // Reads the file OpenDialog1 names into Memo1, the image and the port name, reports
@@ -276,6 +281,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A single local .rt1 file dropped anywhere on the window is loaded by loadFileNamed();
+    // anything else is refused already when the drag enters.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The widgets of one relay group, so both relays share one code path.
@@ -292,6 +301,8 @@ private:
     };
 
     void setupFrame();
+    // Makes the window, and none of its controls, the target of drops.
+    void setupDrop();
     void setupAppearance();
     void writeNumberField(const char *name);
     void showNormalMode();

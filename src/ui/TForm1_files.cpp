@@ -79,18 +79,23 @@ bool TForm1::DateiGeladen(QString &errorDetail)
 void TForm1::Laden1Click()
 {
     const std::optional<QString> chosen = m_fileDialogs->openFileName(this, m_openDialogFileName);
-    bool failed = false;
-    QString errorDetail;
     if (chosen) {
-        // The dialog holds the chosen name from now on, whatever the load brings.
-        m_openDialogFileName = *chosen;
-        failed = !DateiGeladen(errorDetail);
-    } else {
-        showFileStatus(kLoadCancelled, false);
+        loadFileNamed(*chosen);
+        return;
     }
-    if (failed)
-        showFileStatus(kLoadFailed, true, errorDetail);
-    else
+    showFileStatus(kLoadCancelled, false);
+    m_saveDialogFileName = m_openDialogFileName;
+    showdata();
+}
+
+void TForm1::loadFileNamed(const QString &path)
+{
+    // The load dialog holds the name from now on, whatever the load brings.
+    m_openDialogFileName = path;
+    QString errorDetail;
+    if (DateiGeladen(errorDetail))
         m_saveDialogFileName = m_openDialogFileName;
+    else
+        showFileStatus(kLoadFailed, true, errorDetail);
     showdata();
 }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the Debian package zarvik-config_<version>_<arch>.deb into the repository's top
+# folder, from an optimised build of its own (build/package). Installs what the build needs
+# when it is missing. Install the result with: sudo apt-get install ./zarvik-config_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+# dpkg-shlibdeps (dpkg-dev) and file name the libraries the programs need.
+missing=()
+for p in dpkg-dev file; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's own compiler and linker flags with all hardening: stack protector, fortified
+# C library calls, relocations read-only and bound at start.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake --preset release -B build/package -DZARVIK_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
+cmake --build build/package --target package
+rm -f zarvik-config_*.deb
+cp build/package/zarvik-config_*.deb .
+ls -l zarvik-config_*.deb
