@@ -4,6 +4,7 @@
 #include "Exchange.h"
 #include "Protocol.h"
 #include "RS232.h"
+#include "SafeProgramming.h"
 #include "SimulatorProcess.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,9 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-Timing measure(const QStringList &simOptions, bool programming, int runs)
+enum class Job { Readout, Programming, ProgrammingChecked, BackupProgramming };
+
+Timing measure(const QStringList &simOptions, Job job, int runs)
 {
     CellImage cells;
     for (int i = 0; i < kCellCount; ++i)
@@ -58,23 +61,46 @@ Timing measure(const QStringList &simOptions, bool programming, int runs)
     QObject::connect(&port, &RS232::rxChar, [&] { handling.start(); });
     CellImage edata = cells;
     Exchange exchange(port, edata);
+    SafeProgramming safe(exchange, edata);
     QObject::connect(&port, &RS232::rxChar,
                      [&] { handlingUs.push_back(handling.nsecsElapsed() / 1e3); });
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QEventLoop loop;
         bool ok = false;
-        const auto connection =
+        const auto exchangeEnded =
             QObject::connect(&exchange, &Exchange::finished, &loop, [&](const Outcome &outcome) {
+                if (job != Job::Readout)
+                    return;
                 ok = outcome.ok();
                 loop.quit();
             });
+        const auto programmingEnded = QObject::connect(&safe, &SafeProgramming::finished, &loop,
+                                                       [&](const ProgrammingResult &result) {
+                                                           ok = result.ok();
+                                                           loop.quit();
+                                                       });
         QElapsedTimer timer;
         timer.start();
-        programming ? exchange.startProgramming() : exchange.startReadout();
+        switch (job) {
+        case Job::Readout:
+            exchange.startReadout();
+            break;
+        case Job::Programming:
+            safe.start(false);
+            break;
+        case Job::ProgrammingChecked:
+            safe.start(true);
+            break;
+        case Job::BackupProgramming:
+            // The file itself is not part of the line's time.
+            safe.start(false, [](const CellImage &) { return QString(); });
+            break;
+        }
         loop.exec();
         times.push_back(timer.nsecsElapsed() / 1e6);
-        QObject::disconnect(connection);
+        QObject::disconnect(exchangeEnded);
+        QObject::disconnect(programmingEnded);
         if (!ok)
             ++timing.failures;
     }
@@ -98,25 +124,43 @@ int main(int argc, char **argv)
     struct Kind
     {
         const char *name;
-        bool programming;
+        Job job;
         int wireBytes;
         int cells;
     };
-    const Kind kinds[] = {{"read-out", false, kReadBytes, kReadCellCount},
-                          {"programming", true, kProgramBytes, kProgramCellCount}};
+    const Kind kinds[] = {{"read-out", Job::Readout, kReadBytes, kReadCellCount},
+                          {"programming", Job::Programming, kProgramBytes, kProgramCellCount}};
 
     std::printf("%d runs each, median\n", runs);
+    double programmingMs = 0;
     for (const Kind &kind : kinds) {
-        const Timing paced = measure({"--baud", QString::number(kBaud)}, kind.programming, runs);
+        const Timing paced = measure({"--baud", QString::number(kBaud)}, kind.job, runs);
         const double wireMs = kind.wireBytes * kByteMs;
         std::printf("%-12s at %d baud: %7.1f ms, wire %5.1f ms (%d byte times), ratio %.3f, "
                     "handling %.1f us per answer\n",
                     kind.name, kBaud, paced.medianMs, wireMs, kind.wireBytes,
                     paced.medianMs / wireMs, paced.handlingUs);
         failures += paced.failures;
+        if (kind.job == Job::Programming)
+            programmingMs = paced.medianMs;
+    }
+    // The safety nets add a whole read-out each: (508 + 388) / 508 = 1.76 on the wire.
+    const struct
+    {
+        const char *name;
+        Job job;
+    } nets[] = {{"programming + check", Job::ProgrammingChecked},
+                {"backup + programming", Job::BackupProgramming}};
+    for (const auto &net : nets) {
+        const Timing paced = measure({"--baud", QString::number(kBaud)}, net.job, runs);
+        std::printf("%-20s at %d baud: %7.1f ms, ratio to programming alone %.3f "
+                    "(wire limit %.2f)\n",
+                    net.name, kBaud, paced.medianMs, paced.medianMs / programmingMs,
+                    double(kProgramBytes + kReadBytes) / kProgramBytes);
+        failures += paced.failures;
     }
     for (const Kind &kind : kinds) {
-        const Timing unpaced = measure({}, kind.programming, runs);
+        const Timing unpaced = measure({}, kind.job, runs);
         std::printf("%-12s unpaced:     %7.2f ms, %6.1f us per cell round trip, %5.1f us of "
                     "it handling in the tool\n",
                     kind.name, unpaced.medianMs, unpaced.medianMs * 1000.0 / kind.cells,

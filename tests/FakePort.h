@@ -46,6 +46,8 @@ public:
     void failNextRead() { m_failNextRead = true; }
     // The port goes away now.
     void lose();
+    // The device holds this value in a cell from now on.
+    void setCell(int cell, std::uint8_t value) { m_device.cells[std::size_t(cell)] = value; }
 
     // Everything handed over since the start, and the device's cells now.
     const QByteArray &sent() const { return m_sent; }

@@ -5,6 +5,7 @@
 #include "FakePort.h"
 #include "Protocol.h"
 #include "RS232.h"
+#include "SafeProgramming.h"
 #include "SimulatorProcess.h"
 
 #include <QElapsedTimer>
@@ -150,6 +151,10 @@ private slots:
     void cancelWhileIdleDoesNothing();
     void outcomeDescribesLine_data();
     void outcomeDescribesLine();
+    void safeProgramming_data();
+    void safeProgramming();
+    void safeProgrammingCancelled_data();
+    void safeProgrammingCancelled();
 
     // Through the real serial port against the simulator on a pseudo-terminal.
     void realPortReadout();
@@ -590,6 +595,155 @@ void TestExchange::outcomeDescribesLine()
         outcome.received = std::uint8_t(received);
     outcome.errorNumber = errorNumber;
     QCOMPARE(outcome.lineDetail(), detail);
+}
+
+void TestExchange::safeProgramming_data()
+{
+    // fault: "none", "silent", "corrupt 10", "corrupt 10 and 20" (cell 20 changed on the
+    // device between programming and check), "stop after answers N"
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<QString>("backupError"); // what the writer says; empty: written
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("programmed");
+    using R = ProgrammingResult;
+    const int backupStep = int(R::Step::Backup);
+    const int programmingStep = int(R::Step::Programming);
+    const int checkStep = int(R::Step::Check);
+    // pattern(11): cell 10 holds 10 * 37 + 11 = 381 & 0xFF = 125, cell 20 holds 751 & 0xFF = 239.
+    QTest::newRow("neither: just the programming")
+        << false << "" << false << "none" << int(R::Kind::Done) << programmingStep
+        << "Daten erfolgreich programmiert" << true;
+    QTest::newRow("backup, then programming")
+        << true << "" << false << "none" << int(R::Kind::Done) << programmingStep
+        << "Daten erfolgreich programmiert" << true;
+    QTest::newRow("backup read times out")
+        << true << "" << false << "silent" << int(R::Kind::ExchangeFailed) << backupStep
+        << "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"
+        << false;
+    QTest::newRow("backup file not written")
+        << true << "Keine Berechtigung" << false << "none" << int(R::Kind::BackupNotWritten)
+        << backupStep << "Sicherung fehlgeschlagen: Keine Berechtigung" << false;
+    QTest::newRow("check: all equal")
+        << false << "" << true << "none" << int(R::Kind::Done) << checkStep
+        << "Daten erfolgreich programmiert und geprüft" << true;
+    QTest::newRow("check: cell 10 stored wrong")
+        << false << "" << true << "corrupt 10" << int(R::Kind::Mismatch) << checkStep
+        << "Prüfung: Zelle 10 erwartet 125, gelesen 126" << true;
+    QTest::newRow("check: two cells differ")
+        << false << "" << true << "corrupt 10 and 20" << int(R::Kind::Mismatch) << checkStep
+        << "Prüfung: Zelle 10 erwartet 125, gelesen 126 (und 1 weitere)" << true;
+    // 126 echoes of the programming, then cells 0..24 of the read-back.
+    QTest::newRow("check: read-back times out")
+        << false << "" << true << "stop after answers 151" << int(R::Kind::ExchangeFailed)
+        << checkStep << "Übertragungsfehler bei Byte 25" << true;
+    QTest::newRow("backup, programming and check")
+        << true << "" << true << "none" << int(R::Kind::Done) << checkStep
+        << "Daten erfolgreich programmiert und geprüft" << true;
+}
+
+void TestExchange::safeProgramming()
+{
+    QFETCH(bool, backup);
+    QFETCH(QString, backupError);
+    QFETCH(bool, check);
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    QFETCH(int, step);
+    QFETCH(QString, text);
+    QFETCH(bool, programmed);
+    const CellImage device = pattern(99);
+    FakePort::Script script = deviceWith(device);
+    script.faults.silent = fault == "silent";
+    script.faults.corrupt = fault.startsWith("corrupt") ? 10 : -1;
+    script.faults.stopAfterAnswers = fault == "stop after answers 151" ? 151 : -1;
+    FakeRig rig(script);
+    SafeProgramming programming(rig.exchange, rig.EDATA);
+    QSignalSpy finished(&programming, &SafeProgramming::finished);
+    QSignalSpy running(&programming, &SafeProgramming::runningChanged);
+    if (fault == "corrupt 10 and 20")
+        connect(&programming, &SafeProgramming::stepStarted, this,
+                [&](ProgrammingResult::Step started) {
+                    if (started == ProgrammingResult::Step::Check)
+                        rig.port.setCell(20, 0);
+                });
+    std::optional<CellImage> backedUp;
+    SafeProgramming::BackupWriter writer;
+    if (backup)
+        writer = [&](const CellImage &cells) {
+            backedUp = cells;
+            return backupError;
+        };
+    CellImage expected = rig.EDATA;
+    expected[60] = 100;
+    expected[61] = 100;
+    expected[62] = 35;
+
+    programming.start(check, writer);
+    QVERIFY(programming.isRunning());
+    QVERIFY(finished.wait(kWaitMs));
+
+    const ProgrammingResult result = finished.first().first().value<ProgrammingResult>();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(int(result.kind), kind);
+    QCOMPARE(int(result.step), step);
+    QCOMPARE(result.text, text);
+    QCOMPARE(result.differences.size(), text.contains("(und 1")     ? 2
+                                        : text.contains("Prüfung:") ? 1
+                                                                    : 0);
+    QVERIFY(!programming.isRunning());
+    QCOMPARE(running.count(), 2);
+    QVERIFY(rig.idle());
+    // Neither the backup nor the check touch the image.
+    QCOMPARE(rig.EDATA, programmed || !backup ? expected : pattern(11));
+    QCOMPARE(backedUp.has_value(), backup && fault != "silent");
+    if (backedUp)
+        QCOMPARE(*backedUp, device);
+    // Written only once the backup is safe.
+    QCOMPARE(rig.port.sent().contains(QByteArray::fromHex("E400")), programmed);
+    if (!programmed)
+        QCOMPARE(rig.port.cells(), device);
+}
+
+void TestExchange::safeProgrammingCancelled_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("during the backup") << int(ProgrammingResult::Step::Backup)
+                                       << "Sicherung abgebrochen bei Zelle 3; nichts programmiert";
+    QTest::newRow("during the check") << int(ProgrammingResult::Step::Check)
+                                      << "Daten programmiert; Prüfung abgebrochen bei Zelle 3";
+}
+
+void TestExchange::safeProgrammingCancelled()
+{
+    QFETCH(int, step);
+    QFETCH(QString, text);
+    FakePort::Script script = deviceWith(pattern(99));
+    script.answerDelayMs = 1;
+    FakeRig rig(script);
+    SafeProgramming programming(rig.exchange, rig.EDATA);
+    QSignalSpy finished(&programming, &SafeProgramming::finished);
+    connect(&rig.exchange, &Exchange::progressChanged, this, [&] {
+        if (int(programming.step()) == step && rig.exchange.CellCounter() == 3)
+            programming.cancel();
+    });
+
+    programming.start(true, [](const CellImage &) { return QString(); });
+    QVERIFY(finished.wait(kWaitMs));
+
+    const ProgrammingResult result = finished.first().first().value<ProgrammingResult>();
+    QCOMPARE(result.kind, ProgrammingResult::Kind::ExchangeFailed);
+    QCOMPARE(result.outcome.kind, Kind::Cancelled);
+    QCOMPARE(int(result.step), step);
+    QCOMPARE(result.text, text);
+    QVERIFY(!rig.port.isOpen());
+    QVERIFY(rig.idle());
+    QTest::qWait(20);
+    QCOMPARE(finished.count(), 1);
 }
 
 void TestExchange::realPortReadout()

@@ -60,9 +60,10 @@ void TestPortMenu::menuFollowsThePortItems()
 {
     TForm1 form;
     const auto items = form.form()->MKommunikation->actions();
-    QCOMPARE(items.last()->menu(), form.morePortsMenu());
+    const qsizetype after = items.indexOf(form.form()->COM41) + 1;
+    QVERIFY(after > 0 && after < items.size());
+    QCOMPARE(items.at(after)->menu(), form.morePortsMenu());
     QCOMPARE(form.morePortsMenu()->title(), QStringLiteral("&Weitere Schnittstellen"));
-    QCOMPARE(items.indexOf(form.form()->COM41) + 1, items.indexOf(items.last()));
     openMenu(form);
     QAction *other = form.morePortsMenu()->actions().last();
     QCOMPARE(other->text(), QStringLiteral("&Andere…"));

@@ -74,6 +74,7 @@ private slots:
     void program();
     void programVerify_data();
     void programVerify();
+    void programWithBackup();
     void programSeveralAtOnce();
     void trace_data();
     void trace();
@@ -221,19 +222,24 @@ void TestZarvikctl::programVerify_data()
 {
     QTest::addColumn<QStringList>("simOptions");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QStringList>("differences");
+    QTest::addColumn<QStringList>("errLines");
     QTest::newRow("device keeps every value") << QStringList{} << 0 << QStringList{};
-    // Cell 10 of the file holds 10 * 37 + 40 = 410 & 0xFF = 154.
+    // Cell 10 of the file holds 10 * 37 + 40 = 410 & 0xFF = 154; the window's wording last.
     QTest::newRow("device stores a wrong value for cell 10")
         << QStringList{"--corrupt", "10"} << 1
-        << QStringList{"Zelle 10: erwartet 154, gelesen 155"};
+        << QStringList{"Zelle 10 erwartet 154, gelesen 155",
+                       "Prüfung: Zelle 10 erwartet 154, gelesen 155"};
+    // Answers cells 0..125 of the programming, then 0..24 of the read-back.
+    QTest::newRow("read-back stops after cell 24")
+        << QStringList{"--stop-after-answers", "151"} << 1
+        << QStringList{"Übertragungsfehler bei Byte 25 (keine Antwort auf E3 19)"};
 }
 
 void TestZarvikctl::programVerify()
 {
     QFETCH(QStringList, simOptions);
     QFETCH(int, exitCode);
-    QFETCH(QStringList, differences);
+    QFETCH(QStringList, errLines);
     SimulatorProcess sim(simOptions, pattern(0, 0));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const CellImage file = pattern(40, 0);
@@ -248,9 +254,37 @@ void TestZarvikctl::programVerify()
         QVERIFY(run.err.isEmpty());
     } else {
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(run.errLines(),
-                 differences + QStringList{"Prüfung fehlgeschlagen: 1 von 126 Zellen verschieden"});
+        QCOMPARE(run.errLines(), errLines);
     }
+}
+
+void TestZarvikctl::programWithBackup()
+{
+    const CellImage device = pattern(0, 0);
+    SimulatorProcess sim({}, device);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const CellImage file = asWindowShowsIt(pattern(40, 0));
+    const QString path = m_dir.filePath("backup-source.rt1");
+    QVERIFY(writeFile(path, fileBytes(file, "COM1")));
+    const QString folder = m_dir.filePath("sicherungen");
+
+    const Run run = zarvikctl({"program", "--port", sim.terminalPath(), "--backup", folder, path});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QStringList out = run.outLines();
+    QCOMPARE(out.size(), 2);
+    QVERIFY2(out.first().startsWith("Sicherung: " + folder + "/"), qPrintable(out.first()));
+    QCOMPARE(out.last(), QString("Daten erfolgreich programmiert"));
+    // The backup holds what the device held before, under the port's name.
+    const QString backup = out.first().mid(QString("Sicherung: ").size());
+    QVERIFY(QFileInfo(backup).fileName().endsWith("_" + QFileInfo(sim.terminalPath()).fileName() +
+                                                  ".rt1"));
+    const rt1::LoadResult saved = rt1::loadFile(backup);
+    QVERIFY(saved.ok);
+    QCOMPARE(saved.cells, device);
+    QCOMPARE(saved.portName, sim.terminalPath());
+    QVERIFY(sim.stop());
+    QCOMPARE(int(sim.dump()->at(10)), int(file[10]));
 }
 
 void TestZarvikctl::programSeveralAtOnce()

@@ -1,15 +1,22 @@
 // Developer tool: builds the main window as the program does and saves a picture of it.
-//   zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT]
+//   zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT] [--menu MENU.png]
+//                     [--port P --traffic TRAFFIC.png]
 // --dark puts a dark palette on the whole application after the program's own appearance,
 // as a dark desktop theme that wins would; the window must stay readable.
 // --broadcast shows an image in broadcast mode; --gauge shows the progress gauge.
+// --menu also saves the open "Kommunikation" menu; --traffic reads out the device at P
+// (e.g. zarvik-sim's terminal) and saves the "Protokoll" window showing that traffic.
 #include "Appearance.h"
+#include "BytePort.h"
 #include "ConfigImage.h"
+#include "Exchange.h"
 #include "TForm1.h"
 #include "Thelpform.h"
+#include "TrafficWindow.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
 #include <QTimer>
@@ -35,7 +42,8 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr,
-                     "usage: zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT]\n");
+                     "usage: zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT] "
+                     "[--menu MENU.png] [--port P --traffic TRAFFIC.png]\n");
         return 2;
     }
     zarvik::installAppearance(app);
@@ -55,15 +63,39 @@ int main(int argc, char *argv[])
         form.form()->Gauge->show();
     }
     form.show();
+    const auto value = [&args](const char *option) {
+        const qsizetype at = args.indexOf(QLatin1String(option));
+        return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+    };
 
     const QString out = args.first();
     int status = 1;
+    const auto grabAll = [&] {
+        status = form.grab().save(out) ? 0 : 1;
+        if (const QString menuOut = value("--menu"); !menuOut.isEmpty()) {
+            QMenu *menu = form.form()->MKommunikation;
+            menu->popup(form.mapToGlobal(QPoint(40, 20)));
+            QApplication::processEvents();
+            status |= menu->grab().save(menuOut) ? 0 : 1;
+            menu->hide();
+        }
+        if (const QString trafficOut = value("--traffic"); !trafficOut.isEmpty()) {
+            form.trafficItem()->trigger();
+            QApplication::processEvents();
+            status |= form.trafficWindow()->grab().save(trafficOut) ? 0 : 1;
+        }
+        app.quit();
+    };
     // After the start-up timer: the web address and the focus are in place.
     QObject::connect(form.inittimer, &QTimer::timeout, &app, [&] {
-        QTimer::singleShot(100, &app, [&] {
-            status = form.grab().save(out) ? 0 : 1;
-            app.quit();
-        });
+        if (const QString port = value("--port"); !port.isEmpty()) {
+            form.RS232->setPort(port);
+            QObject::connect(form.exchange, &zarvik::Exchange::finished, &app,
+                             [&] { QTimer::singleShot(100, &app, grabAll); });
+            form.LeseButtonClick();
+            return;
+        }
+        QTimer::singleShot(100, &app, grabAll);
     });
     app.exec();
     return status;

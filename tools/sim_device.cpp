@@ -41,7 +41,7 @@ std::optional<Answer> Device::answer(int cell, std::vector<std::uint8_t> bytes)
 {
     if (m_faults.silent || m_stopped)
         return std::nullopt;
-    if (cell == m_faults.stopAfter)
+    if (cell == m_faults.stopAfter || ++m_answers == m_faults.stopAfterAnswers)
         m_stopped = true;
     return Answer{std::move(bytes), cell};
 }

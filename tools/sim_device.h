@@ -14,11 +14,12 @@ inline constexpr std::uint8_t kWriteRequest = 0xE4; // followed by the cell inde
 // Fault behaviour chosen on the command line.
 struct Faults
 {
-    bool silent = false;    // never answer
-    int stopAfter = -1;     // answer nothing after having answered this cell
-    int wrongEcho = -1;     // the first write of this cell is echoed with a wrong byte
-    bool thenRight = false; // ... followed by the right byte in the same answer
-    int corrupt = -1;       // every write of this cell echoes the value but stores value + 1
+    bool silent = false;       // never answer
+    int stopAfter = -1;        // answer nothing after having answered this cell
+    int wrongEcho = -1;        // the first write of this cell is echoed with a wrong byte
+    bool thenRight = false;    // ... followed by the right byte in the same answer
+    int corrupt = -1;          // every write of this cell echoes the value but stores value + 1
+    int stopAfterAnswers = -1; // answer nothing after this many answers in all
 };
 
 struct Answer
@@ -48,6 +49,7 @@ private:
     State m_state = State::Idle;
     int m_index = 0;
     bool m_stopped = false;
+    int m_answers = 0;
     bool m_wrongEchoDone = false;
 };
 

@@ -34,6 +34,9 @@ path of the terminal to open.
                      is replaced), so a restarted simulator keeps the port name
   --silent           never answer
   --stop-after N     stop answering after having answered cell N
+  --stop-after-answers N
+                     stop answering after N answers in all (e.g. in a read-back
+                     that follows a programming)
   --wrong-echo N     echo a wrong byte for the first write of cell N
   --then-right       ... and send the right byte right behind it (one write)
   --corrupt N        store the written value + 1 in cell N, echoing the value
@@ -103,6 +106,8 @@ Options parse(int argc, char **argv)
             o.faults.silent = true;
         } else if (arg == "--stop-after") {
             o.faults.stopAfter = int(number(value(), "--stop-after"));
+        } else if (arg == "--stop-after-answers") {
+            o.faults.stopAfterAnswers = int(number(value(), "--stop-after-answers"));
         } else if (arg == "--wrong-echo") {
             o.faults.wrongEcho = int(number(value(), "--wrong-echo"));
         } else if (arg == "--corrupt") {

@@ -6,6 +6,7 @@
 #include "Trace.h"
 #include "ZarvikVersion.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <memory>
@@ -18,7 +19,7 @@ int cmdProgram(const QStringList &arguments)
     const auto started = Trace::Clock::now();
     CommandLine cl(
         QStringLiteral("program"),
-        QStringLiteral("[--port P]... [--verify] [--trace DATEI] DATEI.rt1"),
+        QStringLiteral("[--port P]... [--backup ORDNER] [--verify] [--trace DATEI] DATEI.rt1"),
         QStringLiteral(
             "Programmiert die Konfiguration aus DATEI.rt1 in ein Gerät oder, mit mehreren "
             "--port, gleichzeitig in mehrere Geräte. Die Datei wird wie im Fenster geladen "
@@ -26,11 +27,18 @@ int cmdProgram(const QStringList &arguments)
             "90 und 91 gelöscht); Zellen 60 bis 62 werden wie beim Programmieren auf 100, 100 "
             "und 35 gesetzt, Zellen 0 bis 125 gesendet. Ohne --port gilt die Schnittstelle "
             "aus Zeile 129 der Datei. Je Gerät eine Ergebniszeile.\n"
+            "Mit --backup wird jedes Gerät vorher ganz ausgelesen und als .rt1-Datei in ORDNER "
+            "gesichert (die neuesten 20 bleiben); programmiert wird erst, wenn die Sicherung "
+            "geschrieben ist.\n"
             "Exit-Status: 0 alle Geräte programmiert (und geprüft), 1 mindestens ein Gerät "
             "gescheitert, 2 falsche Angaben oder Datei nicht lesbar.")
             .arg(QLatin1String(kToolVersionText)));
     cl.parser.addOption(
         {{"p", "port"}, "Serielle Schnittstelle; mehrfach für mehrere Geräte.", "P"});
+    cl.parser.addOption({"backup",
+                         "Jedes Gerät vorher auslesen und in diesen Ordner sichern "
+                         "(JJJJ-MM-TT_hh-mm-ss_SCHNITTSTELLE.rt1).",
+                         "ORDNER"});
     cl.parser.addOption({"verify",
                          "Danach alle Zellen zurücklesen und 0 bis 125 vergleichen; jede "
                          "Abweichung wird mit Zelle, erwartetem und gelesenem Wert gemeldet."});
@@ -70,15 +78,33 @@ int cmdProgram(const QStringList &arguments)
     CellImage image = loaded->cells;
     refreshAsFreshWindow(image);
 
+    DeviceJob::Options options;
+    options.verify = cl.parser.isSet(QStringLiteral("verify"));
+    if (cl.parser.isSet(QStringLiteral("backup"))) {
+        options.backupFolder = cl.parser.value(QStringLiteral("backup"));
+        if (options.backupFolder.isEmpty())
+            return cl.usageError(QStringLiteral("leerer Ordner bei --backup"));
+        // Checked before any device is touched: without a place for the backup nothing is
+        // programmed anyway.
+        const QString problem = QDir().mkpath(options.backupFolder)
+                                    ? outputProblem(QDir(options.backupFolder).filePath("x.rt1"))
+                                    : QStringLiteral("Ordner kann nicht angelegt werden");
+        if (!problem.isEmpty()) {
+            printErr(QStringLiteral("Sicherung fehlgeschlagen: %1 (%2)")
+                         .arg(problem, options.backupFolder));
+            return kExitFailed;
+        }
+    }
+
     Trace trace(started);
     if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
 
-    const bool verify = cl.parser.isSet(QStringLiteral("verify"));
     std::vector<std::unique_ptr<DeviceJob>> owned;
     QList<DeviceJob *> jobs;
     for (const QString &port : ports) {
-        owned.push_back(std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, verify));
+        owned.push_back(
+            std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, options));
         jobs << owned.back().get();
         if (trace.isOpen())
             trace.attach(jobs.back()->exchange(), port);
@@ -91,8 +117,10 @@ int cmdProgram(const QStringList &arguments)
     int failed = 0;
     for (const DeviceJob *job : jobs) {
         const QString prefix = several ? job->portName() + QStringLiteral(": ") : QString();
-        for (const QString &difference : job->differences())
-            printErr(prefix + difference);
+        if (!job->backupPath().isEmpty())
+            printOut(prefix + QStringLiteral("Sicherung: ") + job->backupPath());
+        for (const CellDifference &difference : job->differences())
+            printErr(prefix + difference.text());
         if (job->succeeded()) {
             printOut(prefix + job->message());
         } else {

@@ -55,7 +55,7 @@ int cmdRead(const QStringList &arguments)
     if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
 
-    DeviceJob job(portName, DeviceJob::Task::Read, CellImage{}, false);
+    DeviceJob job(portName, DeviceJob::Task::Read, CellImage{});
     if (trace.isOpen())
         trace.attach(job.exchange(), portName);
     Progress progress(QStringLiteral("Auslesen"), {&job});

@@ -1,9 +1,11 @@
 #include "DeviceJob.h"
 
+#include "Backups.h"
 #include "Progress.h"
 #include "Protocol.h"
 #include "StopSignals.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -32,82 +34,78 @@ QString describe(const Outcome &outcome)
 }
 } // namespace
 
-DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image, bool verify,
-                     QObject *parent)
-    : QObject(parent), m_image(image), m_task(task), m_verify(verify && task == Task::Program)
+DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
+                     const Options &options, QObject *parent)
+    : QObject(parent), m_image(image), m_task(task), m_options(options)
 {
     m_port.setPort(portName);
+    if (task == Task::Program)
+        m_steps = 1 + (options.verify ? 1 : 0) + (options.backupFolder.isEmpty() ? 0 : 1);
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
-    connect(&m_exchange, &Exchange::finished, this, &DeviceJob::onFinished);
+    connect(&m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
+        if (state != Exchange::State::Idle)
+            ++m_stepsBegun;
+    });
+    if (task == Task::Read)
+        connect(&m_exchange, &Exchange::finished, this, &DeviceJob::onReadFinished);
+    else
+        connect(&m_programming, &SafeProgramming::finished, this, &DeviceJob::onProgrammed);
 }
 
 void DeviceJob::start()
 {
-    if (m_task == Task::Read)
+    if (m_task == Task::Read) {
         m_exchange.startReadout();
-    else
-        m_exchange.startProgramming();
+        return;
+    }
+    SafeProgramming::BackupWriter backup;
+    if (!m_options.backupFolder.isEmpty()) {
+        const QString port = m_port.port();
+        m_backupPath = rt1::backupPath(m_options.backupFolder, port, QDateTime::currentDateTime());
+        backup = [this, port](const CellImage &cells) {
+            const QString error = rt1::writeBackup(m_backupPath, cells, port);
+            m_backupWritten = error.isEmpty();
+            return error;
+        };
+    }
+    m_programming.start(m_options.verify, backup);
 }
 
 void DeviceJob::cancel()
 {
     if (m_done)
         return;
-    m_cancelled = true;
-    if (m_exchange.state() != Exchange::State::Idle) {
-        m_exchange.cancel(); // ends through onFinished()
-        return;
-    }
-    // Between the programming and its read-back.
-    finish(false, QStringLiteral("Daten programmiert; Prüfung: abgebrochen bei Zelle 0"));
+    if (m_task == Task::Read)
+        m_exchange.cancel();
+    else
+        m_programming.cancel();
 }
 
 void DeviceJob::onProgress(int percent)
 {
-    m_percent = m_verify ? (m_verifying ? 50 : 0) + percent / 2 : percent;
+    m_percent = (std::max(0, m_stepsBegun - 1) * 100 + percent) / m_steps;
     emit progressed();
 }
 
-void DeviceJob::onFinished(const Outcome &outcome)
+void DeviceJob::onReadFinished(const Outcome &outcome)
 {
-    if (!outcome.ok()) {
-        const QString message = describe(outcome);
-        finish(false, m_verifying ? QStringLiteral("Daten programmiert; Prüfung: %1").arg(message)
-                                  : message);
-        return;
-    }
-    if (m_verify && !m_verifying) {
-        // Not from inside the port's own notification: the read-back reopens the port.
-        QTimer::singleShot(0, this, &DeviceJob::startVerify);
-        return;
-    }
-    if (!m_verifying) {
-        finish(true, outcome.text);
-        return;
-    }
-    for (int i = 0; i < kProgramCellCount; ++i) {
-        if (m_image[i] != m_programmed[i])
-            m_differences << QStringLiteral("Zelle %1: erwartet %2, gelesen %3")
-                                 .arg(i)
-                                 .arg(m_programmed[i])
-                                 .arg(m_image[i]);
-    }
-    if (m_differences.isEmpty())
-        finish(true, QStringLiteral("Daten erfolgreich programmiert und geprüft"));
-    else
-        finish(false, QStringLiteral("Prüfung fehlgeschlagen: %1 von %2 Zellen verschieden")
-                          .arg(m_differences.size())
-                          .arg(kProgramCellCount));
+    finish(outcome.ok(), describe(outcome));
 }
 
-void DeviceJob::startVerify()
+void DeviceJob::onProgrammed(const ProgrammingResult &result)
 {
-    if (m_cancelled || m_done)
-        return;
-    // What the device should hold now, the cells 60..62 of the programming start included.
-    m_programmed = m_image;
-    m_verifying = true;
-    m_exchange.startReadout();
+    m_differences = result.differences;
+    QString message = result.text;
+    if (result.kind == ProgrammingResult::Kind::ExchangeFailed &&
+        result.outcome.kind != Outcome::Kind::Cancelled) {
+        const QString line = result.outcome.kind == Outcome::Kind::OpenFailed
+                                 ? result.outcome.detail
+                                 : result.outcome.lineDetail();
+        message = result.text.trimmed();
+        if (!line.isEmpty())
+            message += QStringLiteral(" (") + line + ')';
+    }
+    finish(result.ok(), message);
 }
 
 void DeviceJob::finish(bool ok, const QString &message)

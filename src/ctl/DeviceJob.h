@@ -3,6 +3,7 @@
 #include "ConfigImage.h"
 #include "Exchange.h"
 #include "RS232.h"
+#include "SafeProgramming.h"
 
 #include <QObject>
 #include <QString>
@@ -10,16 +11,26 @@
 
 namespace zarvik::ctl {
 
-// One device on one port: a read-out, or a programming with an optional read-back that
-// compares cells 0..125. Several jobs run side by side in the one event loop.
+// What a programming job does besides programming.
+struct DeviceJobOptions
+{
+    bool verify = false;
+    QString backupFolder; // empty: no backup
+};
+
+// One device on one port: a read-out, or a programming with the window's safety nets (a
+// backup before it, a read-back check after it). Several jobs run side by side in the one
+// event loop.
 class DeviceJob : public QObject
 {
     Q_OBJECT
 public:
     enum class Task { Read, Program };
 
-    DeviceJob(const QString &portName, Task task, const CellImage &image, bool verify,
-              QObject *parent = nullptr);
+    using Options = DeviceJobOptions;
+
+    DeviceJob(const QString &portName, Task task, const CellImage &image,
+              const Options &options = {}, QObject *parent = nullptr);
 
     Exchange &exchange() { return m_exchange; }
     QString portName() const { return m_port.port(); }
@@ -31,9 +42,11 @@ public:
     bool succeeded() const { return m_ok; }
     // The result or the error in the window's words, with what the line showed on a failure.
     QString message() const { return m_message; }
-    // "Zelle 10: erwartet 7, gelesen 9" for every cell the read-back found different.
-    const QStringList &differences() const { return m_differences; }
-    // The read-out, or after a verification the cells read back.
+    // Every cell the read-back found different.
+    const QList<CellDifference> &differences() const { return m_differences; }
+    // The backup file written, empty when none was.
+    QString backupPath() const { return m_backupWritten ? m_backupPath : QString(); }
+    // The read-out.
     const CellImage &image() const { return m_image; }
     int percent() const { return m_percent; }
 
@@ -43,19 +56,21 @@ signals:
 
 private:
     void onProgress(int percent);
-    void onFinished(const Outcome &outcome);
-    void startVerify();
+    void onReadFinished(const Outcome &outcome);
+    void onProgrammed(const ProgrammingResult &result);
     void finish(bool ok, const QString &message);
 
     RS232 m_port;
     CellImage m_image;
     Exchange m_exchange{m_port, m_image};
+    SafeProgramming m_programming{m_exchange, m_image};
     Task m_task;
-    bool m_verify = false;
-    bool m_verifying = false;
-    bool m_cancelled = false;
-    CellImage m_programmed{};
-    QStringList m_differences;
+    Options m_options;
+    int m_steps = 1; // exchanges this job runs
+    int m_stepsBegun = 0;
+    QString m_backupPath;
+    bool m_backupWritten = false;
+    QList<CellDifference> m_differences;
     int m_percent = 0;
     bool m_done = false;
     bool m_ok = false;

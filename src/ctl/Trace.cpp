@@ -37,11 +37,8 @@ void Trace::attach(Exchange &exchange, const QString &portName)
 
 void Trace::record(const QString &portName, const Traffic &entry)
 {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(entry.at - m_start);
-    const char *direction = entry.direction == Traffic::Direction::Tx ? "TX" : "RX";
-    const QByteArray line = QByteArray::number(qint64(us.count())) + ' ' + direction + ' ' +
-                            QByteArray::number(entry.byte, 16).rightJustified(2, '0').toUpper() +
-                            ' ' + portName.toLocal8Bit() + '\n';
+    const QByteArray line =
+        (trafficLine(entry, m_start, portName) + QLatin1Char('\n')).toLocal8Bit();
     if (m_file.write(line) != line.size())
         m_ok = false;
 }

@@ -17,8 +17,9 @@ Konfiguration von Zarvik-Funkrelais über die serielle Schnittstelle.
 Befehle:
   ports                          serielle Schnittstellen und ihre stabilen Namen
   read --port P [-o DATEI.rt1]   Gerät auslesen; in eine Datei oder als Text
-  program --port P DATEI.rt1     Datei in das Gerät programmieren; --verify prüft
-                                 danach, mehrere --port programmieren gleichzeitig
+  program --port P DATEI.rt1     Datei in das Gerät programmieren; --backup ORDNER
+                                 sichert vorher, --verify prüft danach, mehrere
+                                 --port programmieren gleichzeitig
   show DATEI.rt1                 Konfiguration einer Datei in Worten
   diff A.rt1 B.rt1               Zellen, in denen sich zwei Dateien unterscheiden
 

@@ -14,7 +14,7 @@ int percent(int cell, int divisor)
 
 Exchange::State runningState(Task task)
 {
-    return task == Task::Readout ? Exchange::State::Reading : Exchange::State::Programming;
+    return task == Task::Programming ? Exchange::State::Programming : Exchange::State::Reading;
 }
 
 QString cancelledText(Task task, int cell)
@@ -44,6 +44,11 @@ void Exchange::startReadout()
     start(Task::Readout);
 }
 
+void Exchange::startReadback()
+{
+    start(Task::Readback);
+}
+
 void Exchange::startProgramming()
 {
     start(Task::Programming);
@@ -54,6 +59,7 @@ void Exchange::start(Task task)
     // The start commands stay available during an exchange: a new start ends the running
     // one instead of mixing its answers into the new one.
     cancel();
+    ++m_run;
     m_task = task;
     m_awaited.reset();
     m_received.reset();
@@ -72,8 +78,8 @@ void Exchange::start(Task task)
     for (int i = 0; i < kLeadInLength && sent; ++i)
         sent = send(kLeadInByte);
     if (sent)
-        sent = task == Task::Readout ? transmit(CMD_READ_CELL, 0, 0)
-                                     : transmit(CMD_WRITE_CELL, 0, EDATA[0]);
+        sent = task == Task::Programming ? transmit(CMD_WRITE_CELL, 0, EDATA[0])
+                                         : transmit(CMD_READ_CELL, 0, 0);
     if (m_state == State::Idle) // the port went away while the start was sending
         return;
     if (!sent) {
@@ -192,14 +198,18 @@ void Exchange::handleByte(std::uint8_t value)
 
 void Exchange::handleReadAnswer(std::uint8_t value)
 {
+    const quint64 run = m_run;
     emit progressChanged(percent(m_cellCounter, kReadProgressDivisor));
+    if (run != m_run || m_state == State::Idle) // ended or restarted by whoever follows it
+        return;
     m_rxtxData[m_cellCounter] = value;
     ++m_cellCounter;
     if (m_cellCounter < kReadCellCount) {
         transmit(CMD_READ_CELL, m_cellCounter, 0);
         return;
     }
-    copyrxdata(EDATA, m_rxtxData);
+    if (m_task == Task::Readout)
+        copyrxdata(EDATA, m_rxtxData);
     finish(Outcome::Kind::Done, QStringLiteral("Daten erfolgreich gelesen"));
 }
 
@@ -210,7 +220,10 @@ void Exchange::handleWriteAnswer(std::uint8_t value)
         m_received = value;
         return;
     }
+    const quint64 run = m_run;
     emit progressChanged(percent(m_cellCounter, kProgramProgressDivisor));
+    if (run != m_run || m_state == State::Idle)
+        return;
     ++m_cellCounter;
     if (m_cellCounter < kProgramCellCount) {
         transmit(CMD_WRITE_CELL, m_cellCounter, EDATA[m_cellCounter]);

@@ -27,6 +27,8 @@ public:
 
     // Reads all 128 cells; the image takes them only once the last one is in.
     void startReadout();
+    // Reads all 128 cells into RXTXData only, for a backup or a check.
+    void startReadback();
     // Sets cells 60..62 to their programming values and writes cells 0..125.
     void startProgramming();
     // Stops a running exchange at once and closes the port; it ends as cancelled.
@@ -86,6 +88,7 @@ private:
     State m_state = State::Idle;
     Task m_task = Task::Readout;
     std::uint8_t m_cellCounter = 0;
+    quint64 m_run = 0; // counts the starts, so that a handler can tell its run has ended
     // The request last sent, the byte last taken for it, and why it could not be sent.
     std::optional<Request> m_awaited;
     std::optional<std::uint8_t> m_received;

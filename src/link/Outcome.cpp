@@ -45,4 +45,14 @@ QString transferErrorText(int cell)
     return text;
 }
 
+QString trafficLine(const Traffic &entry, std::chrono::steady_clock::time_point start,
+                    const QString &portName)
+{
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(entry.at - start);
+    return QString::number(qint64(us.count())) +
+           (entry.direction == Traffic::Direction::Tx ? QStringLiteral(" TX ")
+                                                      : QStringLiteral(" RX ")) +
+           hex(entry.byte) + QLatin1Char(' ') + portName;
+}
+
 } // namespace zarvik

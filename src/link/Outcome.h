@@ -14,6 +14,7 @@ namespace zarvik {
 enum class Task {
     Readout,     // all 128 cells into the image
     Programming, // cells 0..125 of the image into the device
+    Readback,    // all 128 cells read, the image left alone (a backup, a check)
 };
 
 // One request on the line: the command byte, the cell and, for a write, the value.
@@ -75,6 +76,11 @@ struct Traffic
     std::optional<Task> task;
     int cell = 0;
 };
+
+// One line of a trace: microseconds since `start`, direction, the byte in hex, the port:
+//     1234 TX E3 /dev/ttyUSB0
+QString trafficLine(const Traffic &entry, std::chrono::steady_clock::time_point start,
+                    const QString &portName);
 
 } // namespace zarvik
 

@@ -62,6 +62,7 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     RS232->setParent(this);
     exchange = new zarvik::Exchange(*RS232, EDATA, this);
     setupExchange();
+    setupSafety();
 
     inittimer = new QTimer(this);
     inittimer->setObjectName(QStringLiteral("inittimer"));

@@ -7,6 +7,7 @@
 #include "BytePort.h"
 #include "Exchange.h"
 #include "PortResult.h"
+#include "SafeProgramming.h"
 #include "StatusColours.h"
 
 #include <QColor>
@@ -61,13 +62,11 @@ void TForm1::setupExchange()
     connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);
     connect(u.COM41, &QAction::triggered, this, &TForm1::COM41Click);
 
-    // Locked from the first request to the end; the start empties the status line and
+    // Locked from the first request to the end; each start empties the status line and
     // keeps its colour.
     connect(exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
-        const bool running = state != Exchange::State::Idle;
-        ui->Gauge->setVisible(running);
-        setStartButtonsEnabled(!running);
-        if (running)
+        followBusy();
+        if (state != Exchange::State::Idle)
             showStatus(QString(), QColor(), QString());
     });
     connect(exchange, &Exchange::progressChanged, u.Gauge, &ProgressGauge::setProgress);
@@ -80,15 +79,24 @@ void TForm1::setupExchange()
     connect(exchange, &Exchange::finished, this, &TForm1::exchangeFinished);
 }
 
+void TForm1::followBusy()
+{
+    const bool busy =
+        exchange->state() != Exchange::State::Idle || (m_programming && m_programming->isRunning());
+    ui->Gauge->setVisible(busy);
+    setStartButtonsEnabled(!busy);
+}
+
 void TForm1::exchangeFinished(const Outcome &outcome)
 {
+    // A programming, its backup and its check end through programmingFinished().
+    if (outcome.task != zarvik::Task::Readout)
+        return;
     switch (outcome.kind) {
     case Outcome::Kind::Done:
         showStatus(outcome.text, kResultColour, QString());
-        // A read-out has replaced the image; a programming changes nothing that is shown
-        // except cells 60..62, which stay as the display had them until the next refresh.
-        if (outcome.task == zarvik::Task::Readout)
-            showdata();
+        // The read-out has replaced the image.
+        showdata();
         return;
     case Outcome::Kind::OpenFailed:
     case Outcome::Kind::TimedOut:
@@ -108,6 +116,8 @@ void TForm1::setStartButtonsEnabled(bool enabled)
 {
     QPushButton *lese = ui->LeseButton;
     QPushButton *prog = ui->ProgButton;
+    if (lese->isEnabled() == enabled && prog->isEnabled() == enabled)
+        return;
     if (!enabled) {
         // Disabling the focused button would hand the focus to the next control in the
         // Tab order, e.g. a mode button that the arrow keys then switch. The window holds
@@ -131,16 +141,13 @@ void TForm1::setStartButtonsEnabled(bool enabled)
 
 void TForm1::LeseButtonClick()
 {
+    logComment(QStringLiteral("Auslesen: ") + RS232->port());
     exchange->startReadout();
-}
-
-void TForm1::ProgButtonClick()
-{
-    exchange->startProgramming();
 }
 
 void TForm1::shutDown()
 {
+    m_programming->cancel();
     exchange->cancel();
     RS232->close();
 }

@@ -1,0 +1,149 @@
+#include "SafeProgramming.h"
+
+#include "Exchange.h"
+#include "Protocol.h"
+
+#include <QTimer>
+
+namespace zarvik {
+
+QString CellDifference::text() const
+{
+    return QStringLiteral("Zelle %1 erwartet %2, gelesen %3").arg(cell).arg(expected).arg(read);
+}
+
+QList<CellDifference> compareProgrammed(const CellImage &expected, const CellImage &read)
+{
+    QList<CellDifference> differences;
+    for (int i = 0; i < kProgramCellCount; ++i) {
+        if (expected[i] != read[i])
+            differences.append({i, expected[i], read[i]});
+    }
+    return differences;
+}
+
+QString checkFailedText(const QList<CellDifference> &differences)
+{
+    QString text = QStringLiteral("Prüfung: ") + differences.first().text();
+    if (differences.size() > 1)
+        text += QStringLiteral(" (und %1 weitere)").arg(differences.size() - 1);
+    return text;
+}
+
+SafeProgramming::SafeProgramming(Exchange &exchange, CellImage &edata, QObject *parent)
+    : QObject(parent), m_exchange(exchange), EDATA(edata)
+{
+    qRegisterMetaType<zarvik::ProgrammingResult>();
+    connect(&m_exchange, &Exchange::finished, this, &SafeProgramming::onExchangeFinished);
+}
+
+void SafeProgramming::start(bool check, BackupWriter backup)
+{
+    cancel();
+    m_check = check;
+    m_backup = std::move(backup);
+    m_running = true;
+    emit runningChanged(true);
+    startStep(m_backup ? Step::Backup : Step::Programming, true);
+}
+
+void SafeProgramming::cancel()
+{
+    if (!m_running)
+        return;
+    if (m_ownExchange) {
+        m_exchange.cancel(); // ends through onExchangeFinished()
+        return;
+    }
+    // Between two steps.
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::Cancelled;
+    outcome.task = m_step == Step::Programming ? Task::Programming : Task::Readback;
+    finish(ProgrammingResult::Kind::ExchangeFailed, outcome,
+           m_step == Step::Check ? QStringLiteral("Daten programmiert; Prüfung abgebrochen")
+                                 : QStringLiteral("abgebrochen; nichts programmiert"));
+}
+
+void SafeProgramming::startStep(Step step, bool first)
+{
+    if (!m_running)
+        return;
+    m_step = step;
+    if (!first && m_exchange.state() != Exchange::State::Idle) {
+        cancel();
+        return;
+    }
+    emit stepStarted(step);
+    m_ownExchange = true;
+    if (step == Step::Programming)
+        m_exchange.startProgramming();
+    else
+        m_exchange.startReadback();
+}
+
+void SafeProgramming::onExchangeFinished(const Outcome &outcome)
+{
+    if (!m_running || !m_ownExchange)
+        return;
+    m_ownExchange = false;
+    using Kind = ProgrammingResult::Kind;
+    if (!outcome.ok()) {
+        QString text = outcome.text;
+        if (m_step == Step::Backup && outcome.kind == Outcome::Kind::Cancelled)
+            text = QStringLiteral("Sicherung ") + outcome.text +
+                   QStringLiteral("; nichts programmiert");
+        else if (m_step == Step::Backup && (outcome.kind == Outcome::Kind::TimedOut ||
+                                            outcome.kind == Outcome::Kind::PortLost))
+            text = QStringLiteral("Sicherung fehlgeschlagen: ") + outcome.text;
+        else if (m_step == Step::Check && outcome.kind == Outcome::Kind::Cancelled)
+            text = QStringLiteral("Daten programmiert; Prüfung ") + outcome.text;
+        finish(Kind::ExchangeFailed, outcome, text);
+        return;
+    }
+    // The next step starts from the event loop, not from inside the port's notification
+    // that ended this one: it reopens the port.
+    switch (m_step) {
+    case Step::Backup:
+        if (const QString error = m_backup(m_exchange.RXTXData()); !error.isEmpty()) {
+            finish(Kind::BackupNotWritten, outcome,
+                   QStringLiteral("Sicherung fehlgeschlagen: ") + error);
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { startStep(Step::Programming); });
+        return;
+    case Step::Programming:
+        if (!m_check) {
+            finish(Kind::Done, outcome, outcome.text);
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { startStep(Step::Check); });
+        return;
+    case Step::Check: {
+        // The image holds what was sent, cells 60..62 of the start included.
+        const QList<CellDifference> differences = compareProgrammed(EDATA, m_exchange.RXTXData());
+        if (differences.isEmpty())
+            finish(Kind::Done, outcome,
+                   QStringLiteral("Daten erfolgreich programmiert und geprüft"));
+        else
+            finish(Kind::Mismatch, outcome, checkFailedText(differences), differences);
+        return;
+    }
+    }
+}
+
+void SafeProgramming::finish(ProgrammingResult::Kind kind, const Outcome &outcome,
+                             const QString &text, QList<CellDifference> differences)
+{
+    ProgrammingResult result;
+    result.kind = kind;
+    result.step = m_step;
+    result.outcome = outcome;
+    result.text = text;
+    result.differences = std::move(differences);
+    m_running = false;
+    m_ownExchange = false;
+    emit runningChanged(false);
+    emit finished(result);
+}
+
+} // namespace zarvik

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ConfigImage.h"
+#include "Outcome.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace zarvik {
+
+class Exchange;
+
+// A cell the device holds otherwise than the image says.
+struct CellDifference
+{
+    int cell = 0;
+    std::uint8_t expected = 0;
+    std::uint8_t read = 0;
+
+    // "Zelle 10 erwartet 7, gelesen 9"
+    QString text() const;
+};
+
+// The differences in cells 0..125, in ascending order.
+QList<CellDifference> compareProgrammed(const CellImage &expected, const CellImage &read);
+// "Prüfung: Zelle 10 erwartet 7, gelesen 9 (und 1 weitere)"; differences is not empty.
+QString checkFailedText(const QList<CellDifference> &differences);
+
+// How a programming with its safety nets ended.
+struct ProgrammingResult
+{
+    enum class Step { Backup, Programming, Check };
+    enum class Kind {
+        Done,             // programmed (and, with the check, found as sent)
+        ExchangeFailed,   // an exchange of the step ended otherwise: see outcome
+        BackupNotWritten, // the device was read, the backup file could not be written
+        Mismatch,         // programmed, but the device holds other values: see differences
+    };
+
+    Kind kind = Kind::Done;
+    Step step = Step::Programming; // the step it ended in
+    Outcome outcome;               // of the last exchange
+    QString text;                  // the status line text
+    QList<CellDifference> differences;
+
+    bool ok() const { return kind == Kind::Done; }
+};
+
+// Programming with two optional safety nets on one exchange: before it, a backup read of
+// the whole device written by the caller (programming starts only once the backup is
+// safe); after it, a read-back compared with what was sent. Without them it is exactly
+// the exchange's own programming. The window and zarvikctl both run it.
+class SafeProgramming : public QObject
+{
+    Q_OBJECT
+public:
+    using Step = ProgrammingResult::Step;
+    // Writes the backup of the device's cells; returns why it could not, empty when done.
+    using BackupWriter = std::function<QString(const CellImage &cells)>;
+
+    SafeProgramming(Exchange &exchange, CellImage &edata, QObject *parent = nullptr);
+
+    // Starts with the backup when a writer is given, else with the programming itself.
+    void start(bool check, BackupWriter backup = {});
+    // Stops where it is; it ends with the cancelled exchange's outcome.
+    void cancel();
+
+    bool isRunning() const { return m_running; }
+    Step step() const { return m_step; }
+
+signals:
+    // Right before each step's exchange starts.
+    void stepStarted(zarvik::ProgrammingResult::Step step);
+    void runningChanged(bool running);
+    void finished(const zarvik::ProgrammingResult &result);
+
+private:
+    // A later step finds the exchange busy when someone else started one meanwhile: that
+    // one wins, and this programming ends as cancelled.
+    void startStep(Step step, bool first = false);
+    void onExchangeFinished(const Outcome &outcome);
+    void finish(ProgrammingResult::Kind kind, const Outcome &outcome, const QString &text,
+                QList<CellDifference> differences = {});
+
+    Exchange &m_exchange;
+    CellImage &EDATA;
+    bool m_check = false;
+    BackupWriter m_backup;
+    bool m_running = false;
+    Step m_step = Step::Programming;
+    // The exchange now running is one of ours.
+    bool m_ownExchange = false;
+};
+
+} // namespace zarvik
+
+Q_DECLARE_METATYPE(zarvik::ProgrammingResult)

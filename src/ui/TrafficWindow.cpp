@@ -1,0 +1,109 @@
+#include "TrafficWindow.h"
+#include "ui_TrafficWindow.h"
+
+#include "Beep.h"
+#include "Rt1File.h"
+#include "TrafficLog.h"
+
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QScrollBar>
+
+namespace zarvik {
+
+TrafficWindow::TrafficWindow(TrafficLog &log, QWidget *parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TrafficWindow>()), m_log(log)
+{
+    ui->setupUi(this);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setFamilies({QStringLiteral("Liberation Mono"), mono.family()});
+    ui->text->setFont(mono);
+    // About 80 by 25 characters of the log.
+    const QFontMetrics metrics(mono);
+    const int frame =
+        2 * ui->text->frameWidth() + ui->text->verticalScrollBar()->sizeHint().width();
+    ui->text->setMinimumSize(20 * metrics.horizontalAdvance(QLatin1Char('0')),
+                             5 * metrics.lineSpacing());
+    resize(80 * metrics.horizontalAdvance(QLatin1Char('0')) + frame + 24,
+           25 * metrics.lineSpacing() + frame + ui->SaveButton->sizeHint().height() + 36);
+
+    connect(ui->SaveButton, &QPushButton::clicked, this, &TrafficWindow::save);
+    connect(ui->ClearButton, &QPushButton::clicked, this, &TrafficWindow::clear);
+    connect(&m_log, &TrafficLog::appended, this, &TrafficWindow::append);
+    connect(&m_log, &TrafficLog::reset, this, &TrafficWindow::rebuild);
+    rebuild();
+}
+
+TrafficWindow::~TrafficWindow() = default;
+
+QString TrafficWindow::shownText() const
+{
+    QString text = ui->text->toPlainText();
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    return text;
+}
+
+void TrafficWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QScrollBar *bar = ui->text->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TrafficWindow::rebuild()
+{
+    ui->text->setPlainText(m_log.lines().join(QLatin1Char('\n')));
+    QScrollBar *bar = ui->text->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TrafficWindow::append(const QString &line)
+{
+    // Follows new lines while the view is at the end; a reader scrolled up keeps the place.
+    // The window is never raised or activated for them.
+    ui->text->appendPlainText(line);
+}
+
+void TrafficWindow::save()
+{
+    const std::optional<QString> chosen = m_askSaveName(this, m_saveName);
+    if (!chosen)
+        return;
+    m_saveName = *chosen;
+    const rt1::SaveResult saved = rt1::saveFile(*chosen, shownText().toUtf8());
+    if (saved.ok)
+        return;
+    beep();
+    auto *box =
+        new QMessageBox(QMessageBox::Critical, windowTitle(),
+                        QStringLiteral("Protokoll nicht gespeichert: %1").arg(saved.errorText),
+                        QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TrafficWindow::clear()
+{
+    m_log.clear();
+}
+
+std::optional<QString> TrafficWindow::askSaveNameDialog(QWidget *parent, const QString &current)
+{
+    QFileDialog dialog(parent, QStringLiteral("Protokoll speichern"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("Textdateien (*.txt)"),
+#ifdef Q_OS_WIN
+                           QStringLiteral("alle Dateien (*.*)")});
+#else
+                           QStringLiteral("alle Dateien (*)")});
+#endif
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(current);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+} // namespace zarvik

@@ -1,0 +1,393 @@
+// The window's safety nets around a programming (backup before, check after) and the
+// "Protokoll" window with the line traffic, against a scripted device.
+#include "Appearance.h"
+#include "BeepCounter.h"
+#include "Exchange.h"
+#include "FakePort.h"
+#include "Rt1File.h"
+#include "TForm1.h"
+#include "TrafficLog.h"
+#include "TrafficWindow.h"
+#include "ui_TForm1.h"
+#include "ui_TrafficWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zarvik;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+const QColor kBlack{0x00, 0x00, 0x00};
+const QColor kRed{0xFF, 0x00, 0x00};
+
+// Every cell different from its neighbours; cell 10 of pattern(5) holds 375 & 0xFF = 119.
+CellImage pattern(int seed)
+{
+    CellImage cells;
+    for (int i = 0; i < kCellCount; ++i)
+        cells[i] = static_cast<std::uint8_t>(i * 37 + seed);
+    return cells;
+}
+
+// Counts how often a widget is enabled and disabled.
+class EnabledChanges : public QObject
+{
+public:
+    explicit EnabledChanges(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            ++count;
+        return false;
+    }
+};
+
+// The window on a scripted device, with its backups in a folder of the test's own.
+struct Window
+{
+    explicit Window(const FakePort::Script &script) : form(std::make_unique<FakePort>(script))
+    {
+        device = static_cast<FakePort *>(form.RS232);
+        form.exchange->setReplyTimeout(100ms);
+        form.setBackupFolder(dir.filePath("backups"));
+        form.EDATA = pattern(5);
+        form.showdata();
+        before = form.EDATA;
+        form.show();
+    }
+    Ui::TForm1 &u() { return *form.form(); }
+    QColor colour() const { return form.form()->info->palette().color(QPalette::WindowText); }
+    QStringList backups() const
+    {
+        return QDir(dir.filePath("backups")).entryList(QDir::Files, QDir::Name);
+    }
+    bool programWait()
+    {
+        QTest::mouseClick(u().ProgButton, Qt::LeftButton);
+        return finished.wait(kWaitMs);
+    }
+    QStringList logLines() const { return form.trafficLog().lines(); }
+
+    QTemporaryDir dir;
+    TForm1 form;
+    FakePort *device = nullptr;
+    CellImage before{};
+    QSignalSpy finished{form.exchange, &Exchange::finished};
+};
+
+// The image after a programming start: cells 60..62 set, nothing else.
+CellImage programmed(CellImage cells)
+{
+    cells[60] = 100;
+    cells[61] = 100;
+    cells[62] = 35;
+    return cells;
+}
+
+} // namespace
+
+class TestSafety : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void menuItems();
+    void programming_data();
+    void programming();
+    void buttonsStayLockedBetweenSteps();
+    void backupRoundTrip();
+    void trafficOfReadout();
+    void trafficWindow();
+    void trafficLogKeepsNewestLines();
+};
+
+void TestSafety::initTestCase()
+{
+    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void TestSafety::menuItems()
+{
+    TForm1 form;
+    QMenu *menu = form.form()->MKommunikation;
+    QStringList texts;
+    for (QAction *item : menu->actions())
+        texts << (item->isSeparator() ? QStringLiteral("--") : item->text());
+    QCOMPARE(texts,
+             (QStringList{"Daten &senden", "Daten &empfangen", "COM&1", "COM&2", "COM&3", "COM&4",
+                          "&Weitere Schnittstellen", "--", "&Vor dem Programmieren sichern",
+                          "&Nach dem Programmieren prüfen", "&Protokoll…"}));
+    // Off at every start; each access key once in the menu.
+    QVERIFY(form.backupBeforeItem()->isCheckable() && !form.backupBeforeItem()->isChecked());
+    QVERIFY(form.checkAfterItem()->isCheckable() && !form.checkAfterItem()->isChecked());
+    QVERIFY(!form.trafficItem()->isCheckable());
+    QSet<QChar> keys;
+    for (const QString &text : texts) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at < 0)
+            continue;
+        const QChar key = text.at(at + 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(text));
+        keys.insert(key);
+    }
+    QVERIFY(form.trafficWindow() == nullptr);
+}
+
+void TestSafety::programming_data()
+{
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("fault"); // "none", "silent", "corrupt 10", "stop after answers N"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("backups");  // files in the backup folder afterwards
+    QTest::addColumn<bool>("written"); // the device holds the image
+    QTest::newRow("options off: the programming as ever")
+        << false << false << "none"
+        << "Daten erfolgreich programmiert" << false << 0 << true;
+    QTest::newRow("backup, then programming")
+        << true << false << "none"
+        << "Daten erfolgreich programmiert" << false << 1 << true;
+    QTest::newRow("backup read times out")
+        << true << false << "silent"
+        << "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"
+        << true << 0 << false;
+    QTest::newRow("backup folder cannot be made")
+        << true << false << "folder is a file"
+        << "Sicherung fehlgeschlagen: Ordner %1 kann nicht angelegt werden" << true << 0 << false;
+    QTest::newRow("check: all equal")
+        << false << true << "none"
+        << "Daten erfolgreich programmiert und geprüft" << false << 0 << true;
+    QTest::newRow("check: cell 10 stored wrong")
+        << false << true << "corrupt 10"
+        << "Prüfung: Zelle 10 erwartet 119, gelesen 120" << true << 0 << false;
+    QTest::newRow("check: read-back times out")
+        << false << true << "stop after answers 151"
+        << "Übertragungsfehler bei Byte 25" << true << 0 << true;
+}
+
+void TestSafety::programming()
+{
+    QFETCH(bool, backup);
+    QFETCH(bool, check);
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+    QFETCH(bool, error);
+    QFETCH(int, backups);
+    QFETCH(bool, written);
+    const CellImage device = pattern(99);
+    FakePort::Script script;
+    script.cells = device;
+    script.faults.silent = fault == "silent";
+    script.faults.corrupt = fault == "corrupt 10" ? 10 : -1;
+    script.faults.stopAfterAnswers = fault == "stop after answers 151" ? 151 : -1;
+    Window w(script);
+    if (fault == "folder is a file") {
+        QFile blocker(w.dir.filePath("backups"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        text = text.arg(w.dir.filePath("backups"));
+    }
+    w.form.backupBeforeItem()->setChecked(backup);
+    w.form.checkAfterItem()->setChecked(check);
+    const QString shownTimeout = w.u().timeoutprot->text();
+    BeepCounter beeps;
+    QSignalSpy exchanges(w.form.exchange, &Exchange::stateChanged);
+
+    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
+
+    QCOMPARE(w.form.infoText(), text);
+    QCOMPARE(w.colour(), error ? kRed : kBlack);
+    QCOMPARE(beeps.count(), error ? 1 : 0);
+    // The image keeps what was sent; nothing read for a backup or a check reaches it or
+    // the display.
+    QCOMPARE(w.form.EDATA,
+             fault == "silent" || fault == "folder is a file" ? w.before : programmed(w.before));
+    QCOMPARE(w.u().timeoutprot->text(), shownTimeout);
+    QCOMPARE(w.form.MM.size(), 0);
+    QCOMPARE(w.backups().size(), backups);
+    CellImage expected = programmed(w.before);
+    expected[126] = device[126];
+    expected[127] = device[127];
+    QCOMPARE(w.device->cells() == expected, written);
+    if (!written && fault != "corrupt 10")
+        QCOMPARE(w.device->cells(), device);
+    // One exchange per step: the backup, the programming, the check.
+    const int steps = fault == "folder is a file" ? 1 : fault == "silent" ? 1 : 1 + backup + check;
+    QCOMPARE(exchanges.count(), 2 * steps);
+    if (fault == "corrupt 10")
+        QVERIFY(w.logLines().contains("# Prüfung: Zelle 10 erwartet 119, gelesen 120"));
+}
+
+void TestSafety::buttonsStayLockedBetweenSteps()
+{
+    FakePort::Script script;
+    script.cells = pattern(99);
+    Window w(script);
+    w.form.backupBeforeItem()->setChecked(true);
+    w.form.checkAfterItem()->setChecked(true);
+    EnabledChanges lese(w.u().LeseButton);
+    QSignalSpy progress(w.form.exchange, &Exchange::progressChanged);
+
+    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u().LeseButton->isEnabled(), kWaitMs);
+
+    // Locked once and unlocked once over all three exchanges; the gauge starts at 0 each time.
+    QCOMPARE(lese.count, 2);
+    QCOMPARE(w.form.infoText(), QString("Daten erfolgreich programmiert und geprüft"));
+    int starts = 0;
+    for (const auto &args : progress)
+        starts += args.first().toInt() == 0 ? 1 : 0;
+    QVERIFY(starts >= 3);
+    QVERIFY(w.u().Gauge->isHidden());
+}
+
+void TestSafety::backupRoundTrip()
+{
+    // The backup file is an ordinary configuration that loads back.
+    FakePort::Script script;
+    script.cells = pattern(42);
+    Window w(script);
+    w.form.backupBeforeItem()->setChecked(true);
+    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
+
+    const QStringList files = w.backups();
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_COM1\\.rt1$")
+                 .match(files.first())
+                 .hasMatch(),
+             qPrintable(files.first()));
+    const rt1::LoadResult loaded = rt1::loadFile(w.dir.filePath("backups/" + files.first()));
+    QVERIFY(loaded.ok);
+    QCOMPARE(loaded.cells, pattern(42));
+    QCOMPARE(loaded.portName, QString("COM1"));
+    // Its name in the log's comment at the start of the backup.
+    QVERIFY(w.logLines().contains("# Sicherung: COM1 nach " +
+                                  w.dir.filePath("backups/" + files.first())));
+}
+
+void TestSafety::trafficOfReadout()
+{
+    FakePort::Script script;
+    script.cells = pattern(3);
+    Window w(script);
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kWaitMs));
+
+    // A comment, the lead-in, request and answer per cell, a comment.
+    const QStringList lines = w.logLines();
+    QCOMPARE(lines.size(), 1 + 4 + 3 * 128 + 1);
+    QCOMPARE(lines.first(), QString("# Auslesen: COM1"));
+    QCOMPARE(lines.last(), QString("# Daten erfolgreich gelesen"));
+    const QRegularExpression byteLine("^(\\d+) (TX|RX) ([0-9A-F]{2}) COM1$");
+    QStringList traffic;
+    qint64 previous = 0;
+    for (const QString &line : lines.mid(1, lines.size() - 2)) {
+        const QRegularExpressionMatch match = byteLine.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        QVERIFY(match.captured(1).toLongLong() >= previous);
+        previous = match.captured(1).toLongLong();
+        traffic << match.captured(2) + ' ' + match.captured(3);
+    }
+    QCOMPARE(traffic.mid(0, 7),
+             (QStringList{"TX 00", "TX 00", "TX 00", "TX 00", "TX E3", "TX 00", "RX 03"}));
+    QCOMPARE(traffic.mid(7, 3), (QStringList{"TX E3", "TX 01", "RX 28"}));
+
+    // A failing exchange ends with what was awaited.
+    script.faults.silent = true;
+    Window silent(script);
+    QTest::mouseClick(silent.u().LeseButton, Qt::LeftButton);
+    QVERIFY(silent.finished.wait(kWaitMs));
+    QCOMPARE(silent.logLines().last(),
+             QString("# Übertragungsfehler bei Byte 0: keine Antwort auf E3 00"));
+}
+
+void TestSafety::trafficWindow()
+{
+    FakePort::Script script;
+    script.cells = pattern(3);
+    Window w(script);
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kWaitMs));
+
+    w.form.trafficItem()->trigger();
+    TrafficWindow *view = w.form.trafficWindow();
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->windowTitle(), QString("Protokoll"));
+    QCOMPARE(view->shownText(), w.form.trafficLog().text());
+    auto *text = view->findChild<QPlainTextEdit *>("text");
+    QVERIFY(text && text->isReadOnly());
+    QVERIFY(QFontInfo(text->font()).fixedPitch());
+    // About 80 by 25 characters.
+    const QFontMetrics metrics(text->font());
+    QVERIFY(text->width() >= 78 * metrics.horizontalAdvance('0'));
+    QVERIFY(text->height() >= 24 * metrics.lineSpacing());
+
+    // Follows a new exchange live, without taking the focus from the main window.
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kWaitMs));
+    QCOMPARE(view->shownText(), w.form.trafficLog().text());
+    QCOMPARE(QApplication::activeWindow(), &w.form);
+
+    // Saved as shown, byte for byte, in UTF-8.
+    const QString target = w.dir.filePath("protokoll.txt");
+    view->setSaveAsker([&](QWidget *, const QString &current) -> std::optional<QString> {
+        if (current != "protokoll.txt")
+            return std::nullopt;
+        return target;
+    });
+    w.form.trafficLog().append("# Prüfung: ä");
+    view->findChild<QPushButton *>("SaveButton")->click();
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QCOMPARE(bytes, view->shownText().toUtf8());
+    QVERIFY(bytes.endsWith("# Pr\xC3\xBC"
+                           "fung: \xC3\xA4\n"));
+
+    // Closed and opened again: the same lines. "Leeren" empties the view, nothing else.
+    view->close();
+    w.form.trafficItem()->trigger();
+    QCOMPARE(w.form.trafficWindow(), view);
+    QCOMPARE(view->shownText(), w.form.trafficLog().text());
+    const int logged = w.form.MM.size();
+    view->findChild<QPushButton *>("ClearButton")->click();
+    QCOMPARE(view->shownText(), QString());
+    QCOMPARE(w.form.MM.size(), logged);
+}
+
+void TestSafety::trafficLogKeepsNewestLines()
+{
+    TrafficLog log;
+    QSignalSpy reset(&log, &TrafficLog::reset);
+    for (int i = 0; i < TrafficLog::kCapacity + 1; ++i)
+        log.append(QString::number(i));
+
+    // A twentieth dropped at once, with one line saying so.
+    const QStringList lines = log.lines();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(lines.first(), QString("# 5000 ältere Zeilen verworfen"));
+    QCOMPARE(lines.size(), 1 + 95'001);
+    QCOMPARE(lines.at(1), QString("5000"));
+    QCOMPARE(lines.last(), QString("100000"));
+    QVERIFY(lines.size() - 1 <= TrafficLog::kCapacity);
+}
+
+QTEST_MAIN(TestSafety)
+#include "tst_safety.moc"
