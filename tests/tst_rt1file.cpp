@@ -1,4 +1,5 @@
 #include "AsNobody.h"
+#include "Backups.h"
 #include "ConfigImage.h"
 #include "Cp1252.h"
 #include "PipeRescue.h"
@@ -132,6 +133,9 @@ class TestRt1File : public QObject
 {
     Q_OBJECT
 private slots:
+    void backupNames_data();
+    void backupNames();
+    void backupsKeepTheNewest();
     void cp1252RoundTripsEveryByte();
     void cp1252Characters_data();
     void cp1252Characters();
@@ -705,6 +709,69 @@ void TestRt1File::saveAsAnotherUser()
     // No temporary file stays behind.
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("config.rt1")});
+}
+
+void TestRt1File::backupNames_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("COM1") << "COM1"
+                          << "2026-12-14_09-05-07_COM1.rt1";
+    QTest::newRow("device file") << "/dev/ttyUSB0"
+                                 << "2026-12-14_09-05-07_ttyUSB0.rt1";
+    QTest::newRow("stable name") << "/dev/serial/by-id/usb-FTDI_FT232R_A10K:3-if00"
+                                 << "2026-12-14_09-05-07_usb-FTDI_FT232R_A10K_3-if00.rt1";
+    QTest::newRow("blank and colon") << "COM 5:"
+                                     << "2026-12-14_09-05-07_COM_5_.rt1";
+}
+
+void TestRt1File::backupNames()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 5, 7));
+    const QString path = rt1::backupPath(dir.path(), port, when);
+    QCOMPARE(path, dir.filePath(name));
+    // A second backup in the same second gets a name of its own.
+    QVERIFY(writeAll(path, "x"));
+    QCOMPARE(rt1::backupPath(dir.path(), port, when), dir.filePath(name.chopped(4) + "_2.rt1"));
+}
+
+void TestRt1File::backupsKeepTheNewest()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("backups");
+    QVERIFY(QDir().mkpath(folder));
+    // Twenty older backups, and files of the user's own that only look alike.
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(writeAll(QStringLiteral("%1/2026-01-01_00-00-%2_COM1.rt1")
+                             .arg(folder)
+                             .arg(i, 2, 10, QLatin1Char('0')),
+                         "x"));
+    QVERIFY(writeAll(folder + "/anlage.rt1", "x"));
+    QVERIFY(writeAll(folder + "/2026-01-01_notes.txt", "x"));
+    const CellImage cells = patternImage(3, 7);
+
+    const QString path =
+        rt1::backupPath(folder, "COM2", QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QCOMPARE(rt1::writeBackup(path, cells, "COM2"), QString());
+
+    const QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(left.size(), 22);
+    QVERIFY(!left.contains("2026-01-01_00-00-00_COM1.rt1"));
+    QVERIFY(left.contains("2026-01-01_00-00-01_COM1.rt1"));
+    QVERIFY(left.contains("anlage.rt1") && left.contains("2026-01-01_notes.txt"));
+    const rt1::LoadResult loaded = rt1::loadFile(path);
+    QVERIFY(loaded.ok);
+    QCOMPARE(loaded.cells, cells);
+    QCOMPARE(loaded.portName, QString("COM2"));
+
+    // A folder that cannot be made: the reason, and nothing written.
+    QVERIFY(writeAll(dir.filePath("plain"), "x"));
+    const QString blocked = dir.filePath("plain/backups/a.rt1");
+    QCOMPARE(rt1::writeBackup(blocked, cells, "COM2"),
+             QString("Ordner %1 kann nicht angelegt werden").arg(dir.filePath("plain/backups")));
 }
 
 QTEST_GUILESS_MAIN(TestRt1File)
