@@ -8,6 +8,7 @@
 #include "MakerSettings.h"
 #include "NumberFields.h"
 #include "RS232.h"
+#include "StatusLine.h"
 #include "Thelpform.h"
 
 #include <QComboBox>

@@ -31,6 +31,7 @@ namespace zarvik {
 class BytePort;
 class Exchange;
 class SafeProgramming;
+class StatusLine;
 class TrafficLog;
 class TrafficWindow;
 struct Outcome;
@@ -279,9 +280,7 @@ private:
     // Times in the traffic log count from here, about the program's start.
     std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
 
-    QString m_infoText;               // the status text as given
-    QString m_infoShown;              // what `info` shows for it
-    QRect m_infoHome;                 // the label's one-line place
+    std::unique_ptr<zarvik::StatusLine> m_status; // the status line `info`
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
 
     void setupPortMenu();

@@ -9,12 +9,10 @@
 #include "PortResult.h"
 #include "SafeProgramming.h"
 #include "StatusColours.h"
+#include "StatusLine.h"
 
 #include <QColor>
-#include <QFontMetrics>
 #include <QMessageBox>
-
-#include <algorithm>
 
 using zarvik::Exchange;
 using zarvik::Outcome;
@@ -22,36 +20,10 @@ using zarvik::Outcome;
 using zarvik::kErrorColour;
 using zarvik::kResultColour;
 
-namespace {
-// A text too wide for one line, split at the blank that balances the two lines best
-// while the first one fits; a second line that is still too wide is elided in the
-// middle. Without any fitting blank, the whole text is elided onto one line.
-QString twoLines(const QString &text, const QFontMetrics &metrics, int width)
-{
-    int split = -1;
-    int widest = 0;
-    for (int at = text.indexOf(QLatin1Char(' '), 1); at > 0;
-         at = text.indexOf(QLatin1Char(' '), at + 1)) {
-        const int first = metrics.horizontalAdvance(text.left(at));
-        if (first > width)
-            break;
-        const int lineWidth = std::max(first, metrics.horizontalAdvance(text.mid(at + 1)));
-        if (split < 0 || lineWidth < widest) {
-            split = at;
-            widest = lineWidth;
-        }
-    }
-    if (split < 0)
-        return metrics.elidedText(text, Qt::ElideMiddle, width);
-    return text.left(split) + QLatin1Char('\n') +
-           metrics.elidedText(text.mid(split + 1), Qt::ElideMiddle, width);
-}
-} // namespace
-
 void TForm1::setupExchange()
 {
     Ui::TForm1 &u = *ui;
-    m_infoHome = u.info->geometry();
+    m_status = std::make_unique<zarvik::StatusLine>(u.info);
     connect(u.LeseButton, &QPushButton::clicked, this, &TForm1::LeseButtonClick);
     connect(u.Datenempfangen1, &QAction::triggered, this, &TForm1::LeseButtonClick);
     connect(u.ProgButton, &QPushButton::clicked, this, &TForm1::ProgButtonClick);
@@ -184,43 +156,12 @@ void TForm1::choosePort(QAction *item, const QString &name)
 
 void TForm1::showStatus(const QString &text, const QColor &colour, const QString &detail)
 {
-    QLabel *label = ui->info;
-    const QFontMetrics metrics = label->fontMetrics();
-    const int width = m_infoHome.width();
-    QString shown = text;
-    QRect place = m_infoHome;
-    if (metrics.horizontalAdvance(text) > width) {
-        shown = twoLines(text, metrics, width);
-        if (shown.contains(QLatin1Char('\n'))) {
-            // Grow upwards into the empty band above: the bottom edge stays where the
-            // buttons expect it.
-            const int height = 2 * metrics.lineSpacing() + 2;
-            place.setTop(m_infoHome.bottom() + 1 - height);
-        }
-    }
-    label->setGeometry(place);
-    m_infoText = text;
-    m_infoShown = shown;
-    label->setText(shown);
-
-    const bool whole = QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')) == text;
-    QString tip = detail;
-    if (!whole)
-        tip = detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail;
-    label->setToolTip(tip);
-
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
+    m_status->show(text, colour, detail);
 }
 
 QString TForm1::infoText() const
 {
-    // Someone may have written the label directly since; then it holds the whole text.
-    const QString current = ui->info->text();
-    return current == m_infoShown ? m_infoText : current;
+    return m_status->text();
 }
 
 void TForm1::showErrorBox(const QString &text)

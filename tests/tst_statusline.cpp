@@ -1,0 +1,95 @@
+// The status line on its own: one line, two lines grown upwards, elided with the whole
+// text in the tool tip, and its colour.
+#include "StatusLine.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using zarvik::StatusLine;
+
+class TestStatusLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void colourAndDirectWrites();
+};
+
+namespace {
+const QRect kHome(0, 29, 360, 16);
+
+// A label as the window has it: 360 pixels wide, bold.
+std::unique_ptr<QLabel> makeLabel()
+{
+    auto label = std::make_unique<QLabel>();
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setGeometry(kHome);
+    return label;
+}
+} // namespace
+
+void TestStatusLine::layout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short") << "Daten erfolgreich gelesen" << 1 << false;
+    QTest::newRow("two lines")
+        << " Schnittstelle /dev/ttyUSB0 kann nicht geöffnet werden: Zugriff verweigert (Gruppe "
+           "dialout nötig)"
+        << 2 << false;
+    QTest::newRow("too long for two")
+        << " Schnittstelle /dev/" + QString(200, 'x') + " kann nicht geöffnet werden: belegt" << 2
+        << true;
+    QTest::newRow("one long word") << QString(120, 'w') << 1 << true;
+}
+
+void TestStatusLine::layout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(bool, elided);
+    const auto label = makeLabel();
+    StatusLine status(label.get());
+    const QString detail = QStringLiteral("Ein anderes Programm benutzt die Schnittstelle.");
+
+    status.show(text, Qt::red, detail);
+
+    QCOMPARE(status.text(), text);
+    const QStringList shown = label->text().split('\n');
+    QCOMPARE(shown.size(), lines);
+    for (const QString &line : shown)
+        QVERIFY(label->fontMetrics().horizontalAdvance(line) <= kHome.width());
+    QCOMPARE(label->geometry().bottom(), kHome.bottom());
+    if (lines == 2)
+        QVERIFY(label->height() >= 2 * label->fontMetrics().lineSpacing());
+    else
+        QCOMPARE(label->geometry(), kHome);
+    QCOMPARE(shown.last().contains(QChar(0x2026)), elided);
+    QCOMPARE(label->toolTip(), elided ? text + "\n\n" + detail : detail);
+
+    // The next text has the one-line place back.
+    status.show(QString());
+    QCOMPARE(label->geometry(), kHome);
+    QCOMPARE(label->toolTip(), QString());
+}
+
+void TestStatusLine::colourAndDirectWrites()
+{
+    const auto label = makeLabel();
+    StatusLine status(label.get());
+    status.show("Fehler", QColor(0xFF, 0x00, 0x00));
+    QCOMPARE(status.colour(), QColor(0xFF, 0x00, 0x00));
+    status.show(QString()); // a start empties the line and keeps the colour
+    QCOMPARE(status.colour(), QColor(0xFF, 0x00, 0x00));
+    status.show("gut", QColor(0x00, 0x00, 0x00));
+    QCOMPARE(status.colour(), QColor(0x00, 0x00, 0x00));
+    label->setText("von anderswo");
+    QCOMPARE(status.text(), QString("von anderswo"));
+}
+
+QTEST_MAIN(TestStatusLine)
+#include "tst_statusline.moc"
