@@ -46,6 +46,8 @@ public:
     void failNextRead() { m_failNextRead = true; }
     // The port goes away now.
     void lose();
+    // Opening fails from now on (nothing: opens again).
+    void setRefuseOpen(std::optional<zarvik::PortError> error) { m_script.refuseOpen = error; }
     // The device holds this value in a cell from now on.
     void setCell(int cell, std::uint8_t value) { m_device.cells[std::size_t(cell)] = value; }
 

@@ -6,6 +6,7 @@
 #include "Exchange.h"
 #include "FakePort.h"
 #include "Gauge.h"
+#include "PortMenu.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
 #include "TForm1.h"
@@ -433,7 +434,7 @@ void TestMainExchange::portChoiceAfterExchange()
     QVERIFY(w.form.RS232->isOpen());
 
     const QString name = reopens ? other.terminalPath() : kMissingPort;
-    w.form.choosePort(w.u().COM41, name);
+    w.form.portMenu().choose(w.u().COM41, name);
 
     QCOMPARE(w.form.RS232->port(), name);
     QCOMPARE(w.form.statusPanelText(0), name);

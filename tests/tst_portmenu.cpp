@@ -2,6 +2,8 @@
 // chosen like the four port items.
 #include "Appearance.h"
 #include "ConfigImage.h"
+#include "FakePort.h"
+#include "PortMenu.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
 #include "TForm1.h"
@@ -18,7 +20,7 @@ using namespace zarvik;
 namespace {
 QAction *entryFor(const TForm1 &form, const QString &name)
 {
-    const auto entries = form.morePortsMenu()->actions();
+    const auto entries = form.portMenu().moreMenu()->actions();
     for (QAction *entry : entries) {
         if (entry->data().toString() == name)
             return entry;
@@ -35,7 +37,7 @@ QString checkedName(const TForm1 &form)
 
 void openMenu(const TForm1 &form)
 {
-    emit form.morePortsMenu()->aboutToShow();
+    emit form.portMenu().moreMenu()->aboutToShow();
 }
 } // namespace
 
@@ -49,6 +51,8 @@ private slots:
     void stableNameIsListedChosenAndUsed();
     void otherAsksForAName();
     void cancelledOtherKeepsTheMark();
+    void choiceOnItsOwn_data();
+    void choiceOnItsOwn();
 };
 
 void TestPortMenu::initTestCase()
@@ -62,10 +66,10 @@ void TestPortMenu::menuFollowsThePortItems()
     const auto items = form.form()->MKommunikation->actions();
     const qsizetype after = items.indexOf(form.form()->COM41) + 1;
     QVERIFY(after > 0 && after < items.size());
-    QCOMPARE(items.at(after)->menu(), form.morePortsMenu());
-    QCOMPARE(form.morePortsMenu()->title(), QStringLiteral("&Weitere Schnittstellen"));
+    QCOMPARE(items.at(after)->menu(), form.portMenu().moreMenu());
+    QCOMPARE(form.portMenu().moreMenu()->title(), QStringLiteral("&Weitere Schnittstellen"));
     openMenu(form);
-    QAction *other = form.morePortsMenu()->actions().last();
+    QAction *other = form.portMenu().moreMenu()->actions().last();
     QCOMPARE(other->text(), QStringLiteral("&Andere…"));
     QVERIFY(other->actionGroup() == form.form()->PortGroup);
     QVERIFY(form.form()->COM11->isChecked());
@@ -83,7 +87,7 @@ void TestPortMenu::stableNameIsListedChosenAndUsed()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
 
     TForm1 form;
-    form.setStableNameFolder(byId.path());
+    form.portMenu().setStableNameFolder(byId.path());
     openMenu(form);
     QAction *entry = entryFor(form, stable);
     QVERIFY(entry);
@@ -118,12 +122,12 @@ void TestPortMenu::otherAsksForAName()
 {
     TForm1 form;
     QString offered;
-    form.setPortNameAsker([&](QWidget *, const QString &current) -> std::optional<QString> {
+    form.portMenu().setNameAsker([&](QWidget *, const QString &current) -> std::optional<QString> {
         offered = current;
         return QStringLiteral("/dev/zarvik-elsewhere");
     });
     openMenu(form);
-    QAction *other = form.morePortsMenu()->actions().last();
+    QAction *other = form.portMenu().moreMenu()->actions().last();
     other->trigger();
     QCOMPARE(offered, QStringLiteral("COM1"));
     QCOMPARE(form.RS232->port(), QStringLiteral("/dev/zarvik-elsewhere"));
@@ -137,12 +141,59 @@ void TestPortMenu::otherAsksForAName()
 void TestPortMenu::cancelledOtherKeepsTheMark()
 {
     TForm1 form;
-    form.setPortNameAsker([](QWidget *, const QString &) { return std::optional<QString>(); });
+    form.portMenu().setNameAsker(
+        [](QWidget *, const QString &) { return std::optional<QString>(); });
     form.form()->COM31->trigger();
     openMenu(form);
-    form.morePortsMenu()->actions().last()->trigger();
+    form.portMenu().moreMenu()->actions().last()->trigger();
     QCOMPARE(checkedName(form), QStringLiteral("COM31|"));
     QCOMPARE(form.RS232->port(), QStringLiteral("COM3"));
+}
+
+void TestPortMenu::choiceOnItsOwn_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("closed: only the name") << false << false << "";
+    QTest::newRow("open: reopened") << true << false << "";
+    QTest::newRow("open, new name refused")
+        << true << true << QString("Unable to open com port (Error: %1)").arg(ENOENT);
+}
+
+void TestPortMenu::choiceOnItsOwn()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, refused);
+    QFETCH(QString, failure);
+    QMenu menu;
+    QActionGroup group(&menu);
+    QList<QAction *> items;
+    for (const char *text : {"COM&1", "COM&2"}) {
+        items << menu.addAction(text);
+        items.last()->setCheckable(true);
+        group.addAction(items.last());
+    }
+    items.first()->setChecked(true);
+    FakePort port;
+    if (open)
+        QVERIFY(port.open().ok());
+    port.setRefuseOpen(refused ? std::optional(PortError::NotFound) : std::nullopt);
+    PortMenu ports(&menu, &group, port, nullptr);
+    QSignalSpy changed(&ports, &PortMenu::portChanged);
+    QSignalSpy failed(&ports, &PortMenu::reopenFailed);
+
+    ports.choose(items.last(), "COM2");
+
+    QCOMPARE(port.port(), QString("COM2"));
+    QVERIFY(items.last()->isChecked() && !items.first()->isChecked());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(port.isOpen(), open && !refused);
+    QCOMPARE(port.opens(), open ? (refused ? 1 : 2) : 0);
+    QCOMPARE(failed.count(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty())
+        QCOMPARE(failed.first().first().toString(), failure);
+    QCOMPARE(menu.actions().last()->menu(), ports.moreMenu());
 }
 
 QTEST_MAIN(TestPortMenu)

@@ -30,6 +30,7 @@ class Thelpform;
 namespace zarvik {
 class BytePort;
 class Exchange;
+class PortMenu;
 class SafeProgramming;
 class StatusLine;
 class TrafficLog;
@@ -214,32 +215,14 @@ public:
         return m_trafficWindow;
     }
     void Protokoll1Click();
-    // The port menu: "COM1".."COM4".
+    // The port menu: "COM1".."COM4"; the rest of the choice is the port menu's.
     void COM11Click();
     void COM21Click();
     void COM31Click();
     void COM41Click();
-    // What the four port items do, for any name: mark the item, set the name (an open
-    // port is reopened at once; a failure shows "Unable to open com port (Error: N)" in a
-    // message box, keeps the name and the mark and leaves the port closed), refresh.
-    void choosePort(QAction *item, const QString &name);
-
-    // "&Weitere Schnittstellen": the serial ports found right now (system names with what
-    // the system tells about them, then the stable names of adapters) and "&Andere…",
-    // which asks for any name. Choosing one works like the four port items. The list is
-    // read anew each time the menu opens.
-    using PortNameAsker =
-        std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
-    void setPortNameAsker(PortNameAsker asker); // tests answer instead of a person
-    void setStableNameFolder(const QString &folder)
+    zarvik::PortMenu &portMenu() const
     {
-        m_stableNameFolder = folder;
-    }
-    void fillMorePorts();
-    void Andere1Click();
-    QMenu *morePortsMenu() const
-    {
-        return m_morePorts;
+        return *m_portMenu;
     }
 
     // Writes the status line `info`: text, colour (an invalid colour keeps the current
@@ -281,18 +264,9 @@ private:
     std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
 
     std::unique_ptr<zarvik::StatusLine> m_status; // the status line `info`
-    QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
+    QWidget *m_parkedFocus = nullptr;             // the start button that had the focus when locked
 
-    void setupPortMenu();
-    void chooseMorePort(QAction *entry);
-    static std::optional<QString> askPortNameDialog(QWidget *parent, const QString &current);
-
-    QMenu *m_morePorts = nullptr;
-    QAction *m_otherPort = nullptr;
-    QPointer<QAction> m_checkedBefore; // the mark before "Andere…" was chosen
-    QString m_markedName;              // the name last chosen in this menu
-    QString m_stableNameFolder = QString::fromLatin1(zarvik::kByIdFolder);
-    PortNameAsker m_askPortName = &TForm1::askPortNameDialog;
+    zarvik::PortMenu *m_portMenu = nullptr; // child of the Kommunikation menu
 
 public:
     // ---- configuration files ----------------------------------------------------------

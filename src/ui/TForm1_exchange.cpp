@@ -6,6 +6,7 @@
 #include "Beep.h"
 #include "BytePort.h"
 #include "Exchange.h"
+#include "PortMenu.h"
 #include "PortResult.h"
 #include "SafeProgramming.h"
 #include "StatusColours.h"
@@ -28,7 +29,10 @@ void TForm1::setupExchange()
     connect(u.Datenempfangen1, &QAction::triggered, this, &TForm1::LeseButtonClick);
     connect(u.ProgButton, &QPushButton::clicked, this, &TForm1::ProgButtonClick);
     connect(u.Datensenden1, &QAction::triggered, this, &TForm1::ProgButtonClick);
-    setupPortMenu();
+    m_portMenu = new zarvik::PortMenu(u.MKommunikation, u.PortGroup, *RS232, this);
+    // Refreshed also after a failed reopen, so that the status bar names the port now set.
+    connect(m_portMenu, &zarvik::PortMenu::portChanged, this, &TForm1::showdata);
+    connect(m_portMenu, &zarvik::PortMenu::reopenFailed, this, &TForm1::showErrorBox);
     connect(u.COM11, &QAction::triggered, this, &TForm1::COM11Click);
     connect(u.COM21, &QAction::triggered, this, &TForm1::COM21Click);
     connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);
@@ -126,32 +130,22 @@ void TForm1::shutDown()
 
 void TForm1::COM11Click()
 {
-    choosePort(ui->COM11, QStringLiteral("COM1"));
+    m_portMenu->choose(ui->COM11, QStringLiteral("COM1"));
 }
 
 void TForm1::COM21Click()
 {
-    choosePort(ui->COM21, QStringLiteral("COM2"));
+    m_portMenu->choose(ui->COM21, QStringLiteral("COM2"));
 }
 
 void TForm1::COM31Click()
 {
-    choosePort(ui->COM31, QStringLiteral("COM3"));
+    m_portMenu->choose(ui->COM31, QStringLiteral("COM3"));
 }
 
 void TForm1::COM41Click()
 {
-    choosePort(ui->COM41, QStringLiteral("COM4"));
-}
-
-void TForm1::choosePort(QAction *item, const QString &name)
-{
-    item->setChecked(true); // the exclusive group takes the mark off the others
-    const zarvik::PortResult result = RS232->setPort(name);
-    // Refresh also after a failed reopen, so the status bar names the port now set.
-    showdata();
-    if (!result.ok())
-        showErrorBox(result.message);
+    m_portMenu->choose(ui->COM41, QStringLiteral("COM4"));
 }
 
 void TForm1::showStatus(const QString &text, const QColor &colour, const QString &detail)
