@@ -82,6 +82,8 @@ private slots:
     void enterCommitsAndSelects();
     void clickSelectsWholeText_data();
     void clickSelectsWholeText();
+    void focusEnterSelects_data();
+    void focusEnterSelects();
     void refreshReplacesUncommittedText();
     void menuKeepsUncommittedText();
     void reportIntervalSetsRetryCount_data();
@@ -216,6 +218,38 @@ void TestEditing::clickSelectsWholeText()
     else
         QTest::mouseClick(edit, Qt::LeftButton, {}, inText);
     QVERIFY(wholeTextSelected(edit));
+}
+
+void TestEditing::focusEnterSelects_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("selects");
+    QTest::newRow("Adr_self") << "Adr_self" << true;
+    QTest::newRow("Testzyklus") << "Testzyklus" << true;
+    // The factory settings select on a click only.
+    QTest::newRow("timeoutprot") << "timeoutprot" << false;
+    QTest::newRow("repeattime") << "repeattime" << false;
+    QTest::newRow("repeatcnt") << "repeatcnt" << false;
+}
+
+void TestEditing::focusEnterSelects()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, selects);
+    Window w;
+    w.setCells({{cell::kFlags, 7}});
+    // The factory panel is hidden in both modes; shown here so its fields can take the focus.
+    w.u.Psys->show();
+    w.u.WerkPanel->show();
+    QLineEdit *edit = w.field(field);
+    QVERIFY(edit->isVisible());
+    w.u.LeseButton->setFocus(Qt::OtherFocusReason);
+
+    // Not by Tab: there the field's own behaviour selects the text anyway.
+    edit->setFocus(Qt::OtherFocusReason);
+
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(wholeTextSelected(edit), selects);
 }
 
 void TestEditing::refreshReplacesUncommittedText()

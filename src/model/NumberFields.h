@@ -18,6 +18,11 @@ struct NumberField
     int cell;         // the cell, or the low cell of a pair
     bool pair;        // 16-bit little-endian pair
     Rule rule = Rule::None;
+    // Entering the field with the keyboard selects its text; the factory settings select
+    // on a click only.
+    bool selectOnFocusEnter = true;
+    // A double-click selects the whole text too.
+    bool selectOnDoubleClick = false;
 
     int digits() const { return pair ? 5 : 3; }
     std::int64_t maximum() const { return pair ? 65535 : 255; }

@@ -6,6 +6,7 @@
 #include "CellMeanings.h"
 #include "Exchange.h"
 #include "MakerSettings.h"
+#include "NumberFieldEditor.h"
 #include "NumberFields.h"
 #include "RS232.h"
 #include "StatusLine.h"
@@ -40,12 +41,6 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     ui->setupUi(this);
     setupFrame();
     setupAppearance();
-
-    for (const zarvik::NumberField &field : zarvik::numberFields()) {
-        auto *edit = findChild<QLineEdit *>(QLatin1String(field.name));
-        Q_ASSERT(edit);
-        m_numberEdits.push_back(edit);
-    }
 
     // A blank spacer entry on the menu bar; a form file cannot hold a text of blanks only.
     ui->N2->setText(QStringLiteral(" "));

@@ -30,6 +30,7 @@ class Thelpform;
 namespace zarvik {
 class BytePort;
 class Exchange;
+class NumberFieldEditor;
 class PortMenu;
 class SafeProgramming;
 class StatusLine;
@@ -97,38 +98,7 @@ public:
 
     // ---- field editing ----------------------------------------------------------------
     // Every editing action changes EDATA and ends with showdata(); the status line is
-    // never touched. Number fields share one implementation driven by the number-field
-    // table: a commit reads the text with checkin() (bad input is clamped with one beep),
-    // stores it into the field's cell or little-endian pair with the field's dependent
-    // rule, and refreshes. A field commits when the focus moves from it to another control
-    // of this window and when Enter is released in it; a click or entering it selects the
-    // whole text. `field` is the field's object name.
-    void numberFieldClick(const char *field);
-    void numberFieldExit(const char *field);
-    // Key 13 (Return or keypad Enter) commits and then selects the whole text.
-    void numberFieldKeyUp(const char *field, quint16 &Key, Qt::KeyboardModifiers Shift);
-
-    // The handlers of each number field by name, e.g. Adr_selfClick, Adr_selfExit,
-    // Adr_selfKeyUp.
-    // clang-format off
-#define ZARVIK_NUMBER_FIELD_HANDLERS(f)                                                            \
-    void f##Click() { numberFieldClick(#f); }                                                      \
-    void f##Exit() { numberFieldExit(#f); }                                                        \
-    void f##KeyUp(quint16 &Key, Qt::KeyboardModifiers Shift) { numberFieldKeyUp(#f, Key, Shift); }
-    ZARVIK_NUMBER_FIELD_HANDLERS(Adr_self)
-    ZARVIK_NUMBER_FIELD_HANDLERS(AdrRx)
-    ZARVIK_NUMBER_FIELD_HANDLERS(Adr_fremd1)
-    ZARVIK_NUMBER_FIELD_HANDLERS(timeoutprot)
-    ZARVIK_NUMBER_FIELD_HANDLERS(repeattime)
-    ZARVIK_NUMBER_FIELD_HANDLERS(repeatcnt)
-    ZARVIK_NUMBER_FIELD_HANDLERS(Testzyklus)
-    ZARVIK_NUMBER_FIELD_HANDLERS(timeoutBC)
-    ZARVIK_NUMBER_FIELD_HANDLERS(timeoutAB)
-    ZARVIK_NUMBER_FIELD_HANDLERS(burst)
-    ZARVIK_NUMBER_FIELD_HANDLERS(TimerR1)
-    ZARVIK_NUMBER_FIELD_HANDLERS(timerR2)
-#undef ZARVIK_NUMBER_FIELD_HANDLERS
-    // clang-format on
+    // never touched. The number fields are zarvik::NumberFieldEditor's.
 
     // Check boxes: cell 9 bit 0, 1 and 2, set while checked.
     void CBtransmitClick();
@@ -159,10 +129,9 @@ private:
     void flagBoxClick(QAbstractButton *box, std::uint8_t flag);
     void relayBitClick(int cellIndex, std::uint8_t mask, bool on);
     void relayListChange(QComboBox *list, int cellIndex);
-    QLineEdit *numberEdit(const char *field) const;
-    // Turns the number fields' events into their handlers. Owned here rather than by Qt
-    // parenthood so that it is gone before the window's destruction moves the focus.
-    std::unique_ptr<QObject> m_numberFieldEvents;
+    // The number fields. Owned here rather than by Qt parenthood so that it is gone before
+    // the window's destruction moves the focus.
+    std::unique_ptr<zarvik::NumberFieldEditor> m_numberFields;
 
 public:
     // ---- device exchange and port -----------------------------------------------------
@@ -187,43 +156,22 @@ public:
     // safe. "Nach dem Programmieren prüfen": a programming that succeeded is followed by a
     // read-back compared with the image. Neither changes the image or the display; both
     // are off at every start. "Protokoll…" shows the line traffic of this run.
-    QAction *backupBeforeItem() const
-    {
-        return m_backupBefore;
-    }
-    QAction *checkAfterItem() const
-    {
-        return m_checkAfter;
-    }
-    QAction *trafficItem() const
-    {
-        return m_trafficItem;
-    }
+    QAction *backupBeforeItem() const { return m_backupBefore; }
+    QAction *checkAfterItem() const { return m_checkAfter; }
+    QAction *trafficItem() const { return m_trafficItem; }
     // Where the backups go (the user's data folder, "backups").
     QString backupFolder() const;
-    void setBackupFolder(const QString &folder)
-    {
-        m_backupFolder = folder;
-    }
-    zarvik::TrafficLog &trafficLog() const
-    {
-        return *m_trafficLog;
-    }
+    void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
+    zarvik::TrafficLog &trafficLog() const { return *m_trafficLog; }
     // Null until "Protokoll…" was first chosen.
-    zarvik::TrafficWindow *trafficWindow() const
-    {
-        return m_trafficWindow;
-    }
+    zarvik::TrafficWindow *trafficWindow() const { return m_trafficWindow; }
     void Protokoll1Click();
     // The port menu: "COM1".."COM4"; the rest of the choice is the port menu's.
     void COM11Click();
     void COM21Click();
     void COM31Click();
     void COM41Click();
-    zarvik::PortMenu &portMenu() const
-    {
-        return *m_portMenu;
-    }
+    zarvik::PortMenu &portMenu() const { return *m_portMenu; }
 
     // Writes the status line `info`: text, colour (an invalid colour keeps the current
     // one) and a longer explanation shown as its tool tip. A text wider than the label
@@ -292,10 +240,7 @@ public:
     // Replaces the platform's dialogs, e.g. by a test's answers.
     void setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs);
     // File name held by the save dialog ("default.rt1" at start).
-    QString saveDialogFileName() const
-    {
-        return m_saveDialogFileName;
-    }
+    QString saveDialogFileName() const { return m_saveDialogFileName; }
 
 private:
     // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
@@ -323,7 +268,6 @@ private:
     struct RelayControls
     {
         int cell;
-        const char *onTimeField;
         QComboBox *behaviour;
         QRadioButton *momentary;
         QRadioButton *timer;
@@ -336,7 +280,6 @@ private:
     // Makes the window, and none of its controls, the target of drops.
     void setupDrop();
     void setupAppearance();
-    void writeNumberField(const char *name);
     void showNormalMode();
     void showBroadcastMode();
     void showRelayFunction(const RelayControls &relay);
@@ -344,8 +287,6 @@ private:
     RelayControls relayControls(int relay) const;
 
     std::unique_ptr<Ui::TForm1> ui;
-    // One entry per row of zarvik::numberFields(), in the same order.
-    std::vector<QLineEdit *> m_numberEdits;
     Thelpform *m_helpForm = nullptr;
     QString m_openDialogFileName;
     // The mode the last refresh showed; the window starts in normal mode.

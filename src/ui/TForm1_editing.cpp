@@ -2,116 +2,18 @@
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
-#include "NumberFields.h"
-#include "NumberReader.h"
+#include "NumberFieldEditor.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-
-#include <cstring>
 #include <initializer_list>
 
 using namespace zarvik;
-
-namespace {
-// Key code of Return and keypad Enter as the KeyUp handlers receive it.
-constexpr quint16 kKeyReturn = 13;
-
-// The factory fields select their text on a click only, not when the focus enters.
-bool selectsOnFocusEnter(const QString &field)
-{
-    return field != QLatin1String("timeoutprot") && field != QLatin1String("repeattime") &&
-           field != QLatin1String("repeatcnt");
-}
-
-// Focus that moves to the menu bar (Alt), a popup (a menu) or another window stays with
-// the field as far as the window is concerned: no commit on leaving, no selection on
-// coming back. Only moving to another control of the window leaves a field.
-bool withinWindow(Qt::FocusReason reason)
-{
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-           reason != Qt::MenuBarFocusReason;
-}
-
-// Turns the low-level events of the number fields into their Click, Exit and KeyUp
-// handlers. Each event is first handled by the field itself, so that a click's cursor
-// placement or a focus change is complete before the handler selects or commits.
-class NumberFieldEvents : public QObject
-{
-public:
-    explicit NumberFieldEvents(TForm1 *form) : m_form(form) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QByteArray name = watched->objectName().toLatin1();
-        switch (event->type()) {
-        case QEvent::FocusIn: {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (!withinWindow(reason) || !selectsOnFocusEnter(watched->objectName()))
-                return false;
-            deliver(watched, event);
-            m_form->numberFieldClick(name.constData());
-            return true;
-        }
-        case QEvent::FocusOut: {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            deliver(watched, event);
-            // A field hidden by a refresh loses the focus too; its text was just written
-            // from the image by that refresh, so there is nothing to commit.
-            if (withinWindow(reason) && static_cast<QWidget *>(watched)->isVisible())
-                m_form->numberFieldExit(name.constData());
-            return true;
-        }
-        case QEvent::MouseButtonRelease:
-            // The field places the cursor on press and release; select after both.
-            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-                return false;
-            deliver(watched, event);
-            m_form->numberFieldClick(name.constData());
-            return true;
-        case QEvent::MouseButtonDblClick:
-            if (watched->objectName() != QLatin1String("timeoutBC"))
-                return false;
-            deliver(watched, event);
-            m_form->numberFieldClick(name.constData());
-            return true;
-        case QEvent::KeyRelease: {
-            auto *keyEvent = static_cast<QKeyEvent *>(event);
-            if (keyEvent->isAutoRepeat())
-                return false;
-            deliver(watched, event);
-            const int key = keyEvent->key();
-            quint16 code = (key == Qt::Key_Return || key == Qt::Key_Enter) ? kKeyReturn
-                           : key <= 0xFFFF                                 ? quint16(key)
-                                                                           : 0;
-            m_form->numberFieldKeyUp(name.constData(), code, keyEvent->modifiers());
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    static void deliver(QObject *watched, QEvent *event)
-    {
-        // QWidget::event() is protected, QObject::event() is public.
-        static_cast<QObject *>(watched)->event(event);
-    }
-
-    TForm1 *m_form;
-};
-} // namespace
 
 void TForm1::setupEditing()
 {
     Ui::TForm1 &u = *ui;
 
-    m_numberFieldEvents = std::make_unique<NumberFieldEvents>(this);
-    for (QLineEdit *edit : m_numberEdits)
-        edit->installEventFilter(m_numberFieldEvents.get());
+    m_numberFields = std::make_unique<NumberFieldEditor>(this, EDATA);
+    connect(m_numberFields.get(), &NumberFieldEditor::committed, this, &TForm1::showdata);
 
     // clicked() comes from the user only (mouse, Space, arrow keys in a radio group); the
     // refresh sets check states with setChecked(), which must not run these actions.
@@ -147,40 +49,6 @@ void TForm1::setupEditing()
         tabStop(button->isChecked());
         connect(button, &QRadioButton::toggled, this, tabStop);
     }
-}
-
-QLineEdit *TForm1::numberEdit(const char *field) const
-{
-    const auto fields = numberFields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (std::strcmp(fields[i].name, field) == 0)
-            return m_numberEdits[i];
-    }
-    Q_ASSERT_X(false, "numberEdit", field);
-    return nullptr;
-}
-
-void TForm1::numberFieldClick(const char *field)
-{
-    numberEdit(field)->selectAll();
-}
-
-void TForm1::numberFieldExit(const char *field)
-{
-    const NumberField *entry = findNumberField(QLatin1String(field));
-    Q_ASSERT(entry);
-    const std::int64_t value = checkin(entry->maximum(), numberEdit(field)->text());
-    storeFieldValue(EDATA, *entry, value);
-    // A stored 0 in `burst` means normal mode; the refresh switches the window to it.
-    showdata();
-}
-
-void TForm1::numberFieldKeyUp(const char *field, quint16 &Key, Qt::KeyboardModifiers)
-{
-    if (Key != kKeyReturn)
-        return;
-    numberFieldExit(field);
-    numberEdit(field)->selectAll();
 }
 
 void TForm1::flagBoxClick(QAbstractButton *box, std::uint8_t flag)

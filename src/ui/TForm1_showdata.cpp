@@ -2,10 +2,9 @@
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
-#include "NumberFields.h"
+#include "NumberFieldEditor.h"
 
 #include <QSignalBlocker>
-#include <cstring>
 #include <initializer_list>
 
 using namespace zarvik;
@@ -22,12 +21,6 @@ void TForm1::showdata()
 {
     Ui::TForm1 &u = *ui;
 
-    for (const char *name :
-         {"Adr_self", "AdrRx", "Adr_fremd1", "timeoutprot", "repeattime", "repeatcnt"})
-        writeNumberField(name);
-    for (const char *name : {"Testzyklus", "timeoutBC", "timeoutAB"})
-        writeNumberField(name);
-
     const bool cyclic = hasBit(EDATA, cell::kFlags, flag::kCyclicRequired);
     u.CB_AB->setChecked(cyclic);
     u.PfehlerAB->setVisible(cyclic);
@@ -43,8 +36,6 @@ void TForm1::showdata()
 
     u.P02->setVisible(u.CBtransmit->isChecked());
     u.Pziel->setVisible(u.CBtransmit->isChecked());
-
-    writeNumberField("burst");
 
     u.same1->hide();
     u.same2->hide();
@@ -74,6 +65,9 @@ void TForm1::showdata()
 
     showRelayBehaviour(relay1);
     showRelayBehaviour(relay2);
+
+    // Last, from the image as the rules above left it.
+    m_numberFields->show();
 }
 
 void TForm1::showNormalMode()
@@ -108,8 +102,6 @@ void TForm1::showBroadcastMode()
 
 void TForm1::showRelayFunction(const RelayControls &relay)
 {
-    writeNumberField(relay.onTimeField);
-
     const bool timerFunction = hasBit(EDATA, relay.cell, relay::kTimerFunction);
     (timerFunction ? relay.timer : relay.momentary)->setChecked(true);
     relay.timerBox->setVisible(timerFunction);
@@ -139,19 +131,6 @@ TForm1::RelayControls TForm1::relayControls(int relay) const
 {
     const Ui::TForm1 &u = *ui;
     if (relay == 1)
-        return {cell::kRelay1, "TimerR1", u.VRelais1, u.RBF11,
-                u.RBF12,       u.RBT11,   u.RBT12,    u.Timer1Box};
-    return {cell::kRelay2, "timerR2", u.VRelais2, u.RBF21, u.RBF22, u.RBT21, u.RBT22, u.Timer2Box};
-}
-
-void TForm1::writeNumberField(const char *name)
-{
-    const auto fields = numberFields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (std::strcmp(fields[i].name, name) == 0) {
-            m_numberEdits[i]->setText(setString(fields[i].digits(), fieldValue(EDATA, fields[i])));
-            return;
-        }
-    }
-    Q_ASSERT_X(false, "writeNumberField", name);
+        return {cell::kRelay1, u.VRelais1, u.RBF11, u.RBF12, u.RBT11, u.RBT12, u.Timer1Box};
+    return {cell::kRelay2, u.VRelais2, u.RBF21, u.RBF22, u.RBT21, u.RBT22, u.Timer2Box};
 }
