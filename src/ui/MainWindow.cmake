@@ -12,7 +12,7 @@ target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TForm1.ui
     ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.h
     ${CMAKE_CURRENT_LIST_DIR}/Gauge.cpp ${CMAKE_CURRENT_LIST_DIR}/Gauge.h
-    ${CMAKE_CURRENT_LIST_DIR}/TForm1_safety.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExchangeControls.cpp ${CMAKE_CURRENT_LIST_DIR}/ExchangeControls.h
     ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp ${CMAKE_CURRENT_LIST_DIR}/StatusLine.h
     ${CMAKE_CURRENT_LIST_DIR}/TrafficWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/TrafficWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/TrafficWindow.ui

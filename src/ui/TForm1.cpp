@@ -5,6 +5,7 @@
 #include "Beep.h"
 #include "CellMeanings.h"
 #include "Exchange.h"
+#include "ExchangeControls.h"
 #include "MakerSettings.h"
 #include "NumberFieldEditor.h"
 #include "NumberFields.h"
@@ -56,9 +57,7 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
 
     RS232 = port.release();
     RS232->setParent(this);
-    exchange = new zarvik::Exchange(*RS232, EDATA, this);
     setupExchange();
-    setupSafety();
 
     inittimer = new QTimer(this);
     inittimer->setObjectName(QStringLiteral("inittimer"));

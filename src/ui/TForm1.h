@@ -3,12 +3,8 @@
 #include "ConfigImage.h"
 #include "FileDialogs.h"
 
-#include "PortList.h"
-
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +26,7 @@ class Thelpform;
 namespace zarvik {
 class BytePort;
 class Exchange;
+class ExchangeControls;
 class NumberFieldEditor;
 class PortMenu;
 class SafeProgramming;
@@ -151,21 +148,17 @@ public:
     void shutDown();
 
     // ---- safety nets --------------------------------------------------------------------
-    // "Vor dem Programmieren sichern": "Programmieren" first reads the whole device and
-    // writes it as a backup file (the newest 20 are kept); it programs only once that is
-    // safe. "Nach dem Programmieren prüfen": a programming that succeeded is followed by a
-    // read-back compared with the image. Neither changes the image or the display; both
-    // are off at every start. "Protokoll…" shows the line traffic of this run.
-    QAction *backupBeforeItem() const { return m_backupBefore; }
-    QAction *checkAfterItem() const { return m_checkAfter; }
-    QAction *trafficItem() const { return m_trafficItem; }
-    // Where the backups go (the user's data folder, "backups").
-    QString backupFolder() const;
-    void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
-    zarvik::TrafficLog &trafficLog() const { return *m_trafficLog; }
+    // "Vor dem Programmieren sichern", "Nach dem Programmieren prüfen" and "Protokoll…":
+    // see zarvik::ExchangeControls.
+    QAction *backupBeforeItem() const;
+    QAction *checkAfterItem() const;
+    QAction *trafficItem() const;
+    void setBackupFolder(const QString &folder);
+    zarvik::TrafficLog &trafficLog() const;
     // Null until "Protokoll…" was first chosen.
-    zarvik::TrafficWindow *trafficWindow() const { return m_trafficWindow; }
+    zarvik::TrafficWindow *trafficWindow() const;
     void Protokoll1Click();
+
     // The port menu: "COM1".."COM4"; the rest of the choice is the port menu's.
     void COM11Click();
     void COM21Click();
@@ -185,34 +178,11 @@ private:
     // Binds the exchange, the two buttons, the gauge, the status line and the port menu;
     // called once by the constructor.
     void setupExchange();
-    // What the user learns of an ended read-out: status line, sound, message box, refresh.
-    void exchangeFinished(const zarvik::Outcome &outcome);
-    // The buttons are locked and the gauge shown while an exchange or a programming with its
-    // safety nets runs.
-    void followBusy();
     // An error for the user in a message box that leaves the event loop running.
     void showErrorBox(const QString &text);
-    // Locks or unlocks "Auslesen", then "Programmieren".
-    void setStartButtonsEnabled(bool enabled);
 
-    void setupSafety();
-    void programmingFinished(const zarvik::ProgrammingResult &result);
-    // A "# ..." line in the traffic log.
-    void logComment(const QString &text);
-
-    zarvik::SafeProgramming *m_programming = nullptr;
-    zarvik::TrafficLog *m_trafficLog = nullptr;
-    zarvik::TrafficWindow *m_trafficWindow = nullptr;
-    QAction *m_backupBefore = nullptr;
-    QAction *m_checkAfter = nullptr;
-    QAction *m_trafficItem = nullptr;
-    QString m_backupFolder;
-    QString m_backupPath; // of the backup being taken
-    // Times in the traffic log count from here, about the program's start.
-    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
-
-    std::unique_ptr<zarvik::StatusLine> m_status; // the status line `info`
-    QWidget *m_parkedFocus = nullptr;             // the start button that had the focus when locked
+    zarvik::ExchangeControls *m_exchangeControls = nullptr; // a child of the window
+    std::unique_ptr<zarvik::StatusLine> m_status;           // the status line `info`
 
     zarvik::PortMenu *m_portMenu = nullptr; // child of the Kommunikation menu
 

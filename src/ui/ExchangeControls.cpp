@@ -1,0 +1,242 @@
+#include "ExchangeControls.h"
+
+#include "Backups.h"
+#include "Beep.h"
+#include "BytePort.h"
+#include "Exchange.h"
+#include "Gauge.h"
+#include "SafeProgramming.h"
+#include "StatusColours.h"
+#include "StatusLine.h"
+#include "TrafficLog.h"
+#include "TrafficWindow.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace zarvik {
+
+namespace {
+// The end of an exchange in the log's words: what the status line says, and on a failure
+// what the line showed.
+QString outcomeWords(const Outcome &outcome)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::TimedOut:
+    case Outcome::Kind::PortLost:
+        return QStringLiteral("Übertragungsfehler bei Byte %1: %2")
+            .arg(outcome.cell)
+            .arg(outcome.lineDetail());
+    case Outcome::Kind::Done:
+    case Outcome::Kind::OpenFailed:
+    case Outcome::Kind::SendFailed:
+    case Outcome::Kind::Cancelled:
+        break;
+    }
+    return outcome.text.trimmed();
+}
+} // namespace
+
+ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, CellImage &edata,
+                                   StatusLine &status, QStringList &receiveLog)
+    : QObject(controls.window), m_controls(controls), m_port(port), EDATA(edata), m_status(status),
+      MM(receiveLog), m_exchange(new Exchange(port, edata, this)),
+      m_trafficLog(new TrafficLog(this))
+{
+    // Locked from the first request to the end; each start empties the status line and
+    // keeps its colour.
+    connect(m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
+        followBusy();
+        if (state != Exchange::State::Idle)
+            m_status.show(QString());
+    });
+    connect(m_exchange, &Exchange::progressChanged, m_controls.gauge, &ProgressGauge::setProgress);
+    connect(m_exchange, &Exchange::traffic, this, [this](const Traffic &entry) {
+        // The receive log: every answer of a read-out with the cell it answered.
+        if (entry.direction == Traffic::Direction::Rx && entry.task == Task::Readout)
+            MM.append(QStringLiteral("Rx: [%1] %2").arg(entry.cell).arg(int(entry.byte)));
+        m_trafficLog->append(trafficLine(entry, m_started, m_port.port()));
+    });
+    // Before the programming's own handler, so that the exchange's end comes first.
+    connect(m_exchange, &Exchange::finished, this, [this](const Outcome &outcome) {
+        logComment(outcomeWords(outcome));
+        readoutFinished(outcome);
+    });
+
+    m_programming = new SafeProgramming(*m_exchange, edata, this);
+    connect(m_programming, &SafeProgramming::runningChanged, this, &ExchangeControls::followBusy);
+    connect(m_programming, &SafeProgramming::finished, this,
+            &ExchangeControls::programmingFinished);
+    connect(m_programming, &SafeProgramming::stepStarted, this,
+            [this](ProgrammingResult::Step step) {
+                const QString name = m_port.port();
+                switch (step) {
+                case ProgrammingResult::Step::Backup:
+                    logComment(QStringLiteral("Sicherung: %1 nach %2").arg(name, m_backupPath));
+                    break;
+                case ProgrammingResult::Step::Programming:
+                    logComment(QStringLiteral("Programmieren: ") + name);
+                    break;
+                case ProgrammingResult::Step::Check:
+                    logComment(QStringLiteral("Prüfung: Zurücklesen von ") + name);
+                    break;
+                }
+            });
+
+    QMenu *menu = m_controls.menu;
+    menu->addSeparator();
+    // Access keys unique in the menu: "Daten &senden" has the s, "&Protokoll" the p.
+    m_backupBefore = menu->addAction(QStringLiteral("&Vor dem Programmieren sichern"));
+    m_backupBefore->setObjectName(QStringLiteral("Sichern1"));
+    m_backupBefore->setCheckable(true);
+    m_checkAfter = menu->addAction(QStringLiteral("&Nach dem Programmieren prüfen"));
+    m_checkAfter->setObjectName(QStringLiteral("Pruefen1"));
+    m_checkAfter->setCheckable(true);
+    m_trafficItem = menu->addAction(QStringLiteral("&Protokoll…"));
+    m_trafficItem->setObjectName(QStringLiteral("Protokoll1"));
+    connect(m_trafficItem, &QAction::triggered, this, &ExchangeControls::showTraffic);
+}
+
+ExchangeControls::~ExchangeControls() = default;
+
+void ExchangeControls::startReadout()
+{
+    logComment(QStringLiteral("Auslesen: ") + m_port.port());
+    m_exchange->startReadout();
+}
+
+void ExchangeControls::startProgramming()
+{
+    SafeProgramming::BackupWriter backup;
+    if (m_backupBefore->isChecked()) {
+        const QString name = m_port.port();
+        m_backupPath = rt1::backupPath(backupFolder(), name, QDateTime::currentDateTime());
+        backup = [path = m_backupPath, name](const CellImage &cells) {
+            return rt1::writeBackup(path, cells, name);
+        };
+    }
+    m_programming->start(m_checkAfter->isChecked(), backup);
+}
+
+void ExchangeControls::cancel()
+{
+    m_programming->cancel();
+    m_exchange->cancel();
+}
+
+void ExchangeControls::showTraffic()
+{
+    if (!m_trafficWindow)
+        m_trafficWindow = new TrafficWindow(*m_trafficLog, m_controls.window);
+    m_trafficWindow->show();
+    m_trafficWindow->raise();
+    m_trafficWindow->activateWindow();
+}
+
+QString ExchangeControls::backupFolder() const
+{
+    if (!m_backupFolder.isEmpty())
+        return m_backupFolder;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("backups"));
+}
+
+void ExchangeControls::followBusy()
+{
+    // Also between the steps of a programming with its safety nets.
+    const bool busy = m_exchange->state() != Exchange::State::Idle || m_programming->isRunning();
+    m_controls.gauge->setVisible(busy);
+    lockButtons(busy);
+}
+
+void ExchangeControls::lockButtons(bool locked)
+{
+    QPushButton *lese = m_controls.lese;
+    QPushButton *prog = m_controls.prog;
+    if (lese->isEnabled() == !locked && prog->isEnabled() == !locked)
+        return;
+    QWidget *window = m_controls.window;
+    if (locked) {
+        // Disabling the focused button would hand the focus to the next control in the
+        // Tab order, e.g. a mode button that the arrow keys then switch. The window holds
+        // it instead until the buttons are back.
+        QWidget *focused = window->focusWidget();
+        const bool buttonFocused = focused == lese || focused == prog;
+        m_parkedFocus = buttonFocused ? focused : nullptr;
+        if (buttonFocused)
+            window->setFocus(Qt::OtherFocusReason);
+        lese->setEnabled(false);
+        prog->setEnabled(false);
+        return;
+    }
+    lese->setEnabled(true);
+    prog->setEnabled(true);
+    // Back to the button, unless the user has moved the focus meanwhile.
+    if (m_parkedFocus && window->focusWidget() == window)
+        m_parkedFocus->setFocus(Qt::OtherFocusReason);
+    m_parkedFocus = nullptr;
+}
+
+void ExchangeControls::readoutFinished(const Outcome &outcome)
+{
+    // A programming, its backup and its check end through programmingFinished().
+    if (outcome.task != Task::Readout)
+        return;
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        m_status.show(outcome.text, kResultColour);
+        emit readoutCompleted();
+        return;
+    case Outcome::Kind::OpenFailed:
+    case Outcome::Kind::TimedOut:
+    case Outcome::Kind::PortLost:
+        m_status.show(outcome.text, kErrorColour, outcome.detail);
+        beep();
+        return;
+    case Outcome::Kind::SendFailed:
+        emit errorBox(outcome.text);
+        return;
+    case Outcome::Kind::Cancelled: // a new start or the end of the program: nothing to say
+        return;
+    }
+}
+
+void ExchangeControls::programmingFinished(const ProgrammingResult &result)
+{
+    for (const CellDifference &difference : result.differences)
+        logComment(QStringLiteral("Prüfung: ") + difference.text());
+    if (result.text != result.outcome.text)
+        logComment(result.text);
+
+    using Kind = ProgrammingResult::Kind;
+    switch (result.kind) {
+    case Kind::Done:
+        // No refresh: the display keeps cells 60..62 as it had them.
+        m_status.show(result.text, kResultColour);
+        return;
+    case Kind::BackupNotWritten:
+    case Kind::Mismatch:
+        break;
+    case Kind::ExchangeFailed:
+        if (result.outcome.kind == Outcome::Kind::Cancelled)
+            return;
+        if (result.outcome.kind == Outcome::Kind::SendFailed) {
+            emit errorBox(result.text);
+            return;
+        }
+        break;
+    }
+    m_status.show(result.text, kErrorColour, result.outcome.detail);
+    beep();
+}
+
+void ExchangeControls::logComment(const QString &text)
+{
+    m_trafficLog->append(QStringLiteral("# ") + text);
+}
+
+} // namespace zarvik

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ConfigImage.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QWidget;
+class ProgressGauge;
+
+namespace zarvik {
+
+class BytePort;
+class Exchange;
+class SafeProgramming;
+class StatusLine;
+class TrafficLog;
+class TrafficWindow;
+struct Outcome;
+struct ProgrammingResult;
+
+// The window's side of the device exchange: "Auslesen" and "Programmieren" start it, the
+// two buttons are locked and the gauge shown while it runs, its end is told in the status
+// line (with a sound, a message box for a failed send, a refresh after a read-out), every
+// read-out answer goes to the receive log. Around a programming the two safety nets of the
+// "Kommunikation" menu: "Vor dem Programmieren sichern" and "Nach dem Programmieren
+// prüfen"; and "Protokoll…", the line traffic of this run.
+class ExchangeControls : public QObject
+{
+    Q_OBJECT
+public:
+    struct Controls
+    {
+        QWidget *window;
+        QPushButton *lese;
+        QPushButton *prog;
+        ProgressGauge *gauge;
+        QMenu *menu; // gets the three items of the safety nets at its end
+    };
+
+    ExchangeControls(const Controls &controls, BytePort &port, CellImage &edata, StatusLine &status,
+                     QStringList &receiveLog);
+    ~ExchangeControls() override;
+
+    void startReadout();
+    // A programming, with the safety nets the menu has ticked.
+    void startProgramming();
+    // Before the program ends: a running exchange is cancelled without a word.
+    void cancel();
+    // "Protokoll…"
+    void showTraffic();
+
+    Exchange &exchange() const { return *m_exchange; }
+    QAction *backupBeforeItem() const { return m_backupBefore; }
+    QAction *checkAfterItem() const { return m_checkAfter; }
+    QAction *trafficItem() const { return m_trafficItem; }
+    // Where the backups go: "backups" in the user's data folder, unless set.
+    QString backupFolder() const;
+    void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
+    TrafficLog &trafficLog() const { return *m_trafficLog; }
+    // Null until "Protokoll…" was first chosen.
+    TrafficWindow *trafficWindow() const { return m_trafficWindow; }
+
+signals:
+    // A read-out has replaced the image.
+    void readoutCompleted();
+    // An error the user must acknowledge.
+    void errorBox(const QString &text);
+
+private:
+    void followBusy();
+    void lockButtons(bool locked);
+    void readoutFinished(const Outcome &outcome);
+    void programmingFinished(const ProgrammingResult &result);
+    void logComment(const QString &text);
+
+    Controls m_controls;
+    BytePort &m_port;
+    CellImage &EDATA;
+    StatusLine &m_status;
+    QStringList &MM;
+    Exchange *m_exchange;
+    SafeProgramming *m_programming;
+    TrafficLog *m_trafficLog;
+    TrafficWindow *m_trafficWindow = nullptr; // a window of its own, child of the main window
+    QAction *m_backupBefore;
+    QAction *m_checkAfter;
+    QAction *m_trafficItem;
+    QString m_backupFolder;
+    QString m_backupPath;             // of the backup being taken
+    QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
+    // Times in the traffic log count from here, about the program's start.
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+};
+
+} // namespace zarvik
