@@ -281,7 +281,8 @@ void TestStartup::menuEntries()
     QVERIFY(action);
     QCOMPARE(action->text(), text);
     QVERIFY(action->shortcut().isEmpty());
-    QVERIFY(action->isEnabled());
+    // The blank spacer has no command: nothing for the keyboard or a screen reader to stop at.
+    QCOMPARE(action->isEnabled(), name != "N2");
 }
 
 void TestStartup::creationSettings_data()

@@ -45,6 +45,9 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
 
     // A blank spacer entry on the menu bar; a form file cannot hold a text of blanks only.
     ui->N2->setText(QStringLiteral(" "));
+    // Nothing to operate: the keyboard passes over it, and a screen reader does not offer
+    // an empty entry.
+    ui->N2->setEnabled(false);
     // The relay lists offer the behaviour texts that zarvikctl prints as well.
     for (QComboBox *list : {ui->VRelais1, ui->VRelais2})
         list->addItems(zarvik::relayBehaviourTexts());

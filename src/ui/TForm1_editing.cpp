@@ -34,6 +34,11 @@ void TForm1::setupEditing()
     for (QComboBox *list : {u.VRelais1, u.VRelais2}) {
         // The typed text chooses an entry; it never becomes a new one.
         list->setInsertPolicy(QComboBox::NoInsert);
+        // The label above the lists does not say which relay a screen reader is in.
+        const QString name = QStringLiteral("Relais %1: Betriebsart mit überwachter Funkstrecke")
+                                 .arg(list == u.VRelais1 ? 1 : 2);
+        list->setAccessibleName(name);
+        list->lineEdit()->setAccessibleName(name);
         const auto change = list == u.VRelais1 ? &TForm1::VRelais1Change : &TForm1::VRelais2Change;
         connect(list, &QComboBox::activated, this, change);
         connect(list->lineEdit(), &QLineEdit::textEdited, this, change);
