@@ -3,6 +3,7 @@ target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TForm1.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_showdata.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_exchange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp ${CMAKE_CURRENT_LIST_DIR}/ImageView.h
     ${CMAKE_CURRENT_LIST_DIR}/NumberFieldEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/NumberFieldEditor.h
     ${CMAKE_CURRENT_LIST_DIR}/PortMenu.cpp ${CMAKE_CURRENT_LIST_DIR}/PortMenu.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_editing.cpp

@@ -10,16 +10,12 @@
 #include <optional>
 #include <vector>
 
-class QAbstractButton;
 class QAction;
 class QColor;
-class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
-class QGroupBox;
 class QLineEdit;
 class QMenu;
-class QRadioButton;
 class QTimer;
 class Thelpform;
 
@@ -27,7 +23,7 @@ namespace zarvik {
 class BytePort;
 class Exchange;
 class ExchangeControls;
-class NumberFieldEditor;
+class ImageView;
 class PortMenu;
 class SafeProgramming;
 class StatusLine;
@@ -123,12 +119,9 @@ public:
 private:
     // Binds the editing events of all controls; called once by the constructor.
     void setupEditing();
-    void flagBoxClick(QAbstractButton *box, std::uint8_t flag);
-    void relayBitClick(int cellIndex, std::uint8_t mask, bool on);
-    void relayListChange(QComboBox *list, int cellIndex);
-    // The number fields. Owned here rather than by Qt parenthood so that it is gone before
-    // the window's destruction moves the focus.
-    std::unique_ptr<zarvik::NumberFieldEditor> m_numberFields;
+    // The configuration controls and the image. Owned here rather than by Qt parenthood so
+    // that its number fields are gone before the window's destruction moves the focus.
+    std::unique_ptr<zarvik::ImageView> m_view;
 
 public:
     // ---- device exchange and port -----------------------------------------------------
@@ -234,31 +227,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The widgets of one relay group, so both relays share one code path.
-    struct RelayControls
-    {
-        int cell;
-        QComboBox *behaviour;
-        QRadioButton *momentary;
-        QRadioButton *timer;
-        QRadioButton *hundredths;
-        QRadioButton *seconds;
-        QGroupBox *timerBox;
-    };
-
     void setupFrame();
     // Makes the window, and none of its controls, the target of drops.
     void setupDrop();
     void setupAppearance();
-    void showNormalMode();
-    void showBroadcastMode();
-    void showRelayFunction(const RelayControls &relay);
-    void showRelayBehaviour(const RelayControls &relay);
-    RelayControls relayControls(int relay) const;
 
     std::unique_ptr<Ui::TForm1> ui;
     Thelpform *m_helpForm = nullptr;
     QString m_openDialogFileName;
-    // The mode the last refresh showed; the window starts in normal mode.
-    zarvik::Mode m_shownMode = zarvik::Mode::Normal;
 };

@@ -1,10 +1,9 @@
-// Field editing: every control of the main window edits the configuration image.
+// Field editing: every control of the main window edits the configuration image through
+// ImageView; the Part-named handlers of the controls forward to it.
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
-#include "NumberFieldEditor.h"
-
-#include <initializer_list>
+#include "ImageView.h"
 
 using namespace zarvik;
 
@@ -12,8 +11,8 @@ void TForm1::setupEditing()
 {
     Ui::TForm1 &u = *ui;
 
-    m_numberFields = std::make_unique<NumberFieldEditor>(this, EDATA);
-    connect(m_numberFields.get(), &NumberFieldEditor::committed, this, &TForm1::showdata);
+    m_view = std::make_unique<ImageView>(u, this, EDATA);
+    connect(m_view.get(), &ImageView::edited, this, &TForm1::showdata);
 
     // clicked() comes from the user only (mouse, Space, arrow keys in a radio group); the
     // refresh sets check states with setChecked(), which must not run these actions.
@@ -30,133 +29,83 @@ void TForm1::setupEditing()
     connect(u.RBT22, &QRadioButton::clicked, this, &TForm1::RBT22Click);
     connect(u.RBnormal, &QRadioButton::clicked, this, &TForm1::RBnormalClick);
     connect(u.RBbroadcast, &QRadioButton::clicked, this, &TForm1::RBbroadcastClick);
-
-    for (QComboBox *list : {u.VRelais1, u.VRelais2}) {
-        // The typed text chooses an entry; it never becomes a new one.
-        list->setInsertPolicy(QComboBox::NoInsert);
-        // The label above the lists does not say which relay a screen reader is in.
-        const QString name = QStringLiteral("Relais %1: Betriebsart mit überwachter Funkstrecke")
-                                 .arg(list == u.VRelais1 ? 1 : 2);
-        list->setAccessibleName(name);
-        list->lineEdit()->setAccessibleName(name);
-        const auto change = list == u.VRelais1 ? &TForm1::VRelais1Change : &TForm1::VRelais2Change;
-        connect(list, &QComboBox::activated, this, change);
-        connect(list->lineEdit(), &QLineEdit::textEdited, this, change);
-    }
-
-    // Of each radio group only the checked button is a Tab stop, also for groups that
-    // have not had the focus yet; the arrow keys move within the group.
-    for (QRadioButton *button : {u.RBnormal, u.RBbroadcast, u.RBF11, u.RBF12, u.RBF21, u.RBF22,
-                                 u.RBT11, u.RBT12, u.RBT21, u.RBT22}) {
-        const auto tabStop = [button](bool checked) {
-            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
-        };
-        tabStop(button->isChecked());
-        connect(button, &QRadioButton::toggled, this, tabStop);
-    }
-}
-
-void TForm1::flagBoxClick(QAbstractButton *box, std::uint8_t flag)
-{
-    setBit(EDATA, cell::kFlags, flag, box->isChecked());
-    showdata();
+    connect(u.VRelais1, &QComboBox::activated, this, &TForm1::VRelais1Change);
+    connect(u.VRelais1->lineEdit(), &QLineEdit::textEdited, this, &TForm1::VRelais1Change);
+    connect(u.VRelais2, &QComboBox::activated, this, &TForm1::VRelais2Change);
+    connect(u.VRelais2->lineEdit(), &QLineEdit::textEdited, this, &TForm1::VRelais2Change);
 }
 
 void TForm1::CBtransmitClick()
 {
-    flagBoxClick(ui->CBtransmit, flag::kTransmitSelf);
+    m_view->flagClicked(ui->CBtransmit, flag::kTransmitSelf);
 }
 
 void TForm1::CB_BCClick()
 {
-    flagBoxClick(ui->CB_BC, flag::kAckRequired);
+    m_view->flagClicked(ui->CB_BC, flag::kAckRequired);
 }
 
 void TForm1::CB_ABClick()
 {
-    flagBoxClick(ui->CB_AB, flag::kCyclicRequired);
-}
-
-void TForm1::relayBitClick(int cellIndex, std::uint8_t mask, bool on)
-{
-    // The buttons show the image, so the image tells whether the clicked button was
-    // checked before: Qt reports a click on the checked button of a group as well.
-    if (hasBit(EDATA, cellIndex, mask) == on)
-        return;
-    setBit(EDATA, cellIndex, mask, on);
-    showdata();
+    m_view->flagClicked(ui->CB_AB, flag::kCyclicRequired);
 }
 
 void TForm1::RBF11Click()
 {
-    relayBitClick(cell::kRelay1, relay::kTimerFunction, false);
+    m_view->relayBitClicked(cell::kRelay1, relay::kTimerFunction, false);
 }
 
 void TForm1::RBF12Click()
 {
-    relayBitClick(cell::kRelay1, relay::kTimerFunction, true);
+    m_view->relayBitClicked(cell::kRelay1, relay::kTimerFunction, true);
 }
 
 void TForm1::RBF21Click()
 {
-    relayBitClick(cell::kRelay2, relay::kTimerFunction, false);
+    m_view->relayBitClicked(cell::kRelay2, relay::kTimerFunction, false);
 }
 
 void TForm1::RBF22Click()
 {
-    relayBitClick(cell::kRelay2, relay::kTimerFunction, true);
+    m_view->relayBitClicked(cell::kRelay2, relay::kTimerFunction, true);
 }
 
 void TForm1::RBT11Click()
 {
-    relayBitClick(cell::kRelay1, relay::kUnitSeconds, false);
+    m_view->relayBitClicked(cell::kRelay1, relay::kUnitSeconds, false);
 }
 
 void TForm1::RBT12Click()
 {
-    relayBitClick(cell::kRelay1, relay::kUnitSeconds, true);
+    m_view->relayBitClicked(cell::kRelay1, relay::kUnitSeconds, true);
 }
 
 void TForm1::RBT21Click()
 {
-    relayBitClick(cell::kRelay2, relay::kUnitSeconds, false);
+    m_view->relayBitClicked(cell::kRelay2, relay::kUnitSeconds, false);
 }
 
 void TForm1::RBT22Click()
 {
-    relayBitClick(cell::kRelay2, relay::kUnitSeconds, true);
+    m_view->relayBitClicked(cell::kRelay2, relay::kUnitSeconds, true);
 }
 
 void TForm1::RBnormalClick()
 {
-    if (!isBroadcastMode(EDATA))
-        return; // already checked
-    applyNormalMode(EDATA);
-    showdata();
+    m_view->normalClicked();
 }
 
 void TForm1::RBbroadcastClick()
 {
-    if (isBroadcastMode(EDATA))
-        return; // already checked
-    applyBroadcastMode(EDATA);
-    showdata();
-}
-
-void TForm1::relayListChange(QComboBox *list, int cellIndex)
-{
-    // The entry is the one whose text the list shows; typed text that matches none is no
-    // selection. Either way the refresh then shows the entry that was stored.
-    setRelayBehaviour(EDATA, cellIndex, list->findText(list->currentText(), Qt::MatchExactly));
-    showdata();
+    m_view->broadcastClicked();
 }
 
 void TForm1::VRelais1Change()
 {
-    relayListChange(ui->VRelais1, cell::kRelay1);
+    m_view->relayListChanged(ui->VRelais1, cell::kRelay1);
 }
 
 void TForm1::VRelais2Change()
 {
-    relayListChange(ui->VRelais2, cell::kRelay2);
+    m_view->relayListChanged(ui->VRelais2, cell::kRelay2);
 }
