@@ -140,9 +140,7 @@ SaveResult writeInPlace(const QString &path, const QByteArray &bytes)
 // the folder's. `replacement` is the open file that would take the place of `target`.
 bool replacementChangesOwner(const struct stat &target, int replacement)
 {
-    struct stat fresh
-    {
-    };
+    struct stat fresh = {};
     if (::fstat(replacement, &fresh) != 0)
         return true;
     if (fresh.st_dev == target.st_dev && fresh.st_ino == target.st_ino)
@@ -158,9 +156,7 @@ SaveResult saveFile(const QString &path, const QByteArray &bytes)
     if (target.exists() && !target.isDir() && !target.isFile())
         return writeInPlace(path, bytes);
 #ifdef Q_OS_UNIX
-    struct stat existing
-    {
-    };
+    struct stat existing = {};
     const bool replacesFile =
         target.isFile() && ::stat(QFile::encodeName(path).constData(), &existing) == 0;
     // Replacing would leave the file's other names with the old contents.
@@ -202,9 +198,7 @@ LoadResult loadFile(const QString &path)
     // A pipe, a socket or a device would make the read wait for a writer or read forever:
     // only a regular file is opened.
 #ifdef Q_OS_UNIX
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
         return failure(LoadError::NotRegular, QStringLiteral("keine reguläre Datei"));
 #else

@@ -39,9 +39,7 @@ int accessErrno([[maybe_unused]] const QString &file)
 int existenceErrno([[maybe_unused]] const QString &file)
 {
 #ifdef Q_OS_UNIX
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::stat(QFile::encodeName(file).constData(), &status) != 0)
         return errno;
     if (S_ISDIR(status.st_mode))
@@ -54,9 +52,7 @@ int existenceErrno([[maybe_unused]] const QString &file)
 QString deviceGroup([[maybe_unused]] const QString &file)
 {
 #ifdef Q_OS_UNIX
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::stat(QFile::encodeName(file).constData(), &status) != 0 ||
         (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
         return {};
