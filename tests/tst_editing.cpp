@@ -474,7 +474,7 @@ void TestEditing::bitButtons()
     QFETCH(int, after);
     QFETCH(bool, checked);
     Window w;
-    // The other cells of the table hold values that no row gives them.
+    // Transmitting, both relays momentary in 0.01 s; then the cell of the row.
     w.setCells({{cell::kFlags, 0x01}, {cell::kRelay1, 0x00}, {cell::kRelay2, 0x00}});
     w.setCells({{cellIndex, before}});
     const CellImage untouched = w.form.EDATA;
