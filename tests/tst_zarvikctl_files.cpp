@@ -202,7 +202,6 @@ void TestZarvikctlFiles::badArguments()
     const Run run = zarvikctl(arguments);
     QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
     QVERIFY(run.out.isEmpty());
-    QVERIFY(!run.err.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
