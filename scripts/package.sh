@@ -20,7 +20,7 @@ fi
 # Debian's own compiler and linker flags with all hardening: stack protector, fortified
 # C library calls, relocations read-only and bound at start.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake --preset release -B build/package -DZARVIK_BUILD_BENCH=OFF \
+cmake --preset release -B build/package -DZARVIK_BUILD_BENCH=OFF -DZARVIK_BUILD_SCREENSHOTS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
 cmake --build build/package --target package

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the program need, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2)
+# ccache: a build that has been made before takes seconds instead of minutes.
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2)
 
 missing=()
 for p in "${packages[@]}"; do

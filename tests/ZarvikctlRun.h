@@ -4,8 +4,8 @@
 
 #include "ConfigImage.h"
 #include "Rt1File.h"
+#include "TestSupport.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -57,17 +57,7 @@ inline QByteArray fileBytes(const zarvik::CellImage &cells, const QString &port)
         zarvik::rt1::buildLines(cells, port, zarvik::firmwareText(cells)));
 }
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 } // namespace ctltest

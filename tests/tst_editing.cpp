@@ -1,7 +1,6 @@
 // Field editing: the main window's controls, driven like a user, edit the image.
 #include "BeepCounter.h"
 #include "ConfigImage.h"
-#include "NumberFields.h"
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
@@ -86,6 +85,7 @@ private slots:
     void focusEnterSelects();
     void refreshReplacesUncommittedText();
     void menuKeepsUncommittedText();
+    void leavingTheWindowKeepsUncommittedText();
     void reportIntervalSetsRetryCount_data();
     void reportIntervalSetsRetryCount();
     void broadcastAndBack();
@@ -95,6 +95,8 @@ private slots:
     void relayList();
     void typedListTextWithoutMatchGivesZero();
     void uncheckTransmitClearsBitZeroOnly();
+    void bitButtons_data();
+    void bitButtons();
     void keyboardTogglesRunActions();
     void fieldCommitsBeforeBoxToggles();
     void keyboardOrder_data();
@@ -105,61 +107,64 @@ void TestEditing::checkinThroughField_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cellIndex"); // the field's cell, or the low cell of its pair
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high"); // -1: single cell
     QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("shown");
 
     QTest::newRow("above max") << "Adr_self"
-                               << "300" << 255 << -1 << 1;
+                               << "300" << 10 << 255 << -1 << 1 << "255";
     QTest::newRow("negative") << "Adr_self"
-                              << "-1" << 0 << -1 << 1;
+                              << "-1" << 10 << 0 << -1 << 1 << "  0";
     QTest::newRow("letters") << "Adr_self"
-                             << "abc" << 0 << -1 << 1;
+                             << "abc" << 10 << 0 << -1 << 1 << "  0";
     QTest::newRow("empty") << "Adr_self"
-                           << "" << 0 << -1 << 1;
+                           << "" << 10 << 0 << -1 << 1 << "  0";
     QTest::newRow("leading blanks") << "Adr_self"
-                                    << "  7" << 7 << -1 << 0;
+                                    << "  7" << 10 << 7 << -1 << 0 << "  7";
     QTest::newRow("trailing blank") << "Adr_self"
-                                    << "7 " << 0 << -1 << 1;
+                                    << "7 " << 10 << 0 << -1 << 1 << "  0";
     QTest::newRow("dollar hex") << "Adr_self"
-                                << "$FF" << 255 << -1 << 0;
+                                << "$FF" << 10 << 255 << -1 << 0 << "255";
     QTest::newRow("x hex") << "Adr_self"
-                           << "x10" << 16 << -1 << 0;
+                           << "x10" << 10 << 16 << -1 << 0 << " 16";
     QTest::newRow("0x hex") << "timeoutBC"
-                            << "0x10" << 16 << 0 << 0;
+                            << "0x10" << 69 << 16 << 0 << 0 << "   16";
     QTest::newRow("pair") << "timeoutBC"
-                          << "1200" << 176 << 4 << 0;
+                          << "1200" << 69 << 176 << 4 << 0 << " 1200";
     QTest::newRow("pair above max") << "timeoutBC"
-                                    << "99999" << 255 << 255 << 1;
+                                    << "99999" << 69 << 255 << 255 << 1 << "65535";
     // The field takes 5 characters: "92233", above the maximum.
-    QTest::newRow("beyond int64 typed") << "timeoutBC"
-                                        << "9223372036854775808" << 255 << 255 << 1;
+    QTest::newRow("beyond int64 typed")
+        << "timeoutBC"
+        << "9223372036854775808" << 69 << 255 << 255 << 1 << "65535";
 }
 
 void TestEditing::checkinThroughField()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
+    QFETCH(int, cellIndex);
     QFETCH(int, low);
     QFETCH(int, high);
     QFETCH(int, beeps);
+    QFETCH(QString, shown);
 
     Window w;
     // Normal mode with every option: timeoutBC is shown. Start values differ from all rows.
     w.setCells({{cell::kFlags, 7}, {cell::kOwnAddress, 99}, {69, 9}, {70, 9}});
     const QString info = w.u.info->text();
-    const NumberField *entry = findNumberField(field);
-    QVERIFY(entry);
 
     BeepCounter beep;
     typeInto(w.field(field), text);
     QTest::keyClick(w.field(field), Qt::Key_Tab);
 
-    QCOMPARE(int(w.form.EDATA[entry->cell]), low);
+    QCOMPARE(int(w.form.EDATA[cellIndex]), low);
     if (high >= 0)
-        QCOMPARE(int(w.form.EDATA[entry->cell + 1]), high);
+        QCOMPARE(int(w.form.EDATA[cellIndex + 1]), high);
     QCOMPARE(beep.count(), beeps);
-    QCOMPARE(w.field(field)->text(), setString(entry->digits(), fieldValue(w.form.EDATA, *entry)));
+    QCOMPARE(w.field(field)->text(), shown);
     QCOMPARE(w.u.info->text(), info);
 }
 
@@ -282,6 +287,32 @@ void TestEditing::menuKeepsUncommittedText()
     QTest::keyClick(w.u.Adr_self, Qt::Key_Alt);
     QTRY_VERIFY(w.u.MainMenu1->hasFocus());
     QTest::keyClick(w.u.MainMenu1, Qt::Key_Escape);
+    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(beeps.count(), 0);
+}
+
+void TestEditing::leavingTheWindowKeepsUncommittedText()
+{
+    Window w;
+    w.setCells({{cell::kOwnAddress, 7}});
+    BeepCounter beeps;
+    typeInto(w.u.Adr_self, "abc");
+
+    // Another window takes the activation, and the focus with it: nothing is committed.
+    QWidget other;
+    other.setGeometry(0, 0, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!w.u.Adr_self->hasFocus());
+    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(beeps.count(), 0);
+
+    // Back in the window, the field still holds what was typed.
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QTRY_VERIFY(w.u.Adr_self->hasFocus());
+    QCOMPARE(w.u.Adr_self->text(), QStringLiteral("abc"));
     QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
     QCOMPARE(beeps.count(), 0);
 }
@@ -443,6 +474,55 @@ void TestEditing::uncheckTransmitClearsBitZeroOnly()
     QVERIFY(!w.u.CBtransmit->isChecked());
     QVERIFY(!w.u.PfehlerBC->isVisible());
     QVERIFY(!w.u.Prueck->isVisible());
+}
+
+void TestEditing::bitButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("cellIndex");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("checked"); // the button afterwards
+
+    // Relay bit 2: timer (set) or momentary function; bit 3: on-time in 1 s (set) or 0.01 s.
+    // Bits 0-1 stay below 2, so the function buttons are enabled and, with bit 2 set, the
+    // unit buttons shown.
+    QTest::newRow("RBF12 sets bit 2 of 90") << "RBF12" << 90 << 0x01 << 0x05 << true;
+    QTest::newRow("RBF11 clears bit 2 of 90") << "RBF11" << 90 << 0x0D << 0x09 << true;
+    QTest::newRow("RBT12 sets bit 3 of 90") << "RBT12" << 90 << 0x04 << 0x0C << true;
+    QTest::newRow("RBT11 clears bit 3 of 90") << "RBT11" << 90 << 0x0D << 0x05 << true;
+    QTest::newRow("RBF22 sets bit 2 of 91") << "RBF22" << 91 << 0x08 << 0x0C << true;
+    QTest::newRow("RBF21 clears bit 2 of 91") << "RBF21" << 91 << 0x05 << 0x01 << true;
+    QTest::newRow("RBT22 sets bit 3 of 91") << "RBT22" << 91 << 0x05 << 0x0D << true;
+    QTest::newRow("RBT21 clears bit 3 of 91") << "RBT21" << 91 << 0x0C << 0x04 << true;
+    // Acknowledgement required: bit 1 of cell 9; the bits that are not interpreted stay.
+    QTest::newRow("CB_BC sets bit 1 of 9") << "CB_BC" << 9 << 0xF5 << 0xF7 << true;
+    QTest::newRow("CB_BC clears bit 1 of 9") << "CB_BC" << 9 << 0x83 << 0x81 << false;
+}
+
+void TestEditing::bitButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, cellIndex);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(bool, checked);
+    Window w;
+    // Transmitting, both relays momentary in 0.01 s; then the cell of the row.
+    w.setCells({{cell::kFlags, 0x01}, {cell::kRelay1, 0x00}, {cell::kRelay2, 0x00}});
+    w.setCells({{cellIndex, before}});
+    const CellImage untouched = w.form.EDATA;
+    auto *control = w.form.findChild<QAbstractButton *>(button);
+    QVERIFY(control);
+    QVERIFY(control->isVisible() && control->isEnabled());
+
+    QTest::mouseClick(control, Qt::LeftButton);
+
+    QCOMPARE(int(w.form.EDATA[cellIndex]), after);
+    QCOMPARE(control->isChecked(), checked);
+    CellImage expected = untouched;
+    expected[cellIndex] = static_cast<std::uint8_t>(after);
+    QVERIFY(w.form.EDATA == expected);
 }
 
 void TestEditing::keyboardTogglesRunActions()

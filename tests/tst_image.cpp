@@ -1,6 +1,7 @@
 #include "CellMeanings.h"
 #include "ConfigImage.h"
 #include "NumberFields.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
@@ -38,23 +39,13 @@ void TestImage::startValues()
     CellImage image;
     image.fill(0xAA);
     initdata(image);
-    CellImage expected{};
-    expected[9] = 3;
-    expected[10] = expected[11] = expected[13] = 1;
-    expected[60] = expected[61] = 100;
-    expected[62] = 35;
-    expected[63] = 5;
-    expected[69] = 176;
-    expected[70] = 4;
-    expected[71] = 16;
-    QCOMPARE(image, expected);
+    QCOMPARE(image, testsupport::kStartImage);
     QCOMPARE(pairValue(image, cell::kErrorAfterNoAck), 1200);
 }
 
 void TestImage::copyrxdataReplacesWholeImage()
 {
-    CellImage edata;
-    initdata(edata);
+    CellImage edata = testsupport::kStartImage;
     CellImage rx;
     for (int i = 0; i < kCellCount; ++i)
         rx[i] = static_cast<std::uint8_t>(255 - i);
@@ -165,8 +156,7 @@ void TestImage::modeChangeOnShow()
     QFETCH(Mode, shownAfter);
     QFETCH(int, relay1);
     QFETCH(int, relay2);
-    CellImage image;
-    initdata(image);
+    CellImage image = testsupport::kStartImage;
     image[cell::kMode] = static_cast<std::uint8_t>(mode);
     image[cell::kRelay1] = 12;
     image[cell::kRelay2] = 5;
@@ -283,8 +273,7 @@ void TestImage::fieldTableStoresAndShows()
     QFETCH(QList<int>, expected);
     const NumberField *f = findNumberField(field);
     QVERIFY(f);
-    CellImage image;
-    initdata(image);
+    CellImage image = testsupport::kStartImage;
     storeFieldValue(image, *f, value);
     for (int i = 0; i < cells.size(); ++i)
         QCOMPARE(int(image[cells[i]]), expected[i]);

@@ -8,6 +8,7 @@
 #include "RS232.h"
 #include "StartArguments.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "ui_TForm1.h"
 
 #include <QDir>
@@ -22,14 +23,14 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <csignal>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zarvik;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -94,9 +95,7 @@ struct Rig
 // Every cell different from the start image's, in normal mode (cell 92 = 0).
 CellImage pattern(int seed)
 {
-    CellImage cells;
-    for (int i = 0; i < kCellCount; ++i)
-        cells[i] = static_cast<std::uint8_t>((i * 37 + seed) & 0xFF);
+    CellImage cells = testsupport::pattern(seed);
     cells[cell::kMode] = 0;
     return cells;
 }
@@ -120,18 +119,6 @@ QByteArray numberLines(const CellImage &cells, int count)
 QByteArray fileBytes(const CellImage &cells, const QByteArray &port)
 {
     return numberLines(cells, kCellCount) + port + "\r\nfreier String\r\n--*--\r\n";
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<QByteArray> fileLines(const QString &path)
@@ -169,34 +156,6 @@ private:
     QString m_slave;
 };
 
-// Lets writes of a larger file fail with EFBIG (a full disk as far as the writer can tell)
-// while alive, even for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
-    bool m_active = false;
-};
-
 } // namespace
 
 class TestMainFiles : public QObject
@@ -205,6 +164,7 @@ class TestMainFiles : public QObject
 
 private slots:
     void roundTrip();
+    void freshSaveBytes();
     void outcomes_data();
     void outcomes();
     void failedSaveKeepsExistingFile();
@@ -257,12 +217,28 @@ void TestMainFiles::roundTrip()
     QCOMPARE(beeps.count(), 0);
 }
 
+void TestMainFiles::freshSaveBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("neu.rt1"));
+    Rig rig;
+    rig.save(path);
+    QCOMPARE(rig.info(), kSaved);
+    // 144 lines, each ending in CR LF: the start image, "COM1", the trailer.
+    const QByteArray golden = readFile(testsupport::dataFile(QStringLiteral("fresh-save.rt1")));
+    QCOMPARE(golden.size(), 600);
+    QCOMPARE(golden.count("\r\n"), 144);
+    QCOMPARE(readFile(path), golden);
+}
+
 enum class Target {
     Cancel,
     NewFile,      // save: a file that does not exist yet
     ParentIsFile, // save: a path below a regular file
     Directory,    // save: an existing folder
     Complete,     // load: a complete file from another image, port "COM2"
+    OtherPort,    // load: a complete file naming a second pseudo-terminal
     Missing,      // load: no such file
     SixtyLines,   // load: 60 number lines and nothing more
     Empty,        // load: an empty file
@@ -291,6 +267,8 @@ void TestMainFiles::outcomes_data()
     row("save onto a folder", true, Target::Directory, false, kSaveFailed, true, false, {});
     row("load cancelled", false, Target::Cancel, false, kLoadCancelled, false, false, {});
     row("loaded", false, Target::Complete, false, kLoaded, false, true, "COM2");
+    // An open port is reopened under the file's name at once.
+    row("loaded, port open", false, Target::OtherPort, true, kLoaded, false, true, "OTHER");
     row("missing file", false, Target::Missing, false, kLoadFailed, true, false, {});
     row("file ends after line 60", false, Target::SixtyLines, false, kLoadFailed, true, false, {});
     row("empty file", false, Target::Empty, false, kLoadFailed, true, false, {});
@@ -312,6 +290,11 @@ void TestMainFiles::outcomes()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    PseudoTerminal terminal;
+    PseudoTerminal otherTerminal;
+    QVERIFY(!otherTerminal.slavePath().isEmpty());
+    if (port == QLatin1String("OTHER"))
+        port = otherTerminal.slavePath();
     const CellImage fileCells = pattern(5);
     std::optional<QString> answer = dir.filePath(QStringLiteral("ziel.rt1"));
     switch (Target(target)) {
@@ -331,6 +314,9 @@ void TestMainFiles::outcomes()
     case Target::Complete:
         QVERIFY(writeFile(*answer, fileBytes(fileCells, "COM2")));
         break;
+    case Target::OtherPort:
+        QVERIFY(writeFile(*answer, fileBytes(fileCells, QFile::encodeName(port))));
+        break;
     case Target::SixtyLines:
         QVERIFY(writeFile(*answer, numberLines(fileCells, 60)));
         break;
@@ -348,7 +334,6 @@ void TestMainFiles::outcomes()
         Target(target) == Target::Pipe ? std::make_optional<PipeRescue>(*answer) : std::nullopt;
 
     Rig rig;
-    PseudoTerminal terminal;
     const QString portBefore = portOpen ? terminal.slavePath() : QStringLiteral("COM3");
     QVERIFY(!portBefore.isEmpty());
     QVERIFY(rig.form.RS232->setPort(portBefore).ok());
@@ -401,7 +386,7 @@ void TestMainFiles::failedSaveKeepsExistingFile()
     Rig rig;
     BeepCounter beeps;
     {
-        FileSizeLimit limit(100); // far less than a file's 600 bytes
+        testsupport::FileSizeLimit limit(100); // far less than a file's 600 bytes
         QVERIFY(limit.active());
         rig.save(path);
     }

@@ -7,6 +7,7 @@
 #include "RS232.h"
 #include "SimulatorProcess.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "ui_TForm1.h"
 
 #include <QActionGroup>
@@ -80,8 +81,7 @@ void TestPortMenu::stableNameIsListedChosenAndUsed()
     QTemporaryDir byId;
     QVERIFY(byId.isValid());
     const QString stable = byId.filePath(QStringLiteral("usb-FTDI_FT232R_A10K3XYZ-if00-port0"));
-    CellImage cells;
-    initdata(cells);
+    CellImage cells = testsupport::kStartImage;
     cells[cell::kOwnAddress] = 77;
     SimulatorProcess sim({QStringLiteral("--link"), stable}, cells);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
@@ -111,7 +111,9 @@ void TestPortMenu::stableNameIsListedChosenAndUsed()
     QTRY_COMPARE_WITH_TIMEOUT(form.infoText(), QStringLiteral("Daten erfolgreich gelesen"), 5000);
     QCOMPARE(int(form.EDATA[cell::kOwnAddress]), 77);
 
-    // A port item takes the mark back, and a new list leaves it there.
+    // A port item takes the mark back, and a new list leaves it there. Closed first: with
+    // the port open the item would open the machine's real /dev/ttyS1 at once.
+    form.RS232->close();
     form.form()->COM21->trigger();
     openMenu(form);
     QCOMPARE(checkedName(form), QStringLiteral("COM21|"));

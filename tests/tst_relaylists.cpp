@@ -1,6 +1,7 @@
 // The relay lists of the window and the words of zarvikctl name the relay behaviour alike.
 #include "ConfigImage.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "ZarvikctlRun.h"
 #include "ui_TForm1.h"
 
@@ -36,8 +37,7 @@ void TestRelayLists::windowListsAndZarvikctlAgree()
     QVERIFY(dir.isValid());
     const int bits[] = {0, 1, 3};
     for (int entry = 0; entry < 3; ++entry) {
-        CellImage cells;
-        initdata(cells);
+        CellImage cells = testsupport::kStartImage;
         cells[cell::kRelay1] = static_cast<std::uint8_t>(bits[entry]);
         cells[cell::kRelay2] = static_cast<std::uint8_t>(bits[entry]);
         const QString path = dir.filePath(QStringLiteral("relays.rt1"));

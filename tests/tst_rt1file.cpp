@@ -4,10 +4,12 @@
 #include "Cp1252.h"
 #include "PipeRescue.h"
 #include "Rt1File.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -27,29 +29,18 @@
 #include <unistd.h>
 
 using namespace zarvik;
+using testsupport::pattern;
+using testsupport::readFile;
 
 namespace {
 
-CellImage patternImage(int factor, int offset)
+// Cell i holds 255 - i.
+CellImage descending()
 {
     CellImage image;
     for (int i = 0; i < kCellCount; ++i)
-        image[i] = static_cast<std::uint8_t>((i * factor + offset) & 0xFF);
+        image[i] = static_cast<std::uint8_t>(255 - i);
     return image;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Lines 1..count of a file holding the given image, joined with CR LF.
@@ -60,33 +51,6 @@ QByteArray numberLines(const CellImage &image, int count)
 }
 
 enum class SaveFault { FileSizeLimit, TargetIsFolder };
-
-// Writes beyond a tiny file size limit fail with EFBIG, for root as for everybody.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-    bool m_active = false;
-};
 
 // The unprivileged user and group that CI's root turns into, and a group of other people.
 constexpr uid_t kNobody = 65534;
@@ -142,6 +106,8 @@ private slots:
     void cp1252Unmappable_data();
     void cp1252Unmappable();
     void freshSaveBytes();
+    void sampleFiles_data();
+    void sampleFiles();
     void saveLoadRoundTrip_data();
     void saveLoadRoundTrip();
     void encodingsAndLineEnds_data();
@@ -229,26 +195,12 @@ void TestRt1File::cp1252Unmappable()
 
 void TestRt1File::freshSaveBytes()
 {
-    CellImage image;
-    initdata(image);
-    stampToolVersion(image);
-
-    QByteArray expected;
-    for (const std::uint8_t value : image)
-        expected += QByteArray::number(value) + "\r\n";
-    expected += "COM1\r\n";
-    for (int i = 0; i < 10; ++i)
-        expected += "freier String\r\n";
-    expected += "Firmware: 0.0\r\n1\r\n25\r\n--*--\r\ncomments: -reserved-\r\n";
+    const QByteArray expected = readFile(testsupport::dataFile(QStringLiteral("fresh-save.rt1")));
     QCOMPARE(expected.size(), 600);
 
-    const QStringList lines = rt1::buildLines(image, QStringLiteral("COM1"), firmwareText(image));
-    QCOMPARE(lines.size(), 144);
-    QCOMPARE(lines[124], QStringLiteral("1"));
-    QCOMPARE(lines[125], QStringLiteral("25"));
-    QCOMPARE(lines[128], QStringLiteral("COM1"));
-    QCOMPARE(lines[139], QStringLiteral("Firmware: 0.0"));
-    const QByteArray bytes = rt1::encodeLines(lines);
+    const CellImage image = testsupport::kShownStartImage;
+    const QByteArray bytes =
+        rt1::encodeLines(rt1::buildLines(image, QStringLiteral("COM1"), firmwareText(image)));
     QCOMPARE(bytes, expected);
 
     QTemporaryDir dir;
@@ -256,18 +208,80 @@ void TestRt1File::freshSaveBytes()
     const QString path = dir.filePath(QStringLiteral("default.rt1"));
     const rt1::SaveResult saved = rt1::saveFile(path, bytes);
     QVERIFY2(saved.ok, qPrintable(saved.errorText));
-    QCOMPARE(readAll(path), expected);
+    QCOMPARE(readFile(path), expected);
+}
+
+void TestRt1File::sampleFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<int>("failingLine"); // 0: loads
+    QTest::addColumn<CellImage>("cells");
+    QTest::addColumn<QString>("port");
+
+    struct Sample
+    {
+        int failingLine;
+        CellImage cells;
+        QString port;
+    };
+    // zarvikctl's read-out of pattern(11) with firmware 3.7, as the window would hold it.
+    CellImage readNormal = pattern(11);
+    readNormal[90] = 12;
+    readNormal[91] = 7;
+    readNormal[92] = 0;
+    readNormal[124] = 1;
+    readNormal[125] = 25;
+    readNormal[126] = 3;
+    readNormal[127] = 7;
+    CellImage readBroadcast = readNormal;
+    readBroadcast[90] = 0;
+    readBroadcast[91] = 0;
+    readBroadcast[92] = 5;
+    const QMap<QString, Sample> samples{
+        {"fresh-save.rt1", {0, testsupport::kShownStartImage, "COM1"}},
+        {"cr-only.rt1", {0, descending(), "COM3"}},
+        {"utf16le.rt1", {0, pattern(11), QStringLiteral("/dev/ttyUSB0-ü")}},
+        // Line 6 "$1F" and line 7 "-1" read; line 61 is "7 ".
+        {"bad-line-61.rt1", {61, CellImage{}, ""}},
+        {"read-normal.rt1", {0, readNormal, "@PORT@"}},
+        {"read-broadcast.rt1", {0, readBroadcast, "@PORT@"}},
+    };
+    // Every file of tests/data, which also seeds the fuzzer; a new one needs its entry above.
+    const QStringList files = QDir(QStringLiteral(ZARVIK_TEST_DATA)).entryList(QDir::Files);
+    QCOMPARE(files.size(), samples.size());
+    for (const QString &name : files) {
+        const Sample sample = samples.value(name, Sample{-1, {}, {}});
+        QTest::newRow(qPrintable(name))
+            << name << samples.contains(name) << sample.failingLine << sample.cells << sample.port;
+    }
+}
+
+void TestRt1File::sampleFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    QFETCH(int, failingLine);
+    QFETCH(CellImage, cells);
+    QFETCH(QString, port);
+    QVERIFY2(known, "no expectation for this file");
+
+    const rt1::LoadResult result = rt1::loadFile(testsupport::dataFile(name));
+    QCOMPARE(result.failingLine, failingLine);
+    QCOMPARE(result.ok, failingLine == 0);
+    QCOMPARE(result.error, failingLine == 0 ? rt1::LoadError::None : rt1::LoadError::BadLine);
+    QCOMPARE(result.cells, cells);
+    QCOMPARE(result.portName, port);
 }
 
 void TestRt1File::saveLoadRoundTrip_data()
 {
     QTest::addColumn<CellImage>("image");
     QTest::addColumn<QString>("port");
-    QTest::newRow("all byte values") << patternImage(37, 11) << QStringLiteral("COM2");
-    QTest::newRow("descending, non-ASCII port")
-        << patternImage(-1, 255) << QStringLiteral("/dev/ttyUSB0-ü");
-    QTest::newRow("euro sign in port") << patternImage(101, 200) << QStringLiteral("COM€");
-    QTest::newRow("empty port") << patternImage(3, 128) << QString();
+    QTest::newRow("all byte values") << pattern(11) << QStringLiteral("COM2");
+    QTest::newRow("descending, non-ASCII port") << descending() << QStringLiteral("/dev/ttyUSB0-ü");
+    QTest::newRow("euro sign in port") << pattern(200) << QStringLiteral("COM€");
+    QTest::newRow("empty port") << pattern(128) << QString();
 }
 
 void TestRt1File::saveLoadRoundTrip()
@@ -278,13 +292,13 @@ void TestRt1File::saveLoadRoundTrip()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("config.rt1"));
     // A longer file that was there before is replaced whole.
-    QVERIFY(writeAll(path, QByteArray(5000, 'x')));
+    QVERIFY(testsupport::writeFile(path, QByteArray(5000, 'x')));
 
     const QStringList lines = rt1::buildLines(image, port, firmwareText(image));
     const QByteArray bytes = rt1::encodeLines(lines);
     const rt1::SaveResult saved = rt1::saveFile(path, bytes);
     QVERIFY2(saved.ok, qPrintable(saved.errorText));
-    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(readFile(path), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("config.rt1")});
 
@@ -299,7 +313,7 @@ void TestRt1File::saveLoadRoundTrip()
 void TestRt1File::encodingsAndLineEnds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const CellImage image = patternImage(7, 3);
+    const CellImage image = pattern(3);
     const QStringList lines = rt1::buildLines(image, QStringLiteral("COM3-ä"), firmwareText(image));
     const QString crlf = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 
@@ -325,7 +339,7 @@ void TestRt1File::encodingsAndLineEnds()
     QFETCH(QByteArray, bytes);
     const rt1::LoadResult result = rt1::parseBytes(bytes);
     QVERIFY2(result.ok, qPrintable(result.errorText));
-    QCOMPARE(result.cells, patternImage(7, 3));
+    QCOMPARE(result.cells, pattern(3));
     QCOMPARE(result.portName, QStringLiteral("COM3-ä"));
     QCOMPARE(result.lines.size(), 144);
 }
@@ -356,7 +370,7 @@ void TestRt1File::integerLines()
     QFETCH(QString, text);
     QFETCH(int, line);
     QFETCH(int, cell);
-    const CellImage image = patternImage(5, 1);
+    const CellImage image = pattern(1);
     QStringList lines = rt1::buildLines(image, QStringLiteral("COM2"), firmwareText(image));
     lines[line - 1] = text;
     const rt1::LoadResult result = rt1::parseBytes(rt1::encodeLines(lines));
@@ -394,7 +408,7 @@ void TestRt1File::lineCount()
     QFETCH(int, count);
     QFETCH(int, failingLine);
     QFETCH(QString, port);
-    const CellImage image = patternImage(11, 5);
+    const CellImage image = pattern(5);
     const rt1::LoadResult result = rt1::parseBytes(numberLines(image, count));
     QCOMPARE(result.lines.size(), count);
     if (failingLine > 0) {
@@ -421,7 +435,7 @@ void TestRt1File::sizeCap()
 {
     QFETCH(qint64, size);
     QFETCH(rt1::LoadError, error);
-    const CellImage image = patternImage(13, 7);
+    const CellImage image = pattern(7);
     QByteArray bytes =
         rt1::encodeLines(rt1::buildLines(image, QStringLiteral("COM1"), firmwareText(image)));
     // A valid file followed by one long junk line up to the wanted size.
@@ -429,7 +443,7 @@ void TestRt1File::sizeCap()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("long.rt1"));
-    QVERIFY(writeAll(path, bytes));
+    QVERIFY(testsupport::writeFile(path, bytes));
 
     const rt1::LoadResult result = rt1::loadFile(path);
     QCOMPARE(result.error, error);
@@ -468,7 +482,7 @@ void TestRt1File::binaryFileRefused()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("program.bin"));
-    QVERIFY(writeAll(path, bytes));
+    QVERIFY(testsupport::writeFile(path, bytes));
 
     const rt1::LoadResult result = rt1::loadFile(path);
     QVERIFY(!result.ok);
@@ -545,7 +559,7 @@ void TestRt1File::failedSaveKeepsOldFile()
     QVERIFY(dir.isValid());
     const QByteArray oldBytes("5\r\n6\r\nold contents\r\n");
     const QString oldPath = dir.filePath(QStringLiteral("old.rt1"));
-    QVERIFY(writeAll(oldPath, oldBytes));
+    QVERIFY(testsupport::writeFile(oldPath, oldBytes));
     const QString target =
         fault == SaveFault::TargetIsFolder ? dir.filePath(QStringLiteral("folder.rt1")) : oldPath;
     if (fault == SaveFault::TargetIsFolder)
@@ -553,14 +567,13 @@ void TestRt1File::failedSaveKeepsOldFile()
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
     const QStringList before = QDir(dir.path()).entryList(all);
 
-    CellImage image;
-    initdata(image);
+    CellImage image = testsupport::kStartImage;
     const QByteArray bytes =
         rt1::encodeLines(rt1::buildLines(image, QStringLiteral("COM1"), firmwareText(image)));
     QVERIFY(bytes.size() > 100);
     rt1::SaveResult saved;
     if (fault == SaveFault::FileSizeLimit) {
-        const FileSizeLimit limit(100);
+        const testsupport::FileSizeLimit limit(100);
         QVERIFY(limit.active());
         saved = rt1::saveFile(target, bytes);
     } else {
@@ -568,7 +581,7 @@ void TestRt1File::failedSaveKeepsOldFile()
     }
     QVERIFY(!saved.ok);
     QVERIFY(!saved.errorText.isEmpty());
-    QCOMPARE(readAll(oldPath), oldBytes);
+    QCOMPARE(readFile(oldPath), oldBytes);
     QCOMPARE(QDir(dir.path()).entryList(all), before);
     QVERIFY(QFileInfo(target).exists());
     QCOMPARE(QDir(dir.filePath(QStringLiteral("folder.rt1"))).entryList(all), QStringList{});
@@ -586,8 +599,7 @@ void TestRt1File::saveIntoPipeKeepsThePipe()
     const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
 
-    CellImage image;
-    initdata(image);
+    CellImage image = testsupport::kStartImage;
     const QByteArray bytes = rt1::encodeLines(rt1::buildLines(image, "COM1", "0.0"));
     const rt1::SaveResult saved = rt1::saveFile(pipePath, bytes);
 
@@ -614,10 +626,15 @@ void TestRt1File::saveIntoUnreadPipeFailsAtOnce()
     QCOMPARE(mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    const rt1::SaveResult saved = rt1::saveFile(pipePath, QByteArrayLiteral("1\r\n"));
+    rt1::SaveResult saved;
+    {
+        // Were the open to wait for a reader, one comes after two seconds.
+        const PipeRescue rescue(pipePath, PipeRescue::Blocked::Writer);
+        saved = rt1::saveFile(pipePath, QByteArrayLiteral("1\r\n"));
+    }
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!saved.ok);
     QVERIFY(!saved.errorText.isEmpty());
-    QVERIFY(clock.elapsed() < 1000);
     struct stat st
     {
     };
@@ -681,7 +698,7 @@ void TestRt1File::saveAsAnotherUser()
     const QByteArray fileName = QFile::encodeName(path);
     // Longer than the new contents: a save in place must cut it.
     const QByteArray oldBytes = QByteArray(5000, 'x') + "\r\n";
-    QVERIFY(writeAll(path, oldBytes));
+    QVERIFY(testsupport::writeFile(path, oldBytes));
     QCOMPARE(::chown(fileName.constData(), fileUser, fileGroup), 0);
     QCOMPARE(::chmod(fileName.constData(), mode_t(fileMode)), 0);
     const QString link = base.filePath(QStringLiteral("link.rt1"));
@@ -689,15 +706,14 @@ void TestRt1File::saveAsAnotherUser()
         QCOMPARE(::link(fileName.constData(), QFile::encodeName(link).constData()), 0);
     const struct stat before = statOf(path);
 
-    CellImage image;
-    initdata(image);
+    CellImage image = testsupport::kStartImage;
     const QByteArray bytes = rt1::encodeLines(rt1::buildLines(image, "COM1", "0.0"));
     const std::optional<rt1::SaveResult> result = saveAsNobody(path, bytes, rlim_t(sizeLimit));
 
     QVERIFY(result);
     QCOMPARE(result->ok, saved);
     QCOMPARE(result->errorText.isEmpty(), saved);
-    QCOMPARE(readAll(path), saved ? bytes : oldBytes);
+    QCOMPARE(readFile(path), saved ? bytes : oldBytes);
     const struct stat after = statOf(path);
     QCOMPARE(after.st_ino == before.st_ino, inPlace);
     QCOMPARE(after.st_uid, uid_t(fileUser));
@@ -705,7 +721,7 @@ void TestRt1File::saveAsAnotherUser()
     QCOMPARE(after.st_mode & 07777, mode_t(fileMode));
     QCOMPARE(after.st_nlink, nlink_t(hardLink ? 2 : 1));
     if (hardLink)
-        QCOMPARE(readAll(link), bytes);
+        QCOMPARE(readFile(link), bytes);
     // No temporary file stays behind.
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("config.rt1")});
@@ -734,7 +750,7 @@ void TestRt1File::backupNames()
     const QString path = rt1::backupPath(dir.path(), port, when);
     QCOMPARE(path, dir.filePath(name));
     // A second backup in the same second gets a name of its own.
-    QVERIFY(writeAll(path, "x"));
+    QVERIFY(testsupport::writeFile(path, "x"));
     QCOMPARE(rt1::backupPath(dir.path(), port, when), dir.filePath(name.chopped(4) + "_2.rt1"));
 }
 
@@ -745,13 +761,13 @@ void TestRt1File::backupsKeepTheNewest()
     QVERIFY(QDir().mkpath(folder));
     // Twenty older backups, and files of the user's own that only look alike.
     for (int i = 0; i < 20; ++i)
-        QVERIFY(writeAll(QStringLiteral("%1/2026-01-01_00-00-%2_COM1.rt1")
+        QVERIFY(testsupport::writeFile(QStringLiteral("%1/2026-01-01_00-00-%2_COM1.rt1")
                              .arg(folder)
                              .arg(i, 2, 10, QLatin1Char('0')),
                          "x"));
-    QVERIFY(writeAll(folder + "/anlage.rt1", "x"));
-    QVERIFY(writeAll(folder + "/2026-01-01_notes.txt", "x"));
-    const CellImage cells = patternImage(3, 7);
+    QVERIFY(testsupport::writeFile(folder + "/anlage.rt1", "x"));
+    QVERIFY(testsupport::writeFile(folder + "/2026-01-01_notes.txt", "x"));
+    const CellImage cells = pattern(37);
 
     const QString path =
         rt1::backupPath(folder, "COM2", QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
@@ -768,7 +784,7 @@ void TestRt1File::backupsKeepTheNewest()
     QCOMPARE(loaded.portName, QString("COM2"));
 
     // A folder that cannot be made: the reason, and nothing written.
-    QVERIFY(writeAll(dir.filePath("plain"), "x"));
+    QVERIFY(testsupport::writeFile(dir.filePath("plain"), "x"));
     const QString blocked = dir.filePath("plain/backups/a.rt1");
     QCOMPARE(rt1::writeBackup(blocked, cells, "COM2"),
              QString("Ordner %1 kann nicht angelegt werden").arg(dir.filePath("plain/backups")));

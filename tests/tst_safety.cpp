@@ -6,6 +6,7 @@
 #include "FakePort.h"
 #include "Rt1File.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "TrafficLog.h"
 #include "TrafficWindow.h"
 #include "ui_TForm1.h"
@@ -29,14 +30,8 @@ constexpr int kWaitMs = 5000;
 const QColor kBlack{0x00, 0x00, 0x00};
 const QColor kRed{0xFF, 0x00, 0x00};
 
-// Every cell different from its neighbours; cell 10 of pattern(5) holds 375 & 0xFF = 119.
-CellImage pattern(int seed)
-{
-    CellImage cells;
-    for (int i = 0; i < kCellCount; ++i)
-        cells[i] = static_cast<std::uint8_t>(i * 37 + seed);
-    return cells;
-}
+// Cell 10 of pattern(5) holds 375 & 0xFF = 119.
+using testsupport::pattern;
 
 // Counts how often a widget is enabled and disabled.
 class EnabledChanges : public QObject

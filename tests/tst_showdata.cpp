@@ -33,15 +33,14 @@ class TestShowdata : public QObject
 private slots:
     void visibility_data();
     void visibility();
-    void checkBoxesFollowBitsInBothModes();
+    void checkBoxesFollowBits_data();
+    void checkBoxesFollowBits();
     void relayBehaviour_data();
     void relayBehaviour();
     void relayFunctionBits();
     void broadcastEntry_data();
     void broadcastEntry();
     void normalEntryEnablesLists();
-    void setStringPads_data();
-    void setStringPads();
     void numberFieldTexts_data();
     void numberFieldTexts();
     void refreshOverwritesTypedText();
@@ -109,21 +108,32 @@ void TestShowdata::visibility()
     QCOMPARE(form.form()->RBbroadcast->isChecked(), mode != 0);
 }
 
-void TestShowdata::checkBoxesFollowBitsInBothModes()
+void TestShowdata::checkBoxesFollowBits_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("flags"); // bits 0-2 of cell 9
     for (int mode : {0, 3}) {
         for (int flags = 0; flags < 8; ++flags) {
-            TForm1 form;
-            form.EDATA[cell::kFlags] = static_cast<std::uint8_t>(flags | 0xF0);
-            form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
-            form.showdata();
-            QCOMPARE(form.form()->CBtransmit->isChecked(), (flags & 1) != 0);
-            QCOMPARE(form.form()->CB_BC->isChecked(), (flags & 2) != 0);
-            QCOMPARE(form.form()->CB_AB->isChecked(), (flags & 4) != 0);
-            // The refresh leaves the uninterpreted bits alone.
-            QCOMPARE(form.EDATA[cell::kFlags], flags | 0xF0);
+            const QByteArray name =
+                (mode == 0 ? "normal, flags " : "broadcast, flags ") + QByteArray::number(flags);
+            QTest::newRow(name.constData()) << mode << flags;
         }
     }
+}
+
+void TestShowdata::checkBoxesFollowBits()
+{
+    QFETCH(int, mode);
+    QFETCH(int, flags);
+    TForm1 form;
+    form.EDATA[cell::kFlags] = static_cast<std::uint8_t>(flags | 0xF0);
+    form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
+    form.showdata();
+    QCOMPARE(form.form()->CBtransmit->isChecked(), (flags & 1) != 0);
+    QCOMPARE(form.form()->CB_BC->isChecked(), (flags & 2) != 0);
+    QCOMPARE(form.form()->CB_AB->isChecked(), (flags & 4) != 0);
+    // The refresh leaves the uninterpreted bits alone.
+    QCOMPARE(int(form.EDATA[cell::kFlags]), flags | 0xF0);
 }
 
 void TestShowdata::relayBehaviour_data()
@@ -269,27 +279,6 @@ void TestShowdata::normalEntryEnablesLists()
     QCOMPARE(form.EDATA[cell::kRelay1], 4);
 }
 
-void TestShowdata::setStringPads_data()
-{
-    QTest::addColumn<int>("digits");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("7 in 3") << 3 << 7 << "  7";
-    QTest::newRow("255 in 3") << 3 << 255 << "255";
-    QTest::newRow("1200 in 5") << 5 << 1200 << " 1200";
-    QTest::newRow("65535 in 5") << 5 << 65535 << "65535";
-    QTest::newRow("longer than width") << 3 << 1200 << "1200";
-}
-
-void TestShowdata::setStringPads()
-{
-    QFETCH(int, digits);
-    QFETCH(int, value);
-    QFETCH(QString, text);
-    QCOMPARE(setString(digits, value), text);
-}
-
 void TestShowdata::numberFieldTexts_data()
 {
     QTest::addColumn<QString>("field");
@@ -298,17 +287,20 @@ void TestShowdata::numberFieldTexts_data()
     QTest::addColumn<int>("high"); // -1: single cell
     QTest::addColumn<QString>("text");
 
+    // Every other cell holds 100 + its number (100..227): a field showing the wrong cell
+    // or the two cells of its pair swapped shows another text.
     QTest::newRow("Adr_self 7") << "Adr_self" << 10 << 7 << -1 << "  7";
     QTest::newRow("Adr_self 255") << "Adr_self" << 10 << 255 << -1 << "255";
     QTest::newRow("AdrRx") << "AdrRx" << 13 << 42 << -1 << " 42";
     QTest::newRow("Adr_fremd1") << "Adr_fremd1" << 11 << 0 << -1 << "  0";
     QTest::newRow("timeoutprot") << "timeoutprot" << 60 << 99 << -1 << " 99";
-    QTest::newRow("repeattime") << "repeattime" << 61 << 100 << -1 << "100";
+    QTest::newRow("repeattime") << "repeattime" << 61 << 250 << -1 << "250";
     QTest::newRow("repeatcnt") << "repeatcnt" << 62 << 5 << -1 << "  5";
     QTest::newRow("Testzyklus") << "Testzyklus" << 63 << 44 << 1 << "  300";
     QTest::newRow("timeoutBC 1200") << "timeoutBC" << 69 << 176 << 4 << " 1200";
     QTest::newRow("timeoutAB 65535") << "timeoutAB" << 71 << 255 << 255 << "65535";
-    QTest::newRow("burst") << "burst" << 92 << 0 << -1 << "  0";
+    QTest::newRow("timeoutAB 256") << "timeoutAB" << 71 << 0 << 1 << "  256";
+    QTest::newRow("burst") << "burst" << 92 << 3 << -1 << "  3";
     QTest::newRow("TimerR1") << "TimerR1" << 65 << 16 << 39 << "10000";
     QTest::newRow("timerR2") << "timerR2" << 67 << 9 << 0 << "    9";
 }
@@ -322,6 +314,8 @@ void TestShowdata::numberFieldTexts()
     QFETCH(QString, text);
 
     TForm1 form;
+    for (int i = 0; i < kCellCount; ++i)
+        form.EDATA[i] = static_cast<std::uint8_t>(100 + i);
     form.EDATA[lowCell] = static_cast<std::uint8_t>(low);
     if (high >= 0)
         form.EDATA[lowCell + 1] = static_cast<std::uint8_t>(high);
@@ -336,18 +330,22 @@ void TestShowdata::refreshOverwritesTypedText()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QLineEdit *typed = form.form()->Adr_self;
     typed->setFocus();
-    for (const NumberField &field : numberFields())
-        form.findChild<QLineEdit *>(field.name)->setText(QStringLiteral("x"));
+    for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+        if (!qobject_cast<QComboBox *>(edit->parentWidget()))
+            edit->setText(QStringLiteral("x"));
+    }
     form.EDATA[cell::kOwnAddress] = 7;
 
     form.showdata();
 
-    QCOMPARE(typed->text(), QStringLiteral("  7"));
-    for (const NumberField &field : numberFields()) {
-        const QString text = form.findChild<QLineEdit *>(field.name)->text();
-        QCOMPARE(text.size(), field.digits());
-        QCOMPARE(text.trimmed().toInt(), fieldValue(form.EDATA, field));
-    }
+    // The start image, own address 7; the field with the focus too.
+    const QList<std::pair<const char *, const char *>> texts{
+        {"Adr_self", "  7"},     {"Adr_fremd1", "  1"},  {"AdrRx", "  1"},
+        {"timeoutprot", "100"},  {"repeattime", "100"},  {"repeatcnt", " 35"},
+        {"Testzyklus", "    5"}, {"timeoutBC", " 1200"}, {"timeoutAB", "   16"},
+        {"burst", "  0"},        {"TimerR1", "    0"},   {"timerR2", "    0"}};
+    for (const auto &[name, text] : texts)
+        QCOMPARE(form.findChild<QLineEdit *>(QLatin1String(name))->text(), QLatin1String(text));
 }
 
 void TestShowdata::everyNumberFieldInTableOnce()

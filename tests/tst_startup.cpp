@@ -4,7 +4,9 @@
 #include "ConfigImage.h"
 #include "Gauge.h"
 #include "MakerSettings.h"
+#include "ModalGuard.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "Thelpform.h"
 #include "ui_TForm1.h"
 
@@ -85,22 +87,9 @@ void TestStartup::initTestCase()
 void TestStartup::imageHoldsStartValues()
 {
     TForm1 form;
-    CellImage expected{};
-    expected[9] = 3;
-    expected[10] = 1;
-    expected[11] = 1;
-    expected[13] = 1;
-    expected[60] = 100;
-    expected[61] = 100;
-    expected[62] = 35;
-    expected[63] = 5;
-    expected[69] = 176;
-    expected[70] = 4;
-    expected[71] = 16;
-    expected[124] = 1;
-    expected[125] = 25;
     for (int i = 0; i < kCellCount; ++i)
-        QVERIFY2(form.EDATA[i] == expected[i], qPrintable(QStringLiteral("cell %1").arg(i)));
+        QVERIFY2(form.EDATA[i] == testsupport::kShownStartImage[i],
+                 qPrintable(QStringLiteral("cell %1").arg(i)));
 }
 
 void TestStartup::controlsAfterCreate()
@@ -204,6 +193,8 @@ void TestStartup::clientAreaFixed()
 
 void TestStartup::exitClosesWithoutQuestion()
 {
+    // A question would be a modal window: the guard closes it and the test fails on it.
+    const ModalGuard guard;
     {
         TForm1 form;
         form.show();
@@ -220,6 +211,7 @@ void TestStartup::exitClosesWithoutQuestion()
         QVERIFY(form.close());
         QVERIFY(!form.isVisible());
     }
+    QVERIFY2(guard.seen().isEmpty(), qPrintable(guard.report()));
 }
 
 void TestStartup::hiddenForever()

@@ -8,9 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -23,9 +25,7 @@ namespace {
 // Every cell different from its neighbours; stale tool version, firmware 3.7.
 CellImage pattern(int seed, std::uint8_t mode)
 {
-    CellImage cells;
-    for (int i = 0; i < kCellCount; ++i)
-        cells[i] = static_cast<std::uint8_t>(i * 37 + seed);
+    CellImage cells = testsupport::pattern(seed);
     cells[cell::kMode] = mode;
     cells[cell::kRelay1] = 12;
     cells[cell::kRelay2] = 7;
@@ -46,6 +46,25 @@ CellImage asWindowShowsIt(CellImage cells)
         cells[91] = 0;
     }
     return cells;
+}
+
+// What a device holds after a programming of `file`: cells 60 to 62 as every programming
+// sends them, the firmware cells never sent.
+CellImage programmed(const CellImage &file, const CellImage &device)
+{
+    CellImage expected = asWindowShowsIt(file);
+    expected[60] = 100;
+    expected[61] = 100;
+    expected[62] = 35;
+    expected[126] = device[126];
+    expected[127] = device[127];
+    return expected;
+}
+
+// The golden file of a read-out, with the port the test used in line 129.
+QByteArray goldenReadout(const QString &name, const QString &port)
+{
+    return readFile(testsupport::dataFile(name)).replace("@PORT@", port.toLocal8Bit());
 }
 
 // The bytes received in a trace: lines "<us> RX <hex> <port>".
@@ -81,6 +100,8 @@ private slots:
     void interrupted_data();
     void interrupted();
     void portNameWithControlCharacter();
+    void exitStatus_data();
+    void exitStatus();
 
 private:
     QTemporaryDir m_dir;
@@ -89,25 +110,23 @@ private:
 void TestZarvikctl::readToFile_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("normal mode keeps the relay cells") << 0;
-    QTest::newRow("broadcast mode clears them") << 5;
+    QTest::addColumn<QString>("golden"); // in tests/data, "@PORT@" in line 129
+    QTest::newRow("normal mode keeps the relay cells") << 0 << "read-normal.rt1";
+    QTest::newRow("broadcast mode clears them") << 5 << "read-broadcast.rt1";
 }
 
 void TestZarvikctl::readToFile()
 {
     QFETCH(int, mode);
-    const CellImage cells = pattern(11, std::uint8_t(mode));
-    SimulatorProcess sim({}, cells);
+    QFETCH(QString, golden);
+    SimulatorProcess sim({}, pattern(11, std::uint8_t(mode)));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const QString out = m_dir.filePath("read.rt1");
 
     const Run run = zarvikctl({"read", "--port", sim.terminalPath(), "-o", out});
     QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     QCOMPARE(run.outLines().first(), QString("Daten erfolgreich gelesen"));
-    QCOMPARE(readFile(out), fileBytes(asWindowShowsIt(cells), sim.terminalPath()));
-    const auto lines = rt1::decodeLines(readFile(out));
-    QCOMPARE(lines.at(139), QString("Firmware: 3.7"));
-    QCOMPARE(lines.at(cell::kRelay1).toInt() == 0, mode != 0);
+    QCOMPARE(readFile(out), goldenReadout(golden, sim.terminalPath()));
 }
 
 void TestZarvikctl::readToStdout()
@@ -209,13 +228,7 @@ void TestZarvikctl::program()
     QCOMPARE(run.outLines(), QStringList{"Daten erfolgreich programmiert"});
     QVERIFY(sim.stop());
 
-    CellImage expected = asWindowShowsIt(file);
-    expected[60] = 100;
-    expected[61] = 100;
-    expected[62] = 35;
-    expected[126] = device[126]; // never sent
-    expected[127] = device[127];
-    QCOMPARE(sim.dump(), std::optional<CellImage>(expected));
+    QCOMPARE(sim.dump(), std::optional<CellImage>(programmed(file, device)));
 }
 
 void TestZarvikctl::programVerify_data()
@@ -290,18 +303,20 @@ void TestZarvikctl::programWithBackup()
 void TestZarvikctl::programSeveralAtOnce()
 {
     const QList<QStringList> faults = {{}, {"--silent"}, {"--baud", "19200"}};
+    const CellImage device = pattern(0, 0);
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
     QStringList arguments{"program"};
     for (const QStringList &options : faults) {
-        sims.push_back(std::make_unique<SimulatorProcess>(options, pattern(0, 0)));
+        sims.push_back(std::make_unique<SimulatorProcess>(options, device));
         QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
         arguments << "--port" << sims.back()->terminalPath();
     }
     const CellImage file = pattern(77, 0);
     const QString path = m_dir.filePath("batch.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
+    const QString tracePath = m_dir.filePath("batch-trace.txt");
 
-    const Run run = zarvikctl(arguments << path);
+    const Run run = zarvikctl(arguments << "--trace" << tracePath << path);
     QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     const QString ok = QStringLiteral(": Daten erfolgreich programmiert");
     QCOMPARE(run.outLines(),
@@ -311,13 +326,35 @@ void TestZarvikctl::programSeveralAtOnce()
                               ": Übertragungsfehler bei Byte 0    ! Verbindung prüfen ! "
                               "(keine Antwort auf E4 00 4D)",
                           "1 von 3 Geräten gescheitert"}));
+
+    // At the same time: every device's first byte went out before the last byte of either
+    // device that was programmed.
+    QMap<QString, std::pair<qint64, qint64>> spans; // port: first and last time stamp
+    const QStringList lines = QString::fromLocal8Bit(readFile(tracePath)).split('\n');
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(' ');
+        if (fields.size() != 4 || line.startsWith('#'))
+            continue;
+        const qint64 us = fields[0].toLongLong();
+        auto span = spans.find(fields[3]);
+        if (span == spans.end())
+            spans.insert(fields[3], {us, us});
+        else
+            span->second = us;
+    }
+    QCOMPARE(spans.size(), 3);
+    qint64 lastStart = 0;
+    for (const auto &span : spans)
+        lastStart = std::max(lastStart, span.first);
+    const qint64 firstEnd = std::min(spans.value(sims[0]->terminalPath()).second,
+                                     spans.value(sims[2]->terminalPath()).second);
+    QVERIFY2(lastStart < firstEnd,
+             qPrintable(
+                 QStringLiteral("one after another: %1 us >= %2 us").arg(lastStart).arg(firstEnd)));
+
     for (const int i : {0, 2}) {
         QVERIFY(sims[i]->stop());
-        const auto dump = sims[i]->dump();
-        QVERIFY(dump.has_value());
-        QCOMPARE(int(dump->at(9)), int(file[9]));
-        QCOMPARE(int(dump->at(62)), 35);
-        QCOMPARE(int(dump->at(125)), 25);
+        QCOMPARE(sims[i]->dump(), std::optional<CellImage>(programmed(file, device)));
     }
 }
 
@@ -465,6 +502,65 @@ void TestZarvikctl::portNameWithControlCharacter()
              qPrintable(run.report()));
     QVERIFY(sim.stop());
     QCOMPARE(*sim.dump(), pattern(5, 0));
+}
+
+void TestZarvikctl::exitStatus_data()
+{
+    // FILE and OTHER: files whose cells differ, port COM1; BAD: line 61 is no number; NONE:
+    // no such file; SIM0, SIM1: the simulators started with the options of their row.
+    QTest::addColumn<QList<QStringList>>("simulators");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    const auto row = [](const char *name, const QList<QStringList> &simulators,
+                        const QStringList &arguments, int exitCode) {
+        QTest::newRow(name) << simulators << arguments << exitCode;
+    };
+    row("show", {}, {"show", "FILE"}, 0);
+    row("show, missing file", {}, {"show", "NONE"}, 2);
+    row("show, bad file", {}, {"show", "BAD"}, 2);
+    row("diff, same cells", {}, {"diff", "FILE", "FILE"}, 0);
+    row("diff, cells differ", {}, {"diff", "FILE", "OTHER"}, 1);
+    row("diff, missing file", {}, {"diff", "FILE", "NONE"}, 2);
+    row("diff, bad file", {}, {"diff", "BAD", "FILE"}, 2);
+    row("read, silent device", {{"--silent"}}, {"read", "--port", "SIM0"}, 1);
+    row("program, one of two devices silent", {{}, {"--silent"}},
+        {"program", "--port", "SIM0", "--port", "SIM1", "FILE"}, 1);
+    // The device answers the whole programming, then nothing.
+    row("program --verify, read-back times out", {{"--stop-after", "125"}},
+        {"program", "--port", "SIM0", "--verify", "FILE"}, 1);
+    row("program --verify", {{}}, {"program", "--port", "SIM0", "--verify", "FILE"}, 0);
+}
+
+void TestZarvikctl::exitStatus()
+{
+    QFETCH(QList<QStringList>, simulators);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    QMap<QString, QString> names{{"FILE", m_dir.filePath("status-file.rt1")},
+                                 {"OTHER", m_dir.filePath("status-other.rt1")},
+                                 {"BAD", m_dir.filePath("status-bad.rt1")},
+                                 {"NONE", m_dir.filePath("status-none.rt1")}};
+    QVERIFY(writeFile(names["FILE"], fileBytes(pattern(30, 0), "COM1")));
+    QVERIFY(writeFile(names["OTHER"], fileBytes(pattern(31, 0), "COM1")));
+    QStringList bad = rt1::decodeLines(fileBytes(pattern(30, 0), "COM1"));
+    bad[60] = "x";
+    QVERIFY(writeFile(names["BAD"], rt1::encodeLines(bad)));
+    std::vector<std::unique_ptr<SimulatorProcess>> sims;
+    for (const QStringList &options : simulators) {
+        sims.push_back(std::make_unique<SimulatorProcess>(options, pattern(0, 0)));
+        QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
+        names.insert("SIM" + QString::number(sims.size() - 1), sims.back()->terminalPath());
+    }
+    for (QString &argument : arguments)
+        argument = names.value(argument, argument);
+
+    const Run run = zarvikctl(arguments);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.report()));
+    // A failure is told on stderr; for diff, the differences are the output.
+    if (exitCode == 2 || arguments.first() != "diff")
+        QVERIFY2(run.err.isEmpty() == (exitCode == 0), qPrintable(run.report()));
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctl)

@@ -4,6 +4,7 @@
 #include "ConfigImage.h"
 #include "PortList.h"
 #include "Rt1File.h"
+#include "TestSupport.h"
 #include "ZarvikctlRun.h"
 
 #include <QDir>
@@ -89,8 +90,7 @@ void TestZarvikctlFiles::show()
 {
     QFETCH(QList<int>, cellValues);
     QFETCH(QStringList, expected);
-    CellImage cells;
-    initdata(cells);
+    CellImage cells = testsupport::kStartImage;
     for (qsizetype i = 0; i + 1 < cellValues.size(); i += 2)
         cells[cellValues[i]] = std::uint8_t(cellValues[i + 1]);
     const QString path = m_dir.filePath("show.rt1");
@@ -108,8 +108,7 @@ void TestZarvikctlFiles::show()
 
 void TestZarvikctlFiles::diff()
 {
-    CellImage a;
-    initdata(a);
+    CellImage a = testsupport::kStartImage;
     CellImage b = a;
     b[10] = 7;
     b[50] = 3;
@@ -147,9 +146,11 @@ void TestZarvikctlFiles::badArguments_data()
     QTest::newRow("no command") << QStringList{} << "Aufruf";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unbekannter Befehl";
     QTest::newRow("read without port") << QStringList{"read"} << "--port";
-    QTest::newRow("port without value") << QStringList{"read", "--port"} << "";
+    QTest::newRow("port without value")
+        << QStringList{"read", "--port"} << "fehlerhafte Angaben (Missing value after '--port'";
     QTest::newRow("unknown option") << QStringList{"read", "--port", "a", "--bogus"} << "bogus";
-    QTest::newRow("read, two ports") << QStringList{"read", "--port", "a", "--port", "b"} << "";
+    QTest::newRow("read, two ports") << QStringList{"read", "--port", "a", "--port", "b"}
+                                     << "genau eine Schnittstelle mit --port angeben";
     QTest::newRow("read, stray argument") << QStringList{"read", "--port", "a", "x"} << "x";
     QTest::newRow("program without file") << QStringList{"program", "--port", "a"} << "Datei";
     QTest::newRow("program, two files") << QStringList{"program", "FILE", "FILE"} << "Datei";
@@ -177,8 +178,7 @@ void TestZarvikctlFiles::badArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    CellImage cells;
-    initdata(cells);
+    CellImage cells = testsupport::kStartImage;
     QByteArray noPort = fileBytes(cells, "");
     noPort.truncate(noPort.indexOf("freier String"));
     QStringList bad = rt1::buildLines(cells, "COM1", "0.0");
@@ -202,7 +202,6 @@ void TestZarvikctlFiles::badArguments()
     const Run run = zarvikctl(arguments);
     QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
     QVERIFY(run.out.isEmpty());
-    QVERIFY(!run.err.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 

@@ -1,0 +1,101 @@
+#pragma once
+
+// What many tests share: the start image written out, a cell pattern, file helpers and a
+// file size limit. Qt Core only.
+
+#include "ConfigImage.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace testsupport {
+
+// The image a fresh window starts from, before its first refresh stamps cells 124/125.
+inline constexpr zarvik::CellImage kStartImage = [] {
+    zarvik::CellImage cells{};
+    cells[9] = 3;
+    cells[10] = 1;
+    cells[11] = 1;
+    cells[13] = 1;
+    cells[60] = 100;
+    cells[61] = 100;
+    cells[62] = 35;
+    cells[63] = 5;
+    cells[69] = 176; // 1200 = 4 * 256 + 176
+    cells[70] = 4;
+    cells[71] = 16;
+    return cells;
+}();
+
+// kStartImage after the first refresh: version 1.25 in cells 124/125.
+inline constexpr zarvik::CellImage kShownStartImage = [] {
+    zarvik::CellImage cells = kStartImage;
+    cells[124] = 1;
+    cells[125] = 25;
+    return cells;
+}();
+
+// Cell i holds (i * 37 + seed) & 0xFF: every byte value once over 256 cells, neighbours
+// always different.
+inline zarvik::CellImage pattern(int seed)
+{
+    zarvik::CellImage cells;
+    for (int i = 0; i < zarvik::kCellCount; ++i)
+        cells[i] = static_cast<std::uint8_t>((i * 37 + seed) & 0xFF);
+    return cells;
+}
+
+// A sample file of the suite (tests/data).
+inline QString dataFile(const QString &name)
+{
+    return QStringLiteral(ZARVIK_TEST_DATA "/") + name;
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Creates or truncates the file and writes all of the bytes.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// Writes beyond `bytes` fail with EFBIG (a full disk as far as the writer can tell) while
+// alive, for root as for everybody.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+} // namespace testsupport
