@@ -54,7 +54,7 @@ int openDescriptors()
 void printRow(int done, const TForm1 &form)
 {
     std::printf("%9d %11ld %9d %9lld\n", done, residentKiB(), openDescriptors(),
-                static_cast<long long>(form.MM.size()));
+                static_cast<long long>(form.receiveLog().size()));
 }
 
 struct Times
@@ -96,8 +96,8 @@ int main(int argc, char **argv)
     }
 
     TForm1 form;
-    form.inittimer->stop();
-    form.RS232->setPort(sim.terminalPath());
+    form.startupTimer().stop();
+    form.port().setPort(sim.terminalPath());
     form.show();
     auto *lese = form.findChild<QPushButton *>(QStringLiteral("LeseButton"));
     auto *prog = form.findChild<QPushButton *>(QStringLiteral("ProgButton"));
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         QEventLoop loop;
         bool ok = false;
         const auto connection =
-            QObject::connect(form.exchange, &Exchange::finished, &loop, [&](const Outcome &o) {
+            QObject::connect(&form.exchange(), &Exchange::finished, &loop, [&](const Outcome &o) {
                 ok = o.ok();
                 loop.quit();
             });
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
         (programming ? programmings : readouts).ms.push_back(timer.nsecsElapsed() / 1e6);
         QObject::disconnect(connection);
         if (clearLog)
-            form.MM.clear();
+            form.clearReceiveLog();
         if (!ok) {
             ++failures;
             std::fprintf(stderr, "exchange %d failed: %s\n", done, qPrintable(form.infoText()));

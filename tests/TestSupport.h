@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 // What many tests share: the start image written out, a cell pattern, file helpers and a
 // file size limit. Qt Core only.
 
@@ -97,5 +100,15 @@ private:
     void (*m_previousHandler)(int) = SIG_DFL;
     bool m_active = false;
 };
+
+// Changes cells of a window's image and refreshes it, as an arriving image would.
+template <typename Window>
+void setCells(Window &window, std::initializer_list<std::pair<int, int>> cells)
+{
+    zarvik::CellImage image = window.image();
+    for (const auto &[index, value] : cells)
+        image[std::size_t(index)] = static_cast<std::uint8_t>(value);
+    window.loadImage(image);
+}
 
 } // namespace testsupport

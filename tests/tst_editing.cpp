@@ -2,6 +2,7 @@
 #include "BeepCounter.h"
 #include "ConfigImage.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "ui_TForm1.h"
 
 #include <QAbstractItemView>
@@ -23,19 +24,17 @@ struct Window
         form.activateWindow();
         if (!QTest::qWaitForWindowActive(&form))
             qFatal("window not active");
-        form.inittimer->stop();
+        form.startupTimer().stop();
     }
     // Sets cells and refreshes, as a load would.
     void setCells(std::initializer_list<std::pair<int, int>> cells)
     {
-        for (auto [index, value] : cells)
-            form.EDATA[index] = static_cast<std::uint8_t>(value);
-        form.showdata();
+        testsupport::setCells(form, cells);
     }
     QLineEdit *field(const QString &name) const { return form.findChild<QLineEdit *>(name); }
 
     TForm1 form;
-    Ui::TForm1 &u = *form.form();
+    const Ui::TForm1 &u = *form.form();
 };
 
 // Clicks into the field (which selects its whole text) and types over it.
@@ -160,9 +159,9 @@ void TestEditing::checkinThroughField()
     typeInto(w.field(field), text);
     QTest::keyClick(w.field(field), Qt::Key_Tab);
 
-    QCOMPARE(int(w.form.EDATA[cellIndex]), low);
+    QCOMPARE(int(w.form.image()[cellIndex]), low);
     if (high >= 0)
-        QCOMPARE(int(w.form.EDATA[cellIndex + 1]), high);
+        QCOMPARE(int(w.form.image()[cellIndex + 1]), high);
     QCOMPARE(beep.count(), beeps);
     QCOMPARE(w.field(field)->text(), shown);
     QCOMPARE(w.u.info->text(), info);
@@ -183,15 +182,18 @@ void TestEditing::enterCommitsAndSelects()
     typeInto(w.u.AdrRx, "42");
     QTest::keyClick(w.u.AdrRx, Qt::Key(key));
 
-    QCOMPARE(int(w.form.EDATA[cell::kReceiveFrom]), 42);
+    QCOMPARE(int(w.form.image()[cell::kReceiveFrom]), 42);
     QCOMPARE(w.u.AdrRx->text(), QStringLiteral(" 42"));
     QVERIFY(wholeTextSelected(w.u.AdrRx));
     QVERIFY(w.u.AdrRx->hasFocus());
 
-    // Leaving commits the same text again: same value, no beep.
-    w.form.EDATA[cell::kReceiveFrom] = 0;
+    // Leaving commits the same text again: same value, no beep, and the refresh after the
+    // commit rewrites a field that was changed behind its back.
+    const QString ownAddress = w.u.Adr_self->text();
+    w.u.Adr_self->setText(QStringLiteral("x"));
     QTest::keyClick(w.u.AdrRx, Qt::Key_Tab);
-    QCOMPARE(int(w.form.EDATA[cell::kReceiveFrom]), 42);
+    QCOMPARE(int(w.form.image()[cell::kReceiveFrom]), 42);
+    QCOMPARE(w.u.Adr_self->text(), ownAddress);
     QCOMPARE(beep.count(), 0);
 }
 
@@ -265,7 +267,7 @@ void TestEditing::refreshReplacesUncommittedText()
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral("123"));
     w.form.showdata(); // a refresh for another reason, e.g. a menu command
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral("  7"));
-    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 7);
 }
 
 void TestEditing::menuKeepsUncommittedText()
@@ -279,7 +281,7 @@ void TestEditing::menuKeepsUncommittedText()
     w.u.MDatei->close();
     QTRY_VERIFY(w.u.Adr_self->hasFocus());
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral("123"));
-    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 7);
 
     // Alt alone gives the menu bar the focus: no commit either, and no beep.
     BeepCounter beeps;
@@ -287,7 +289,7 @@ void TestEditing::menuKeepsUncommittedText()
     QTest::keyClick(w.u.Adr_self, Qt::Key_Alt);
     QTRY_VERIFY(w.u.MainMenu1->hasFocus());
     QTest::keyClick(w.u.MainMenu1, Qt::Key_Escape);
-    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 7);
     QCOMPARE(beeps.count(), 0);
 }
 
@@ -305,7 +307,7 @@ void TestEditing::leavingTheWindowKeepsUncommittedText()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(!w.u.Adr_self->hasFocus());
-    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 7);
     QCOMPARE(beeps.count(), 0);
 
     // Back in the window, the field still holds what was typed.
@@ -313,7 +315,7 @@ void TestEditing::leavingTheWindowKeepsUncommittedText()
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
     QTRY_VERIFY(w.u.Adr_self->hasFocus());
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral("abc"));
-    QCOMPARE(int(w.form.EDATA[cell::kOwnAddress]), 7);
+    QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 7);
     QCOMPARE(beeps.count(), 0);
 }
 
@@ -343,9 +345,9 @@ void TestEditing::reportIntervalSetsRetryCount()
     w.setCells({{cell::kFlags, 7}, {cell::kRetryCount, 77}, {63, 9}, {64, 9}});
     typeInto(w.u.Testzyklus, text);
     QTest::keyClick(w.u.Testzyklus, Qt::Key_Tab);
-    QCOMPARE(int(w.form.EDATA[63]), low);
-    QCOMPARE(int(w.form.EDATA[64]), high);
-    QCOMPARE(int(w.form.EDATA[cell::kRetryCount]), retryCount);
+    QCOMPARE(int(w.form.image()[63]), low);
+    QCOMPARE(int(w.form.image()[64]), high);
+    QCOMPARE(int(w.form.image()[cell::kRetryCount]), retryCount);
 }
 
 void TestEditing::broadcastAndBack()
@@ -354,9 +356,9 @@ void TestEditing::broadcastAndBack()
     w.setCells({{cell::kRelay1, 13}, {cell::kRelay2, 1}});
     QTest::mouseClick(w.u.RBbroadcast, Qt::LeftButton);
 
-    QCOMPARE(int(w.form.EDATA[cell::kMode]), 10);
-    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), 0);
-    QCOMPARE(int(w.form.EDATA[cell::kRelay2]), 0);
+    QCOMPARE(int(w.form.image()[cell::kMode]), 10);
+    QCOMPARE(int(w.form.image()[cell::kRelay1]), 0);
+    QCOMPARE(int(w.form.image()[cell::kRelay2]), 0);
     for (QComboBox *list : {w.u.VRelais1, w.u.VRelais2}) {
         QVERIFY(!list->isEnabled());
         QCOMPARE(list->currentIndex(), 0);
@@ -367,15 +369,15 @@ void TestEditing::broadcastAndBack()
     // A second click on the checked button clears nothing.
     w.setCells({{cell::kRelay1, 5}});
     QTest::mouseClick(w.u.RBbroadcast, Qt::LeftButton);
-    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), 5);
-    QCOMPARE(int(w.form.EDATA[cell::kMode]), 10);
+    QCOMPARE(int(w.form.image()[cell::kRelay1]), 5);
+    QCOMPARE(int(w.form.image()[cell::kMode]), 10);
 
     QTest::mouseClick(w.u.RBnormal, Qt::LeftButton);
-    QCOMPARE(int(w.form.EDATA[cell::kMode]), 0);
+    QCOMPARE(int(w.form.image()[cell::kMode]), 0);
     QVERIFY(w.u.RBnormal->isChecked());
     QVERIFY(w.u.VRelais1->isEnabled());
     QVERIFY(w.u.VRelais2->isEnabled());
-    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), 5);
+    QCOMPARE(int(w.form.image()[cell::kRelay1]), 5);
 }
 
 void TestEditing::burstCommitDecidesMode_data()
@@ -397,7 +399,7 @@ void TestEditing::burstCommitDecidesMode()
     typeInto(w.u.burst, text);
     QTest::keyClick(w.u.burst, Qt::Key_Tab);
 
-    QCOMPARE(int(w.form.EDATA[cell::kMode]), mode);
+    QCOMPARE(int(w.form.image()[cell::kMode]), mode);
     const bool normal = mode == 0;
     QCOMPARE(w.u.RBnormal->isChecked(), normal);
     QCOMPARE(w.u.RBbroadcast->isChecked(), !normal);
@@ -439,18 +441,18 @@ void TestEditing::relayList()
     };
 
     pick(2);
-    QCOMPARE(w.form.EDATA[cell::kRelay1] & relay::kBehaviourMask, 3);
-    QVERIFY(w.form.EDATA[cell::kRelay1] & relay::kTimerFunction);
+    QCOMPARE(w.form.image()[cell::kRelay1] & relay::kBehaviourMask, 3);
+    QVERIFY(w.form.image()[cell::kRelay1] & relay::kTimerFunction);
     QVERIFY(!w.u.RBF11->isEnabled());
     QVERIFY(!w.u.RBF12->isEnabled());
     QVERIFY(!w.u.Timer1Box->isVisible());
     QCOMPARE(w.u.VRelais1->currentIndex(), 2);
 
     pick(0);
-    QCOMPARE(int(w.form.EDATA[cell::kRelay1]), int(relay::kTimerFunction));
+    QCOMPARE(int(w.form.image()[cell::kRelay1]), int(relay::kTimerFunction));
     QVERIFY(w.u.RBF12->isEnabled());
     QVERIFY(w.u.Timer1Box->isVisible());
-    QCOMPARE(int(w.form.EDATA[cell::kRelay2]), 0);
+    QCOMPARE(int(w.form.image()[cell::kRelay2]), 0);
 }
 
 void TestEditing::typedListTextWithoutMatchGivesZero()
@@ -461,7 +463,7 @@ void TestEditing::typedListTextWithoutMatchGivesZero()
     list->setFocus(Qt::TabFocusReason);
     list->lineEdit()->selectAll();
     QTest::keyClicks(list, "Q");
-    QCOMPARE(int(w.form.EDATA[cell::kRelay2]), 0x08);
+    QCOMPARE(int(w.form.image()[cell::kRelay2]), 0x08);
     QCOMPARE(list->currentIndex(), 0);
 }
 
@@ -470,7 +472,7 @@ void TestEditing::uncheckTransmitClearsBitZeroOnly()
     Window w;
     w.setCells({{cell::kFlags, 7}});
     QTest::mouseClick(w.u.CBtransmit, Qt::LeftButton);
-    QCOMPARE(int(w.form.EDATA[cell::kFlags]), 6);
+    QCOMPARE(int(w.form.image()[cell::kFlags]), 6);
     QVERIFY(!w.u.CBtransmit->isChecked());
     QVERIFY(!w.u.PfehlerBC->isVisible());
     QVERIFY(!w.u.Prueck->isVisible());
@@ -511,18 +513,18 @@ void TestEditing::bitButtons()
     // Transmitting, both relays momentary in 0.01 s; then the cell of the row.
     w.setCells({{cell::kFlags, 0x01}, {cell::kRelay1, 0x00}, {cell::kRelay2, 0x00}});
     w.setCells({{cellIndex, before}});
-    const CellImage untouched = w.form.EDATA;
+    const CellImage untouched = w.form.image();
     auto *control = w.form.findChild<QAbstractButton *>(button);
     QVERIFY(control);
     QVERIFY(control->isVisible() && control->isEnabled());
 
     QTest::mouseClick(control, Qt::LeftButton);
 
-    QCOMPARE(int(w.form.EDATA[cellIndex]), after);
+    QCOMPARE(int(w.form.image()[cellIndex]), after);
     QCOMPARE(control->isChecked(), checked);
     CellImage expected = untouched;
     expected[cellIndex] = static_cast<std::uint8_t>(after);
-    QVERIFY(w.form.EDATA == expected);
+    QVERIFY(w.form.image() == expected);
 }
 
 void TestEditing::keyboardTogglesRunActions()
@@ -531,15 +533,15 @@ void TestEditing::keyboardTogglesRunActions()
     w.setCells({{cell::kFlags, 0}});
     w.u.CB_AB->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.u.CB_AB, Qt::Key_Space);
-    QCOMPARE(int(w.form.EDATA[cell::kFlags]), int(flag::kCyclicRequired));
+    QCOMPARE(int(w.form.image()[cell::kFlags]), int(flag::kCyclicRequired));
 
     // Arrow keys move the choice within a radio group.
     w.u.RBnormal->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.u.RBnormal, Qt::Key_Down);
     QVERIFY(w.u.RBbroadcast->isChecked());
-    QCOMPARE(int(w.form.EDATA[cell::kMode]), 10);
+    QCOMPARE(int(w.form.image()[cell::kMode]), 10);
     QTest::keyClick(w.u.RBbroadcast, Qt::Key_Up);
-    QCOMPARE(int(w.form.EDATA[cell::kMode]), 0);
+    QCOMPARE(int(w.form.image()[cell::kMode]), 0);
 }
 
 void TestEditing::fieldCommitsBeforeBoxToggles()
@@ -548,8 +550,8 @@ void TestEditing::fieldCommitsBeforeBoxToggles()
     w.setCells({{cell::kFlags, 3}, {cell::kTargetAddress, 5}});
     typeInto(w.u.Adr_fremd1, "42");
     QTest::mouseClick(w.u.CB_AB, Qt::LeftButton);
-    QCOMPARE(int(w.form.EDATA[cell::kTargetAddress]), 42);
-    QCOMPARE(int(w.form.EDATA[cell::kFlags]), 7);
+    QCOMPARE(int(w.form.image()[cell::kTargetAddress]), 42);
+    QCOMPARE(int(w.form.image()[cell::kFlags]), 7);
     QVERIFY(w.u.CB_AB->isChecked());
     QVERIFY(w.u.PfehlerAB->isVisible());
 }

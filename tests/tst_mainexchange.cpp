@@ -10,6 +10,7 @@
 #include "RS232.h"
 #include "SimulatorProcess.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "Thelpform.h"
 #include "ui_TForm1.h"
 
@@ -68,8 +69,8 @@ bool idle(const TForm1 &form)
 {
     const Ui::TForm1 &u = *form.form();
     return u.LeseButton->isEnabled() && u.ProgButton->isEnabled() && u.Gauge->isHidden() &&
-           !form.exchange->ReadActive() && !form.exchange->ProgActive() &&
-           !form.exchange->replyTimerActive();
+           !form.exchange().ReadActive() && !form.exchange().ProgActive() &&
+           !form.exchange().replyTimerActive();
 }
 
 QStringList checkedPortItems(const TForm1 &form)
@@ -93,11 +94,11 @@ struct Window
 {
     explicit Window(const QString &port)
     {
-        form.RS232->setPort(port);
+        form.port().setPort(port);
         form.show();
     }
     bool shown() { return QTest::qWaitForWindowExposed(&form); }
-    Ui::TForm1 &u() { return *form.form(); }
+    const Ui::TForm1 &u() { return *form.form(); }
     void start(bool programming, bool fromMenu)
     {
         if (fromMenu)
@@ -110,7 +111,7 @@ struct Window
     bool succeeded() const { return finished.last().first().value<Outcome>().ok(); }
 
     TForm1 form;
-    QSignalSpy finished{form.exchange, &Exchange::finished};
+    QSignalSpy finished{&form.exchange(), &Exchange::finished};
 };
 
 // What the window showed while the first answer was being handled.
@@ -118,7 +119,7 @@ struct MidExchange
 {
     void watch(TForm1 &form)
     {
-        QObject::connect(form.exchange, &Exchange::progressChanged, &form, [this, &form] {
+        QObject::connect(&form.exchange(), &Exchange::progressChanged, &form, [this, &form] {
             const Ui::TForm1 &u = *form.form();
             if (++answers != 2) // the start's 0, then the first answer
                 return;
@@ -199,20 +200,20 @@ void TestMainExchange::readout()
     QVERIFY(!mid.leseEnabled && !mid.progEnabled);
     QVERIFY(mid.gaugeShown);
     QVERIFY(mid.menuEnabled);
-    QCOMPARE(w.form.EDATA, afterReadout(cells));
+    QCOMPARE(w.form.image(), afterReadout(cells));
     QCOMPARE(w.u().Adr_self->text(), QStringLiteral(" 42"));
     QCOMPARE(w.u().Firmware->text(), QStringLiteral("2.10"));
-    QCOMPARE(w.form.MM.size(), kCellCount);
-    QCOMPARE(w.form.MM.first(), QStringLiteral("Rx: [0] %1").arg(cells[0]));
-    QCOMPARE(w.form.MM.at(5), QStringLiteral("Rx: [5] 200"));
-    QCOMPARE(w.form.MM.last(), QStringLiteral("Rx: [127] 10"));
+    QCOMPARE(w.form.receiveLog().size(), kCellCount);
+    QCOMPARE(w.form.receiveLog().first(), QStringLiteral("Rx: [0] %1").arg(cells[0]));
+    QCOMPARE(w.form.receiveLog().at(5), QStringLiteral("Rx: [5] 200"));
+    QCOMPARE(w.form.receiveLog().last(), QStringLiteral("Rx: [127] 10"));
     QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
     QCOMPARE(w.u().info->text(), w.form.infoText());
     QCOMPARE(infoColour(w.form), kBlack);
     QVERIFY(w.u().info->toolTip().isEmpty());
     QCOMPARE(w.u().Gauge->progress(), 100);
     QVERIFY(idle(w.form));
-    QVERIFY(w.form.RS232->isOpen());
+    QVERIFY(w.form.port().isOpen());
     QCOMPARE(beeps.count(), 0);
 }
 
@@ -231,9 +232,9 @@ void TestMainExchange::programming()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Window w(sim.terminalPath());
     QVERIFY(w.shown());
-    w.form.EDATA = deviceCells(5);
-    w.form.EDATA[cell::kRadioTimeout] = 7;
-    w.form.showdata();
+    CellImage cells = deviceCells(5);
+    cells[cell::kRadioTimeout] = 7;
+    w.form.loadImage(cells);
     const QString shownTimeout = w.u().timeoutprot->text();
     w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
     MidExchange mid;
@@ -244,13 +245,13 @@ void TestMainExchange::programming()
     QVERIFY(w.succeeded());
     QVERIFY(sim.stop());
 
-    QCOMPARE(int(w.form.EDATA[60]), 100);
-    QCOMPARE(int(w.form.EDATA[61]), 100);
-    QCOMPARE(int(w.form.EDATA[62]), 35);
+    QCOMPARE(int(w.form.image()[60]), 100);
+    QCOMPARE(int(w.form.image()[61]), 100);
+    QCOMPARE(int(w.form.image()[62]), 35);
     const auto device = sim.dump();
     QVERIFY(device.has_value());
     for (int i = 0; i < kProgrammedCellCount; ++i)
-        QCOMPARE(int(device->at(i)), int(w.form.EDATA[i]));
+        QCOMPARE(int(device->at(i)), int(w.form.image()[i]));
     QCOMPARE(device->at(cell::kFirmwareMajor), before[cell::kFirmwareMajor]);
     QCOMPARE(device->at(cell::kFirmwareMinor), before[cell::kFirmwareMinor]);
     // No refresh after a programming: the field still shows the value before it.
@@ -259,7 +260,7 @@ void TestMainExchange::programming()
     QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich programmiert"));
     QCOMPARE(infoColour(w.form), kBlack);
     QVERIFY(!mid.leseEnabled && !mid.progEnabled && mid.gaugeShown && mid.menuEnabled);
-    QVERIFY(w.form.MM.isEmpty());
+    QVERIFY(w.form.receiveLog().isEmpty());
     QVERIFY(idle(w.form));
 }
 
@@ -299,7 +300,7 @@ void TestMainExchange::silentDevice()
     SimulatorProcess sim({"--silent"});
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Window w(sim.terminalPath());
-    const CellImage before = w.form.EDATA;
+    const CellImage before = w.form.image();
     BeepCounter beeps;
     QElapsedTimer clock;
     clock.start();
@@ -314,8 +315,8 @@ void TestMainExchange::silentDevice()
     QCOMPARE(w.u().info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.infoText());
     QCOMPARE(infoColour(w.form), kRed);
     QCOMPARE(beeps.count(), 1);
-    QCOMPARE(w.form.EDATA, before);
-    QVERIFY(w.form.MM.isEmpty());
+    QCOMPARE(w.form.image(), before);
+    QVERIFY(w.form.receiveLog().isEmpty());
     QVERIFY(idle(w.form));
 }
 
@@ -339,8 +340,8 @@ void TestMainExchange::portThatCannotBeOpened()
     QVERIFY(w.shown());
     QLabel *info = w.u().info;
     const QRect home = info->geometry();
-    w.form.EDATA[cell::kRadioTimeout] = 7;
-    const CellImage before = w.form.EDATA;
+    testsupport::setCells(w.form, {{cell::kRadioTimeout, 7}});
+    const CellImage before = w.form.image();
     BeepCounter beeps;
 
     w.start(programming, false);
@@ -350,9 +351,9 @@ void TestMainExchange::portThatCannotBeOpened()
     QCOMPARE(w.form.infoText(), status);
     QCOMPARE(infoColour(w.form), kRed);
     QCOMPARE(beeps.count(), 1);
-    QCOMPARE(w.form.EDATA, before);
+    QCOMPARE(w.form.image(), before);
     QVERIFY(idle(w.form));
-    QVERIFY(!w.form.RS232->isOpen());
+    QVERIFY(!w.form.port().isOpen());
 
     // Too wide for the label: two lines in the free band above it, bottom edge kept, so
     // nothing covers the buttons; each line fits.
@@ -379,7 +380,7 @@ void TestMainExchange::portThatCannotBeOpened()
     // label its one-line place back.
     SimulatorProcess sim({}, deviceCells(1));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    w.form.RS232->setPort(sim.terminalPath());
+    w.form.port().setPort(sim.terminalPath());
     w.start(programming, false);
     QCOMPARE(info->text(), QString());
     QVERIFY(info->toolTip().isEmpty());
@@ -392,14 +393,14 @@ void TestMainExchange::portThatCannotBeOpened()
 void TestMainExchange::portMenuBeforeExchange()
 {
     TForm1 form;
-    Ui::TForm1 &u = *form.form();
+    const Ui::TForm1 &u = *form.form();
     QCOMPARE(checkedPortItems(form), QStringList{"COM11"});
 
     u.COM21->trigger();
-    QCOMPARE(form.RS232->port(), QStringLiteral("COM2"));
+    QCOMPARE(form.port().port(), QStringLiteral("COM2"));
     QCOMPARE(form.statusPanelText(0), QStringLiteral("COM2"));
     QCOMPARE(checkedPortItems(form), QStringList{"COM21"});
-    QVERIFY(!form.RS232->isOpen());
+    QVERIFY(!form.port().isOpen());
 
     u.COM31->trigger();
     QCOMPARE(form.statusPanelText(0), QStringLiteral("COM3"));
@@ -409,8 +410,8 @@ void TestMainExchange::portMenuBeforeExchange()
 
     u.COM41->trigger();
     QCOMPARE(checkedPortItems(form), QStringList{"COM41"});
-    QCOMPARE(form.RS232->port(), QStringLiteral("COM4"));
-    QVERIFY(!form.RS232->isOpen());
+    QCOMPARE(form.port().port(), QStringLiteral("COM4"));
+    QVERIFY(!form.port().isOpen());
     QVERIFY(messageBoxes(form).isEmpty());
 }
 
@@ -431,15 +432,15 @@ void TestMainExchange::portChoiceAfterExchange()
     QVERIFY(w.shown());
     QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
-    QVERIFY(w.form.RS232->isOpen());
+    QVERIFY(w.form.port().isOpen());
 
     const QString name = reopens ? other.terminalPath() : kMissingPort;
     w.form.portMenu().choose(w.u().COM41, name);
 
-    QCOMPARE(w.form.RS232->port(), name);
+    QCOMPARE(w.form.port().port(), name);
     QCOMPARE(w.form.statusPanelText(0), name);
     QCOMPARE(checkedPortItems(w.form), QStringList{"COM41"});
-    QCOMPARE(w.form.RS232->isOpen(), reopens);
+    QCOMPARE(w.form.port().isOpen(), reopens);
     const QList<QMessageBox *> boxes = messageBoxes(w.form);
     QCOMPARE(boxes.size(), reopens ? 0 : 1);
     if (!reopens) {
@@ -463,7 +464,7 @@ void TestMainExchange::portLostDuringReadout()
     QVERIFY2(first.start(), qPrintable(first.errorText()));
     Window w(link);
     QVERIFY(w.shown());
-    const CellImage before = w.form.EDATA;
+    const CellImage before = w.form.image();
     BeepCounter beeps;
 
     QElapsedTimer clock;
@@ -474,24 +475,24 @@ void TestMainExchange::portLostDuringReadout()
     // Ended by the loss, not by the one-second time-out; the user reads the same.
     QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w.succeeded());
-    QVERIFY(w.form.MM.size() >= 20);
+    QVERIFY(w.form.receiveLog().size() >= 20);
     QCOMPARE(w.form.infoText(),
-             QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.MM.size()));
+             QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.receiveLog().size()));
     QCOMPARE(infoColour(w.form), kRed);
     QCOMPARE(beeps.count(), 1);
-    QCOMPARE(w.form.EDATA, before);
+    QCOMPARE(w.form.image(), before);
     QVERIFY(idle(w.form));
     QVERIFY(first.waitForExit());
 
     const CellImage cells = deviceCells(77);
     SimulatorProcess second({"--link", link}, cells);
     QVERIFY2(second.start(), qPrintable(second.errorText()));
-    const int logged = w.form.MM.size();
+    const int logged = w.form.receiveLog().size();
     QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
     QVERIFY(w.succeeded());
-    QCOMPARE(w.form.EDATA, afterReadout(cells));
-    QCOMPARE(w.form.MM.size(), logged + kCellCount);
+    QCOMPARE(w.form.image(), afterReadout(cells));
+    QCOMPARE(w.form.receiveLog().size(), logged + kCellCount);
     QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
 }
 
@@ -501,7 +502,7 @@ void TestMainExchange::sendFailureAtStart()
     script.failTransmit = 1;
     script.transmitErrno = 5;
     TForm1 form(std::make_unique<FakePort>(script));
-    QSignalSpy finished(form.exchange, &Exchange::finished);
+    QSignalSpy finished(&form.exchange(), &Exchange::finished);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.showStatus(QStringLiteral("vorher"), kBlack, QString());
@@ -528,11 +529,11 @@ void TestMainExchange::shutDownCancelsExchange()
     auto port = std::make_unique<FakePort>(script);
     FakePort *device = port.get();
     TForm1 form(std::move(port));
-    QSignalSpy finished(form.exchange, &Exchange::finished);
+    QSignalSpy finished(&form.exchange(), &Exchange::finished);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.form()->LeseButton, Qt::LeftButton);
-    QVERIFY(form.exchange->ReadActive());
+    QVERIFY(form.exchange().ReadActive());
     BeepCounter beeps;
 
     form.shutDown();
@@ -557,7 +558,7 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     auto *help = new Thelpform(&w.form);
     w.form.setHelpForm(help);
     bool helpShownAtEnd = false;
-    connect(w.form.exchange, &Exchange::finished, help, [&] {
+    connect(&w.form.exchange(), &Exchange::finished, help, [&] {
         helpShownAtEnd = help->isVisible();
         QTimer::singleShot(0, help, &Thelpform::closebuttonClick);
     });
@@ -571,7 +572,7 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     QVERIFY(helpShownAtEnd);
     QVERIFY(help->isHidden());
     QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
-    QCOMPARE(w.form.EDATA, afterReadout(cells));
+    QCOMPARE(w.form.image(), afterReadout(cells));
     QVERIFY(idle(w.form));
 }
 

@@ -189,12 +189,12 @@ void TestMainFiles::roundTrip()
     BeepCounter beeps;
 
     Rig saver;
-    saver.form.EDATA = pattern(11);
-    saver.form.EDATA[cell::kFirmwareMajor] = 3;
-    saver.form.EDATA[cell::kFirmwareMinor] = 42;
-    QVERIFY(saver.form.RS232->setPort(QStringLiteral("/dev/ttyUSB7")).ok());
-    saver.form.showdata();
-    const CellImage saved = saver.form.EDATA;
+    CellImage cells = pattern(11);
+    cells[cell::kFirmwareMajor] = 3;
+    cells[cell::kFirmwareMinor] = 42;
+    QVERIFY(saver.form.port().setPort(QStringLiteral("/dev/ttyUSB7")).ok());
+    saver.form.loadImage(cells);
+    const CellImage saved = saver.form.image();
     saver.save(path);
     QCOMPARE(saver.info(), kSaved);
     QCOMPARE(saver.infoColour(), kBlack);
@@ -205,15 +205,15 @@ void TestMainFiles::roundTrip()
     QCOMPARE(lines.at(139), QByteArray("Firmware: 3.42"));
 
     Rig loader;
-    QVERIFY(loader.form.EDATA != saved);
+    QVERIFY(loader.form.image() != saved);
     loader.load(path);
     QCOMPARE(loader.info(), kLoaded);
     QCOMPARE(loader.infoColour(), kBlack);
-    QVERIFY(loader.form.EDATA == saved);
-    QCOMPARE(loader.form.RS232->port(), QStringLiteral("/dev/ttyUSB7"));
+    QVERIFY(loader.form.image() == saved);
+    QCOMPARE(loader.form.port().port(), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(loader.form.statusPanelText(0), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(loader.form.form()->Firmware->text(), QStringLiteral("3.42"));
-    QCOMPARE(loader.form.Memo1.size(), 144);
+    QCOMPARE(loader.form.fileLines().size(), 144);
     QCOMPARE(beeps.count(), 0);
 }
 
@@ -336,11 +336,11 @@ void TestMainFiles::outcomes()
     Rig rig;
     const QString portBefore = portOpen ? terminal.slavePath() : QStringLiteral("COM3");
     QVERIFY(!portBefore.isEmpty());
-    QVERIFY(rig.form.RS232->setPort(portBefore).ok());
+    QVERIFY(rig.form.port().setPort(portBefore).ok());
     if (portOpen)
-        QVERIFY(rig.form.RS232->open().ok());
+        QVERIFY(rig.form.port().open().ok());
     rig.form.showdata();
-    const CellImage before = rig.form.EDATA;
+    const CellImage before = rig.form.image();
     QVERIFY(before != stamped(fileCells));
     const QString openNameBefore = rig.form.openDialogFileName();
 
@@ -355,12 +355,12 @@ void TestMainFiles::outcomes()
     if (Target(target) == Target::Pipe) // refused at once, with the reason in the tool tip
         QCOMPARE(rig.form.form()->info->toolTip(), QStringLiteral("keine reguläre Datei"));
     QCOMPARE(beeps.count(), error ? 1 : 0);
-    QVERIFY(rig.form.EDATA == (cellsFromFile ? stamped(fileCells) : before));
+    QVERIFY(rig.form.image() == (cellsFromFile ? stamped(fileCells) : before));
     const QString expectedPort = port.isNull() ? portBefore : port;
-    QCOMPARE(rig.form.RS232->port(), expectedPort);
+    QCOMPARE(rig.form.port().port(), expectedPort);
     QCOMPARE(rig.form.statusPanelText(0), expectedPort);
     if (portOpen)
-        QCOMPARE(rig.form.RS232->isOpen(), !error);
+        QCOMPARE(rig.form.port().isOpen(), !error);
 
     // What became of the file and of the name the load dialog holds.
     if (isSave && answer) {
@@ -475,17 +475,16 @@ void TestMainFiles::broadcastModeOnLoad()
 
     Rig rig;
     if (broadcastShown) {
-        rig.form.EDATA[cell::kMode] = kDefaultBroadcastRepetitions;
-        rig.form.showdata();
+        testsupport::setCells(rig.form, {{cell::kMode, kDefaultBroadcastRepetitions}});
     }
     QCOMPARE(rig.form.form()->RBbroadcast->isChecked(), broadcastShown);
 
     rig.load(path);
     QCOMPARE(rig.info(), kLoaded);
     QVERIFY(rig.form.form()->RBbroadcast->isChecked());
-    QCOMPARE(int(rig.form.EDATA[cell::kMode]), 5);
-    QCOMPARE(int(rig.form.EDATA[cell::kRelay1]), relay1);
-    QCOMPARE(int(rig.form.EDATA[cell::kRelay2]), relay2);
+    QCOMPARE(int(rig.form.image()[cell::kMode]), 5);
+    QCOMPARE(int(rig.form.image()[cell::kRelay1]), relay1);
+    QCOMPARE(int(rig.form.image()[cell::kRelay2]), relay2);
 
     const QString savedPath = dir.filePath(QStringLiteral("danach.rt1"));
     rig.save(savedPath);
@@ -509,8 +508,8 @@ void TestMainFiles::toolVersionStampedAfterLoad()
     Rig rig;
     rig.load(path);
     QCOMPARE(rig.info(), kLoaded);
-    QCOMPARE(rig.form.EDATA[cell::kToolVersionMajor], kToolMajor);
-    QCOMPARE(rig.form.EDATA[cell::kToolVersionMinor], kToolMinor);
+    QCOMPARE(rig.form.image()[cell::kToolVersionMajor], kToolMajor);
+    QCOMPARE(rig.form.image()[cell::kToolVersionMinor], kToolMinor);
     QCOMPARE(rig.form.form()->Version->text(), QString::fromLatin1(kToolVersionText));
 
     const QString savedPath = dir.filePath(QStringLiteral("neu.rt1"));
@@ -646,10 +645,10 @@ void TestMainFiles::fromOutside()
     const QString path = folder + QLatin1Char('/') + files.first();
 
     Rig rig;
-    QVERIFY(rig.form.RS232->setPort(QStringLiteral("COM3")).ok());
+    QVERIFY(rig.form.port().setPort(QStringLiteral("COM3")).ok());
     rig.form.showdata();
     rig.form.show();
-    const CellImage before = rig.form.EDATA;
+    const CellImage before = rig.form.image();
     QVERIFY(before != stamped(fileCells));
     BeepCounter beeps;
 
@@ -707,8 +706,8 @@ void TestMainFiles::fromOutside()
         QCOMPARE(rig.info(), kLoaded);
         QCOMPARE(rig.infoColour(), kBlack);
         QCOMPARE(beeps.count(), 0);
-        QVERIFY(rig.form.EDATA == stamped(fileCells));
-        QCOMPARE(rig.form.RS232->port(), QStringLiteral("COM2"));
+        QVERIFY(rig.form.image() == stamped(fileCells));
+        QCOMPARE(rig.form.port().port(), QStringLiteral("COM2"));
         QCOMPARE(rig.form.statusPanelText(0), QStringLiteral("COM2"));
         QCOMPARE(rig.form.statusPanelText(1), path);
         QCOMPARE(rig.form.saveDialogFileName(), path);
@@ -717,8 +716,8 @@ void TestMainFiles::fromOutside()
         QCOMPARE(rig.info(), kLoadFailed);
         QCOMPARE(rig.infoColour(), kRed);
         QCOMPARE(beeps.count(), 1);
-        QVERIFY(rig.form.EDATA == before);
-        QCOMPARE(rig.form.RS232->port(), QStringLiteral("COM3"));
+        QVERIFY(rig.form.image() == before);
+        QCOMPARE(rig.form.port().port(), QStringLiteral("COM3"));
         // As after the dialog: the load dialog holds the name, the save dialog keeps its own.
         QCOMPARE(rig.form.openDialogFileName(), path);
         QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
@@ -726,8 +725,8 @@ void TestMainFiles::fromOutside()
     case Result::Refused:
         QCOMPARE(rig.info(), kStartText);
         QCOMPARE(beeps.count(), 0);
-        QVERIFY(rig.form.EDATA == before);
-        QCOMPARE(rig.form.RS232->port(), QStringLiteral("COM3"));
+        QVERIFY(rig.form.image() == before);
+        QCOMPARE(rig.form.port().port(), QStringLiteral("COM3"));
         QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
         QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
         break;

@@ -95,7 +95,7 @@ void TestPortMenu::stableNameIsListedChosenAndUsed()
     QVERIFY(entry->text().endsWith(QFileInfo(sim.terminalPath()).canonicalFilePath()));
 
     entry->trigger();
-    QCOMPARE(form.RS232->port(), stable);
+    QCOMPARE(form.port().port(), stable);
     QCOMPARE(form.statusPanelText(0), stable);
     QVERIFY(entry->isChecked());
     QVERIFY(!form.form()->COM11->isChecked());
@@ -109,15 +109,15 @@ void TestPortMenu::stableNameIsListedChosenAndUsed()
     // The chosen name works for an exchange.
     form.form()->LeseButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(form.infoText(), QStringLiteral("Daten erfolgreich gelesen"), 5000);
-    QCOMPARE(int(form.EDATA[cell::kOwnAddress]), 77);
+    QCOMPARE(int(form.image()[cell::kOwnAddress]), 77);
 
     // A port item takes the mark back, and a new list leaves it there. Closed first: with
     // the port open the item would open the machine's real /dev/ttyS1 at once.
-    form.RS232->close();
+    form.port().close();
     form.form()->COM21->trigger();
     openMenu(form);
     QCOMPARE(checkedName(form), QStringLiteral("COM21|"));
-    QCOMPARE(form.RS232->port(), QStringLiteral("COM2"));
+    QCOMPARE(form.port().port(), QStringLiteral("COM2"));
 }
 
 void TestPortMenu::otherAsksForAName()
@@ -132,7 +132,7 @@ void TestPortMenu::otherAsksForAName()
     QAction *other = form.portMenu().moreMenu()->actions().last();
     other->trigger();
     QCOMPARE(offered, QStringLiteral("COM1"));
-    QCOMPARE(form.RS232->port(), QStringLiteral("/dev/zarvik-elsewhere"));
+    QCOMPARE(form.port().port(), QStringLiteral("/dev/zarvik-elsewhere"));
     QCOMPARE(form.statusPanelText(0), QStringLiteral("/dev/zarvik-elsewhere"));
     QCOMPARE(checkedName(form), QStringLiteral("Andere1|"));
     // A name that is not in the list keeps its mark on "Andere…" when the menu reopens.
@@ -149,7 +149,7 @@ void TestPortMenu::cancelledOtherKeepsTheMark()
     openMenu(form);
     form.portMenu().moreMenu()->actions().last()->trigger();
     QCOMPARE(checkedName(form), QStringLiteral("COM31|"));
-    QCOMPARE(form.RS232->port(), QStringLiteral("COM3"));
+    QCOMPARE(form.port().port(), QStringLiteral("COM3"));
 }
 
 void TestPortMenu::choiceOnItsOwn_data()

@@ -54,15 +54,14 @@ struct Window
 {
     explicit Window(const FakePort::Script &script) : form(std::make_unique<FakePort>(script))
     {
-        device = static_cast<FakePort *>(form.RS232);
-        form.exchange->setReplyTimeout(100ms);
+        device = static_cast<FakePort *>(&form.port());
+        form.exchange().setReplyTimeout(100ms);
         form.setBackupFolder(dir.filePath("backups"));
-        form.EDATA = pattern(5);
-        form.showdata();
-        before = form.EDATA;
+        form.loadImage(pattern(5));
+        before = form.image();
         form.show();
     }
-    Ui::TForm1 &u() { return *form.form(); }
+    const Ui::TForm1 &u() { return *form.form(); }
     QColor colour() const { return form.form()->info->palette().color(QPalette::WindowText); }
     QStringList backups() const
     {
@@ -79,7 +78,7 @@ struct Window
     TForm1 form;
     FakePort *device = nullptr;
     CellImage before{};
-    QSignalSpy finished{form.exchange, &Exchange::finished};
+    QSignalSpy finished{&form.exchange(), &Exchange::finished};
 };
 
 // The image after a programming start: cells 60..62 set, nothing else.
@@ -198,7 +197,7 @@ void TestSafety::programming()
     w.form.checkAfterItem()->setChecked(check);
     const QString shownTimeout = w.u().timeoutprot->text();
     BeepCounter beeps;
-    QSignalSpy exchanges(w.form.exchange, &Exchange::stateChanged);
+    QSignalSpy exchanges(&w.form.exchange(), &Exchange::stateChanged);
 
     QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
@@ -208,10 +207,10 @@ void TestSafety::programming()
     QCOMPARE(beeps.count(), error ? 1 : 0);
     // The image keeps what was sent; nothing read for a backup or a check reaches it or
     // the display.
-    QCOMPARE(w.form.EDATA,
+    QCOMPARE(w.form.image(),
              fault == "silent" || fault == "folder is a file" ? w.before : programmed(w.before));
     QCOMPARE(w.u().timeoutprot->text(), shownTimeout);
-    QCOMPARE(w.form.MM.size(), 0);
+    QCOMPARE(w.form.receiveLog().size(), 0);
     QCOMPARE(w.backups().size(), backups);
     CellImage expected = programmed(w.before);
     expected[126] = device[126];
@@ -234,7 +233,7 @@ void TestSafety::buttonsStayLockedBetweenSteps()
     w.form.backupBeforeItem()->setChecked(true);
     w.form.checkAfterItem()->setChecked(true);
     EnabledChanges lese(w.u().LeseButton);
-    QSignalSpy progress(w.form.exchange, &Exchange::progressChanged);
+    QSignalSpy progress(&w.form.exchange(), &Exchange::progressChanged);
 
     QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w.u().LeseButton->isEnabled(), kWaitMs);
@@ -361,10 +360,10 @@ void TestSafety::trafficWindow()
     w.form.trafficItem()->trigger();
     QCOMPARE(w.form.trafficWindow(), view);
     QCOMPARE(view->shownText(), w.form.trafficLog().text());
-    const int logged = w.form.MM.size();
+    const int logged = w.form.receiveLog().size();
     view->findChild<QPushButton *>("ClearButton")->click();
     QCOMPARE(view->shownText(), QString());
-    QCOMPARE(w.form.MM.size(), logged);
+    QCOMPARE(w.form.receiveLog().size(), logged);
 }
 
 void TestSafety::trafficLogKeepsNewestLines()

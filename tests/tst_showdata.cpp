@@ -2,6 +2,7 @@
 #include "ConfigImage.h"
 #include "NumberFields.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "ui_TForm1.h"
 
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace zarvik;
+using testsupport::setCells;
 
 namespace {
 // Panels and markers whose visibility depends on the mode and the option bits.
@@ -95,10 +97,8 @@ void TestShowdata::visibility()
     QFETCH(bool, listsEnabled);
 
     TForm1 form;
-    form.EDATA[cell::kFlags] = static_cast<std::uint8_t>(flags);
-    form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
-    form.EDATA[cell::kTargetAddress] = static_cast<std::uint8_t>(targetAddress);
-    form.showdata();
+    setCells(form,
+             {{cell::kFlags, flags}, {cell::kMode, mode}, {cell::kTargetAddress, targetAddress}});
 
     for (const QString &name : kModeControls)
         QVERIFY2(control(form, name)->isHidden() != shown.contains(name), qPrintable(name));
@@ -126,14 +126,12 @@ void TestShowdata::checkBoxesFollowBits()
     QFETCH(int, mode);
     QFETCH(int, flags);
     TForm1 form;
-    form.EDATA[cell::kFlags] = static_cast<std::uint8_t>(flags | 0xF0);
-    form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
-    form.showdata();
+    setCells(form, {{cell::kFlags, flags | 0xF0}, {cell::kMode, mode}});
     QCOMPARE(form.form()->CBtransmit->isChecked(), (flags & 1) != 0);
     QCOMPARE(form.form()->CB_BC->isChecked(), (flags & 2) != 0);
     QCOMPARE(form.form()->CB_AB->isChecked(), (flags & 4) != 0);
     // The refresh leaves the uninterpreted bits alone.
-    QCOMPARE(int(form.EDATA[cell::kFlags]), flags | 0xF0);
+    QCOMPARE(int(form.image()[cell::kFlags]), flags | 0xF0);
 }
 
 void TestShowdata::relayBehaviour_data()
@@ -169,9 +167,8 @@ void TestShowdata::relayBehaviour()
 
     // Timer function set: the box would be shown if the behaviour left room for it.
     const auto value = static_cast<std::uint8_t>(bits | relay::kTimerFunction);
-    form.EDATA[cellIndex] = value;
     QSignalSpy changed(list, &QComboBox::currentIndexChanged);
-    form.showdata();
+    setCells(form, {{cellIndex, value}});
 
     QCOMPARE(list->currentIndex(), item);
     QCOMPARE(list->currentText(), list->itemText(item));
@@ -181,16 +178,14 @@ void TestShowdata::relayBehaviour()
     QCOMPARE(box->isHidden(), !functionFree);
     // Selecting from the refresh runs no change action, and the value 2 stays in the cell.
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(form.EDATA[cellIndex], value);
+    QCOMPARE(form.image()[cellIndex], value);
 }
 
 void TestShowdata::relayFunctionBits()
 {
     TForm1 form;
     const Ui::TForm1 &u = *form.form();
-    form.EDATA[cell::kRelay1] = relay::kUnitSeconds;
-    form.EDATA[cell::kRelay2] = relay::kTimerFunction;
-    form.showdata();
+    setCells(form, {{cell::kRelay1, relay::kUnitSeconds}, {cell::kRelay2, relay::kTimerFunction}});
     QVERIFY(u.RBF11->isChecked());
     QVERIFY(u.RBT12->isChecked());
     QVERIFY(u.Timer1Box->isHidden());
@@ -198,9 +193,7 @@ void TestShowdata::relayFunctionBits()
     QVERIFY(u.RBT21->isChecked());
     QVERIFY(!u.Timer2Box->isHidden());
 
-    form.EDATA[cell::kRelay1] = relay::kTimerFunction;
-    form.EDATA[cell::kRelay2] = relay::kUnitSeconds;
-    form.showdata();
+    setCells(form, {{cell::kRelay1, relay::kTimerFunction}, {cell::kRelay2, relay::kUnitSeconds}});
     QVERIFY(u.RBF12->isChecked());
     QVERIFY(u.RBT11->isChecked());
     QVERIFY(!u.Timer1Box->isHidden());
@@ -230,19 +223,15 @@ void TestShowdata::broadcastEntry()
     TForm1 form;
     const Ui::TForm1 &u = *form.form();
     if (broadcastShown) {
-        form.EDATA[cell::kMode] = 1;
-        form.showdata();
+        setCells(form, {{cell::kMode, 1}});
         QVERIFY(u.RBbroadcast->isChecked());
     }
     // An image as a read-out or a load brings it.
-    form.EDATA[cell::kMode] = 5;
-    form.EDATA[cell::kRelay1] = 5;
-    form.EDATA[cell::kRelay2] = 12;
-    form.showdata();
+    setCells(form, {{cell::kMode, 5}, {cell::kRelay1, 5}, {cell::kRelay2, 12}});
 
-    QCOMPARE(form.EDATA[cell::kMode], 5);
-    QCOMPARE(form.EDATA[cell::kRelay1], relay1);
-    QCOMPARE(form.EDATA[cell::kRelay2], relay2);
+    QCOMPARE(form.image()[cell::kMode], 5);
+    QCOMPARE(form.image()[cell::kRelay1], relay1);
+    QCOMPARE(form.image()[cell::kRelay2], relay2);
     QVERIFY(u.RBbroadcast->isChecked());
     QVERIFY(!u.VRelais1->isEnabled());
     QVERIFY(!u.VRelais2->isEnabled());
@@ -265,18 +254,15 @@ void TestShowdata::normalEntryEnablesLists()
 {
     TForm1 form;
     const Ui::TForm1 &u = *form.form();
-    form.EDATA[cell::kMode] = 10;
-    form.showdata();
+    setCells(form, {{cell::kMode, 10}});
     QVERIFY(!u.VRelais1->isEnabled());
 
-    form.EDATA[cell::kMode] = 0;
-    form.EDATA[cell::kRelay1] = 4;
-    form.showdata();
+    setCells(form, {{cell::kMode, 0}, {cell::kRelay1, 4}});
     QVERIFY(u.RBnormal->isChecked());
     QVERIFY(u.VRelais1->isEnabled());
     QVERIFY(u.VRelais2->isEnabled());
     // Entering normal mode changes no relay function.
-    QCOMPARE(form.EDATA[cell::kRelay1], 4);
+    QCOMPARE(form.image()[cell::kRelay1], 4);
 }
 
 void TestShowdata::numberFieldTexts_data()
@@ -314,12 +300,13 @@ void TestShowdata::numberFieldTexts()
     QFETCH(QString, text);
 
     TForm1 form;
+    CellImage cells;
     for (int i = 0; i < kCellCount; ++i)
-        form.EDATA[i] = static_cast<std::uint8_t>(100 + i);
-    form.EDATA[lowCell] = static_cast<std::uint8_t>(low);
+        cells[i] = static_cast<std::uint8_t>(100 + i);
+    cells[lowCell] = static_cast<std::uint8_t>(low);
     if (high >= 0)
-        form.EDATA[lowCell + 1] = static_cast<std::uint8_t>(high);
-    form.showdata();
+        cells[lowCell + 1] = static_cast<std::uint8_t>(high);
+    form.loadImage(cells);
     QCOMPARE(form.findChild<QLineEdit *>(field)->text(), text);
 }
 
@@ -334,9 +321,7 @@ void TestShowdata::refreshOverwritesTypedText()
         if (!qobject_cast<QComboBox *>(edit->parentWidget()))
             edit->setText(QStringLiteral("x"));
     }
-    form.EDATA[cell::kOwnAddress] = 7;
-
-    form.showdata();
+    setCells(form, {{cell::kOwnAddress, 7}});
 
     // The start image, own address 7; the field with the focus too.
     const QList<std::pair<const char *, const char *>> texts{
@@ -391,9 +376,7 @@ void TestShowdata::firmware()
     QFETCH(QString, text);
 
     TForm1 form;
-    form.EDATA[cell::kFirmwareMajor] = static_cast<std::uint8_t>(major);
-    form.EDATA[cell::kFirmwareMinor] = static_cast<std::uint8_t>(minor);
-    form.showdata();
+    setCells(form, {{cell::kFirmwareMajor, major}, {cell::kFirmwareMinor, minor}});
     QCOMPARE(form.form()->Firmware->text(), text);
     // The label grows with its text.
     QVERIFY(form.form()->Firmware->width() >=
@@ -403,19 +386,19 @@ void TestShowdata::firmware()
 void TestShowdata::stampsToolVersion()
 {
     TForm1 form;
-    form.EDATA[cell::kToolVersionMajor] = 7;
-    form.EDATA[cell::kToolVersionMinor] = 0;
-    CellImage before = form.EDATA;
+    CellImage before = form.image();
+    before[cell::kToolVersionMajor] = 7;
+    before[cell::kToolVersionMinor] = 0;
 
-    form.showdata();
+    form.loadImage(before);
 
-    QCOMPARE(form.EDATA[cell::kToolVersionMajor], 1);
-    QCOMPARE(form.EDATA[cell::kToolVersionMinor], 25);
+    QCOMPARE(form.image()[cell::kToolVersionMajor], 1);
+    QCOMPARE(form.image()[cell::kToolVersionMinor], 25);
     QCOMPARE(form.form()->Version->text(), QStringLiteral("1.25"));
     // Nothing else of a normal-mode image changes.
     before[cell::kToolVersionMajor] = 1;
     before[cell::kToolVersionMinor] = 25;
-    QVERIFY(form.EDATA == before);
+    QVERIFY(form.image() == before);
 }
 
 QTEST_MAIN(TestShowdata)

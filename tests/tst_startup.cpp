@@ -88,7 +88,7 @@ void TestStartup::imageHoldsStartValues()
 {
     TForm1 form;
     for (int i = 0; i < kCellCount; ++i)
-        QVERIFY2(form.EDATA[i] == testsupport::kShownStartImage[i],
+        QVERIFY2(form.image()[i] == testsupport::kShownStartImage[i],
                  qPrintable(QStringLiteral("cell %1").arg(i)));
 }
 
@@ -111,11 +111,11 @@ void TestStartup::controlsAfterCreate()
     QVERIFY(u.CB_BC->isChecked());
     QVERIFY(!u.CB_AB->isChecked());
     QCOMPARE(u.urladd->text(), QStringLiteral("homepage:"));
-    QVERIFY(form.inittimer->isActive());
-    QVERIFY(form.inittimer->isSingleShot());
-    QCOMPARE(form.inittimer->interval(), 300);
-    QVERIFY(form.MM.isEmpty());
-    QVERIFY(form.Memo1.isEmpty());
+    QVERIFY(form.startupTimer().isActive());
+    QVERIFY(form.startupTimer().isSingleShot());
+    QCOMPARE(form.startupTimer().interval(), 300);
+    QVERIFY(form.receiveLog().isEmpty());
+    QVERIFY(form.fileLines().isEmpty());
 }
 
 void TestStartup::startupTimerFocusesAuslesen()
@@ -123,7 +123,7 @@ void TestStartup::startupTimerFocusesAuslesen()
     TForm1 form;
     auto *help = new Thelpform(&form);
     form.setHelpForm(help);
-    QSignalSpy ticks(form.inittimer, &QTimer::timeout);
+    QSignalSpy ticks(&form.startupTimer(), &QTimer::timeout);
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -131,7 +131,7 @@ void TestStartup::startupTimerFocusesAuslesen()
     QTRY_COMPARE(QApplication::focusWidget(), form.form()->LeseButton);
     QCOMPARE(form.form()->urladd->text(), QString::fromUtf8(maker::kWebAddress));
     QCOMPARE(ticks.count(), 1);
-    QVERIFY(!form.inittimer->isActive());
+    QVERIFY(!form.startupTimer().isActive());
 
     // The help window's contact block, in its order, from the maker's settings.
     const std::pair<const char *, const char *> contacts[] = {
@@ -199,7 +199,7 @@ void TestStartup::exitClosesWithoutQuestion()
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.EDATA[cell::kOwnAddress] = 99; // an unsaved change asks nothing
+        testsupport::setCells(form, {{cell::kOwnAddress, 99}}); // an unsaved change asks nothing
         form.form()->Exit1->trigger();
         QVERIFY(!form.isVisible());
     }
@@ -221,8 +221,7 @@ void TestStartup::hiddenForever()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList names{"WerkPanel", "Psys", "Label4", "Lrepeattime", "Lrepeatcnt", "Label34"};
     for (int mode : {0, 5, 0}) {
-        form.EDATA[cell::kMode] = static_cast<std::uint8_t>(mode);
-        form.showdata();
+        testsupport::setCells(form, {{cell::kMode, mode}});
         for (const QString &name : names)
             QVERIFY2(!form.findChild<QWidget *>(name)->isVisible(), qPrintable(name));
     }
@@ -401,7 +400,7 @@ void TestStartup::tabSkipsUnselectedAndHidden()
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.inittimer->stop(); // keep the focus where the test puts it
+    form.startupTimer().stop(); // keep the focus where the test puts it
 
     u.RBnormal->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), u.RBnormal);

@@ -54,8 +54,9 @@ int main(int argc, char *argv[])
     auto *help = new Thelpform(&form);
     form.setHelpForm(help);
     if (args.contains(QStringLiteral("--broadcast"))) {
-        form.EDATA[zarvik::cell::kMode] = 5;
-        form.showdata();
+        zarvik::CellImage image = form.image();
+        image[zarvik::cell::kMode] = 5;
+        form.loadImage(image);
     }
     if (const qsizetype at = args.indexOf(QStringLiteral("--gauge"));
         at > 0 && at + 1 < args.size()) {
@@ -87,10 +88,10 @@ int main(int argc, char *argv[])
         app.quit();
     };
     // After the start-up timer: the web address and the focus are in place.
-    QObject::connect(form.inittimer, &QTimer::timeout, &app, [&] {
+    QObject::connect(&form.startupTimer(), &QTimer::timeout, &app, [&] {
         if (const QString port = value("--port"); !port.isEmpty()) {
-            form.RS232->setPort(port);
-            QObject::connect(form.exchange, &zarvik::Exchange::finished, &app,
+            form.port().setPort(port);
+            QObject::connect(&form.exchange(), &zarvik::Exchange::finished, &app,
                              [&] { QTimer::singleShot(100, &app, grabAll); });
             form.LeseButtonClick();
             return;

@@ -43,35 +43,33 @@ QString outcomeWords(const Outcome &outcome)
 
 ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, CellImage &edata,
                                    StatusLine &status, QStringList &receiveLog)
-    : QObject(controls.window), m_controls(controls), m_port(port), EDATA(edata), m_status(status),
-      MM(receiveLog), m_exchange(new Exchange(port, edata, this)),
-      m_trafficLog(new TrafficLog(this))
+    : m_controls(controls), m_port(port), EDATA(edata), m_status(status), MM(receiveLog),
+      m_exchange(port, edata)
 {
     // Locked from the first request to the end; each start empties the status line and
     // keeps its colour.
-    connect(m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
+    connect(&m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
         followBusy();
         if (state != Exchange::State::Idle)
             m_status.show(QString());
     });
-    connect(m_exchange, &Exchange::progressChanged, m_controls.gauge, &ProgressGauge::setProgress);
-    connect(m_exchange, &Exchange::traffic, this, [this](const Traffic &entry) {
+    connect(&m_exchange, &Exchange::progressChanged, m_controls.gauge, &ProgressGauge::setProgress);
+    connect(&m_exchange, &Exchange::traffic, this, [this](const Traffic &entry) {
         // The receive log: every answer of a read-out with the cell it answered.
         if (entry.direction == Traffic::Direction::Rx && entry.task == Task::Readout)
             MM.append(QStringLiteral("Rx: [%1] %2").arg(entry.cell).arg(int(entry.byte)));
-        m_trafficLog->append(trafficLine(entry, m_started, m_port.port()));
+        m_trafficLog.append(trafficLine(entry, m_started, m_port.port()));
     });
     // Before the programming's own handler, so that the exchange's end comes first.
-    connect(m_exchange, &Exchange::finished, this, [this](const Outcome &outcome) {
+    connect(&m_exchange, &Exchange::finished, this, [this](const Outcome &outcome) {
         logComment(outcomeWords(outcome));
         readoutFinished(outcome);
     });
 
-    m_programming = new SafeProgramming(*m_exchange, edata, this);
-    connect(m_programming, &SafeProgramming::runningChanged, this, &ExchangeControls::followBusy);
-    connect(m_programming, &SafeProgramming::finished, this,
+    connect(&m_programming, &SafeProgramming::runningChanged, this, &ExchangeControls::followBusy);
+    connect(&m_programming, &SafeProgramming::finished, this,
             &ExchangeControls::programmingFinished);
-    connect(m_programming, &SafeProgramming::stepStarted, this,
+    connect(&m_programming, &SafeProgramming::stepStarted, this,
             [this](ProgrammingResult::Step step) {
                 const QString name = m_port.port();
                 switch (step) {
@@ -106,7 +104,7 @@ ExchangeControls::~ExchangeControls() = default;
 void ExchangeControls::startReadout()
 {
     logComment(QStringLiteral("Auslesen: ") + m_port.port());
-    m_exchange->startReadout();
+    m_exchange.startReadout();
 }
 
 void ExchangeControls::startProgramming()
@@ -119,19 +117,19 @@ void ExchangeControls::startProgramming()
             return rt1::writeBackup(path, cells, name);
         };
     }
-    m_programming->start(m_checkAfter->isChecked(), backup);
+    m_programming.start(m_checkAfter->isChecked(), backup);
 }
 
 void ExchangeControls::cancel()
 {
-    m_programming->cancel();
-    m_exchange->cancel();
+    m_programming.cancel();
+    m_exchange.cancel();
 }
 
 void ExchangeControls::showTraffic()
 {
     if (!m_trafficWindow)
-        m_trafficWindow = new TrafficWindow(*m_trafficLog, m_controls.window);
+        m_trafficWindow = std::make_unique<TrafficWindow>(m_trafficLog, m_controls.window);
     m_trafficWindow->show();
     m_trafficWindow->raise();
     m_trafficWindow->activateWindow();
@@ -148,7 +146,7 @@ QString ExchangeControls::backupFolder() const
 void ExchangeControls::followBusy()
 {
     // Also between the steps of a programming with its safety nets.
-    const bool busy = m_exchange->state() != Exchange::State::Idle || m_programming->isRunning();
+    const bool busy = m_exchange.state() != Exchange::State::Idle || m_programming.isRunning();
     m_controls.gauge->setVisible(busy);
     lockButtons(busy);
 }
@@ -236,7 +234,7 @@ void ExchangeControls::programmingFinished(const ProgrammingResult &result)
 
 void ExchangeControls::logComment(const QString &text)
 {
-    m_trafficLog->append(QStringLiteral("# ") + text);
+    m_trafficLog.append(QStringLiteral("# ") + text);
 }
 
 } // namespace zarvik

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "Exchange.h"
+#include "SafeProgramming.h"
+#include "TrafficLog.h"
 
 #include <QObject>
 #include <QString>
@@ -17,13 +20,8 @@ class ProgressGauge;
 namespace zarvik {
 
 class BytePort;
-class Exchange;
-class SafeProgramming;
 class StatusLine;
-class TrafficLog;
 class TrafficWindow;
-struct Outcome;
-struct ProgrammingResult;
 
 // The window's side of the device exchange: "Auslesen" and "Programmieren" start it, the
 // two buttons are locked and the gauge shown while it runs, its end is told in the status
@@ -56,16 +54,16 @@ public:
     // "Protokoll…"
     void showTraffic();
 
-    Exchange &exchange() const { return *m_exchange; }
+    Exchange &exchange() { return m_exchange; }
     QAction *backupBeforeItem() const { return m_backupBefore; }
     QAction *checkAfterItem() const { return m_checkAfter; }
     QAction *trafficItem() const { return m_trafficItem; }
     // Where the backups go: "backups" in the user's data folder, unless set.
     QString backupFolder() const;
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
-    TrafficLog &trafficLog() const { return *m_trafficLog; }
+    TrafficLog &trafficLog() { return m_trafficLog; }
     // Null until "Protokoll…" was first chosen.
-    TrafficWindow *trafficWindow() const { return m_trafficWindow; }
+    TrafficWindow *trafficWindow() const { return m_trafficWindow.get(); }
 
 signals:
     // A read-out has replaced the image.
@@ -85,10 +83,11 @@ private:
     CellImage &EDATA;
     StatusLine &m_status;
     QStringList &MM;
-    Exchange *m_exchange;
-    SafeProgramming *m_programming;
-    TrafficLog *m_trafficLog;
-    TrafficWindow *m_trafficWindow = nullptr; // a window of its own, child of the main window
+    Exchange m_exchange;
+    TrafficLog m_trafficLog;
+    SafeProgramming m_programming{m_exchange, EDATA};
+    // A window of its own, with the main window as its parent.
+    std::unique_ptr<TrafficWindow> m_trafficWindow;
     QAction *m_backupBefore;
     QAction *m_checkAfter;
     QAction *m_trafficItem;

@@ -17,8 +17,7 @@ void setShown(std::initializer_list<QWidget *> widgets, bool shown)
 } // namespace
 
 ImageView::ImageView(const Ui::TForm1 &controls, QWidget *window, CellImage &image)
-    : QObject(window), u(controls), EDATA(image),
-      m_numberFields(std::make_unique<NumberFieldEditor>(window, image))
+    : u(controls), EDATA(image), m_numberFields(std::make_unique<NumberFieldEditor>(window, image))
 {
     connect(m_numberFields.get(), &NumberFieldEditor::committed, this, &ImageView::edited);
 

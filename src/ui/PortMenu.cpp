@@ -34,7 +34,7 @@ QString literal(QString text)
 } // namespace
 
 PortMenu::PortMenu(QMenu *menu, QActionGroup *group, BytePort &port, QWidget *dialogParent)
-    : QObject(menu), m_group(group), m_port(port), m_dialogParent(dialogParent),
+    : m_group(group), m_port(port), m_dialogParent(dialogParent),
       m_stableNameFolder(QString::fromLatin1(kByIdFolder))
 {
     m_more = menu->addMenu(QStringLiteral("&Weitere Schnittstellen"));

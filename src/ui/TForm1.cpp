@@ -8,7 +8,7 @@
 #include "ExchangeControls.h"
 #include "ImageView.h"
 #include "MakerSettings.h"
-#include "NumberFields.h"
+#include "PortMenu.h"
 #include "RS232.h"
 #include "StatusLine.h"
 #include "Thelpform.h"
@@ -19,7 +19,6 @@
 #include <QIcon>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -37,7 +36,7 @@ QString makerText(const char *utf8)
 TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<zarvik::RS232>(), parent) {}
 
 TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), RS232(std::move(port))
 {
     ui->setupUi(this);
     setupFrame();
@@ -58,15 +57,12 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     connect(ui->Laden1, &QAction::triggered, this, &TForm1::Laden1Click);
     connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
 
-    RS232 = port.release();
-    RS232->setParent(this);
     setupExchange();
 
-    inittimer = new QTimer(this);
-    inittimer->setObjectName(QStringLiteral("inittimer"));
-    inittimer->setSingleShot(true);
-    inittimer->setInterval(kStartupDelay);
-    connect(inittimer, &QTimer::timeout, this, &TForm1::inittimerTimer);
+    inittimer.setObjectName(QStringLiteral("inittimer"));
+    inittimer.setSingleShot(true);
+    inittimer.setInterval(kStartupDelay);
+    connect(&inittimer, &QTimer::timeout, this, &TForm1::inittimerTimer);
 
     // The window itself holds the focus until the start-up timer hands it to "Auslesen",
     // so no control shows a focus frame before then.
@@ -124,12 +120,12 @@ void TForm1::FormCreate()
     // Both exchange flags are clear: the exchange has just been made and is idle.
     m_openDialogFileName = QStringLiteral("neue datei.rt1");
     showdata();
-    inittimer->start();
+    inittimer.start();
 }
 
 void TForm1::inittimerTimer()
 {
-    inittimer->stop();
+    inittimer.stop();
     if (m_helpForm) {
         m_helpForm->setContacts(makerText(zarvik::maker::kCompany),
                                 makerText(zarvik::maker::kStreet), makerText(zarvik::maker::kTown),

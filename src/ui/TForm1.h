@@ -5,18 +5,13 @@
 
 #include <QMainWindow>
 #include <QStringList>
-#include <functional>
+#include <QTimer>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class QAction;
 class QColor;
 class QDragEnterEvent;
 class QDropEvent;
-class QLineEdit;
-class QMenu;
-class QTimer;
 class Thelpform;
 
 namespace zarvik {
@@ -25,12 +20,9 @@ class Exchange;
 class ExchangeControls;
 class ImageView;
 class PortMenu;
-class SafeProgramming;
 class StatusLine;
 class TrafficLog;
 class TrafficWindow;
-struct Outcome;
-struct ProgrammingResult;
 } // namespace zarvik
 
 namespace Ui {
@@ -39,7 +31,9 @@ class TForm1;
 
 // The main window: every control of the configuration, the menus and the status line.
 // It owns the configuration image; the controls hold no values of their own and are
-// rewritten from the image by showdata() after every change.
+// rewritten from the image by showdata() after every change. Its parts are classes of
+// their own: ImageView (the configuration controls), ExchangeControls (read-out,
+// programming, safety nets, traffic), PortMenu (the port choice) and StatusLine.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -49,11 +43,6 @@ public:
     // On another port than the serial one, e.g. a test's scripted device.
     explicit TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent = nullptr);
     ~TForm1() override;
-
-    // ---- image and line lists -------------------------------------------------------
-    zarvik::CellImage EDATA{};
-    QStringList MM;    // receive log of the exchange; kept, never shown
-    QStringList Memo1; // line buffer for building and reading configuration files
 
     // ---- start-up and frame ---------------------------------------------------------
     // Runs once from the constructor: start values, first refresh, start-up timer.
@@ -67,32 +56,17 @@ public:
     // The help window, created hidden after this window; filled by the start-up timer.
     void setHelpForm(Thelpform *help);
     Thelpform *helpForm() const { return m_helpForm; }
-
-    QTimer *inittimer = nullptr; // one-shot start-up timer, 300 ms
+    // "&Hilfe": shows the help window modally and returns when it is closed. The event
+    // loop runs on meanwhile, so a running exchange goes on.
+    void MHilfeClick();
 
     // ---- display refresh ------------------------------------------------------------
-    // Rewrites every control from EDATA and stamps cells 124/125. Mode changes that a
-    // refresh finds are applied here directly: entering broadcast mode from a normal-mode
-    // display clears cells 90/91 (zarvik::applyModeChangeOnShow); the relay lists are
-    // enabled exactly while normal mode is shown. Check states are set with setChecked(),
-    // which emits no clicked(): handlers of user clicks must be bound to clicked() so a
-    // refresh does not run them.
+    // Rewrites every control from the image (see ImageView::show) and stamps cells
+    // 124/125; the labels of the versions and the status bar's port and file names too.
     void showdata();
 
-    // Name of the serial port shown in the status bar.
-    QString portName() const;
-    // File name held by the load dialog, shown in the status bar.
-    QString openDialogFileName() const { return m_openDialogFileName; }
-
-    // ---- access for tests and tools -------------------------------------------------
-    Ui::TForm1 *form() const { return ui.get(); }
-    // Text of status bar panel 0 (port) or 1 (file); empty for other indices.
-    QString statusPanelText(int panel) const;
-
-    // ---- field editing ----------------------------------------------------------------
-    // Every editing action changes EDATA and ends with showdata(); the status line is
-    // never touched. The number fields are zarvik::NumberFieldEditor's.
-
+    // ---- field editing --------------------------------------------------------------
+    // Each changes the image and refreshes; the status line is never touched.
     // Check boxes: cell 9 bit 0, 1 and 2, set while checked.
     void CBtransmitClick();
     void CB_BCClick();
@@ -116,71 +90,23 @@ public:
     void VRelais1Change();
     void VRelais2Change();
 
-private:
-    // Binds the editing events of all controls; called once by the constructor.
-    void setupEditing();
-    // The configuration controls and the image. Owned here rather than by Qt parenthood so
-    // that its number fields are gone before the window's destruction moves the focus.
-    std::unique_ptr<zarvik::ImageView> m_view;
-
-public:
-    // ---- device exchange and port -----------------------------------------------------
-    // The serial port ("COM1" at start) and the exchange state machine holding RXTXData,
-    // CellCounter, ReadActive, ProgActive and the reply timer Timer1; both are children of
-    // the window. The COM port menu items, the two large buttons, the gauge and the status
-    // line `info` follow them.
-    zarvik::BytePort *RS232 = nullptr;
-    zarvik::Exchange *exchange = nullptr;
-
+    // ---- device exchange and port ---------------------------------------------------
     // "Auslesen" and "Daten &empfangen" start a read-out, "Programmieren" and
     // "Daten &senden" a programming. Only the two buttons are locked while one runs.
     void LeseButtonClick();
     void ProgButtonClick();
-    // Before the program ends on a stop signal (logout, kill): a running exchange is
-    // cancelled without a word and the port closed. Nothing is asked or saved.
-    void shutDown();
-
-    // ---- safety nets --------------------------------------------------------------------
-    // "Vor dem Programmieren sichern", "Nach dem Programmieren prüfen" and "Protokoll…":
-    // see zarvik::ExchangeControls.
-    QAction *backupBeforeItem() const;
-    QAction *checkAfterItem() const;
-    QAction *trafficItem() const;
-    void setBackupFolder(const QString &folder);
-    zarvik::TrafficLog &trafficLog() const;
-    // Null until "Protokoll…" was first chosen.
-    zarvik::TrafficWindow *trafficWindow() const;
+    // "Protokoll…": the line traffic of this run.
     void Protokoll1Click();
-
-    // The port menu: "COM1".."COM4"; the rest of the choice is the port menu's.
+    // The port menu: "COM1".."COM4".
     void COM11Click();
     void COM21Click();
     void COM31Click();
     void COM41Click();
-    zarvik::PortMenu &portMenu() const { return *m_portMenu; }
+    // Before the program ends on a stop signal (logout, kill): a running exchange is
+    // cancelled without a word and the port closed. Nothing is asked or saved.
+    void shutDown();
 
-    // Writes the status line `info`: text, colour (an invalid colour keeps the current
-    // one) and a longer explanation shown as its tool tip. A text wider than the label
-    // takes a second line in the free band above it; only what does not fit into two
-    // lines is elided in the middle, and the whole text then leads the tool tip.
-    void showStatus(const QString &text, const QColor &colour, const QString &detail);
-    // The whole text of the status line, however the label shows it.
-    QString infoText() const;
-
-private:
-    // Binds the exchange, the two buttons, the gauge, the status line and the port menu;
-    // called once by the constructor.
-    void setupExchange();
-    // An error for the user in a message box that leaves the event loop running.
-    void showErrorBox(const QString &text);
-
-    zarvik::ExchangeControls *m_exchangeControls = nullptr; // a child of the window
-    std::unique_ptr<zarvik::StatusLine> m_status;           // the status line `info`
-
-    zarvik::PortMenu *m_portMenu = nullptr; // child of the Kommunikation menu
-
-public:
-    // ---- configuration files ----------------------------------------------------------
+    // ---- configuration files --------------------------------------------------------
     // "&Speichern": SaveDialog1, then the image, the port name and the firmware label into
     // the chosen .rt1 file (zarvik::rt1::saveFile: replaced only when all of it was
     // written, or written in place). A saved name becomes OpenDialog1's name.
@@ -200,24 +126,49 @@ public:
     // success and refreshes. False when the load failed: nothing is reported then, and
     // errorDetail says why.
     bool DateiGeladen(QString &errorDetail);
+
+    // ---- for tools and tests --------------------------------------------------------
+    // The window's controls, to look at and to drive as a user would.
+    const Ui::TForm1 *form() const { return ui.get(); }
+    // The configuration image.
+    const zarvik::CellImage &image() const { return EDATA; }
+    // Puts an image into the window and refreshes, as a read-out or a load would.
+    void loadImage(const zarvik::CellImage &image);
+    // The receive log `MM`: one line per read-out answer, kept, never shown.
+    const QStringList &receiveLog() const { return MM; }
+    // Empties it, to tell a long run's growth by the log from any other (bench/zarvik-soak).
+    void clearReceiveLog() { MM.clear(); }
+    // The lines of the last file built or read (`Memo1`).
+    const QStringList &fileLines() const { return Memo1; }
+    zarvik::BytePort &port() const { return *RS232; }
+    zarvik::Exchange &exchange() const;
+    zarvik::PortMenu &portMenu() const { return *m_portMenu; }
+    QTimer &startupTimer() { return inittimer; }
+
+    // Writes the status line `info` (see zarvik::StatusLine); an invalid colour keeps the
+    // current one.
+    void showStatus(const QString &text, const QColor &colour, const QString &detail);
+    // The whole text of the status line, however the label shows it.
+    QString infoText() const;
+    // Text of status bar panel 0 (port) or 1 (file); empty for other indices.
+    QString statusPanelText(int panel) const;
+    // Name of the serial port shown in the status bar.
+    QString portName() const;
+    // File names held by the load dialog (shown in the status bar) and the save dialog
+    // ("default.rt1" at start).
+    QString openDialogFileName() const { return m_openDialogFileName; }
+    QString saveDialogFileName() const { return m_saveDialogFileName; }
     // Replaces the platform's dialogs, e.g. by a test's answers.
     void setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs);
-    // File name held by the save dialog ("default.rt1" at start).
-    QString saveDialogFileName() const { return m_saveDialogFileName; }
 
-private:
-    // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
-    void showFileStatus(const QString &text, bool error, const QString &detail = {});
-
-    // OpenDialog1's file name is m_openDialogFileName, also shown in the status bar.
-    QString m_saveDialogFileName = QStringLiteral("default.rt1");
-    std::unique_ptr<zarvik::FileDialogs> m_fileDialogs = std::make_unique<zarvik::QtFileDialogs>();
-
-public:
-    // ---- help -------------------------------------------------------------------------
-    // "&Hilfe": shows the help window modally and returns when it is closed. The event
-    // loop runs on meanwhile, so a running exchange goes on.
-    void MHilfeClick();
+    // The safety nets and the traffic log (see zarvik::ExchangeControls).
+    QAction *backupBeforeItem() const;
+    QAction *checkAfterItem() const;
+    QAction *trafficItem() const;
+    void setBackupFolder(const QString &folder);
+    zarvik::TrafficLog &trafficLog() const;
+    // Null until "Protokoll…" was first chosen.
+    zarvik::TrafficWindow *trafficWindow() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -228,11 +179,34 @@ protected:
 
 private:
     void setupFrame();
+    void setupAppearance();
     // Makes the window, and none of its controls, the target of drops.
     void setupDrop();
-    void setupAppearance();
+    // Binds the editing events of all controls.
+    void setupEditing();
+    // Binds the exchange, the two buttons, the gauge, the status line and the port menu.
+    void setupExchange();
+    // An error for the user in a message box that leaves the event loop running.
+    void showErrorBox(const QString &text);
+    // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
+    void showFileStatus(const QString &text, bool error, const QString &detail = {});
 
+    // Members are destroyed in reverse order: the parts below use those above them.
     std::unique_ptr<Ui::TForm1> ui;
-    Thelpform *m_helpForm = nullptr;
-    QString m_openDialogFileName;
+    zarvik::CellImage EDATA{};
+    QStringList MM;    // receive log of the exchange; kept, never shown
+    QStringList Memo1; // line buffer for building and reading configuration files
+    QTimer inittimer;  // one-shot start-up timer, 300 ms
+    // The serial port ("COM1" at start), or another byte port.
+    std::unique_ptr<zarvik::BytePort> RS232;
+    std::unique_ptr<zarvik::StatusLine> m_status; // the status line `info`
+    // The configuration controls; gone before the window's destruction moves the focus,
+    // so that no number field commits into a half-destroyed window.
+    std::unique_ptr<zarvik::ImageView> m_view;
+    std::unique_ptr<zarvik::PortMenu> m_portMenu;
+    std::unique_ptr<zarvik::ExchangeControls> m_exchangeControls;
+    std::unique_ptr<zarvik::FileDialogs> m_fileDialogs = std::make_unique<zarvik::QtFileDialogs>();
+    Thelpform *m_helpForm = nullptr; // a child of the window
+    QString m_openDialogFileName;    // OpenDialog1's file name, shown in the status bar
+    QString m_saveDialogFileName = QStringLiteral("default.rt1");
 };

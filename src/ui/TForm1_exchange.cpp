@@ -22,10 +22,10 @@ void TForm1::setupExchange()
     connect(u.Datenempfangen1, &QAction::triggered, this, &TForm1::LeseButtonClick);
     connect(u.ProgButton, &QPushButton::clicked, this, &TForm1::ProgButtonClick);
     connect(u.Datensenden1, &QAction::triggered, this, &TForm1::ProgButtonClick);
-    m_portMenu = new zarvik::PortMenu(u.MKommunikation, u.PortGroup, *RS232, this);
+    m_portMenu = std::make_unique<zarvik::PortMenu>(u.MKommunikation, u.PortGroup, *RS232, this);
     // Refreshed also after a failed reopen, so that the status bar names the port now set.
-    connect(m_portMenu, &zarvik::PortMenu::portChanged, this, &TForm1::showdata);
-    connect(m_portMenu, &zarvik::PortMenu::reopenFailed, this, &TForm1::showErrorBox);
+    connect(m_portMenu.get(), &zarvik::PortMenu::portChanged, this, &TForm1::showdata);
+    connect(m_portMenu.get(), &zarvik::PortMenu::reopenFailed, this, &TForm1::showErrorBox);
     connect(u.COM11, &QAction::triggered, this, &TForm1::COM11Click);
     connect(u.COM21, &QAction::triggered, this, &TForm1::COM21Click);
     connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);
@@ -33,10 +33,9 @@ void TForm1::setupExchange()
 
     ExchangeControls::Controls controls{this, u.LeseButton, u.ProgButton, u.Gauge,
                                         u.MKommunikation};
-    m_exchangeControls = new ExchangeControls(controls, *RS232, EDATA, *m_status, MM);
-    exchange = &m_exchangeControls->exchange();
-    connect(m_exchangeControls, &ExchangeControls::readoutCompleted, this, &TForm1::showdata);
-    connect(m_exchangeControls, &ExchangeControls::errorBox, this, &TForm1::showErrorBox);
+    m_exchangeControls = std::make_unique<ExchangeControls>(controls, *RS232, EDATA, *m_status, MM);
+    connect(m_exchangeControls.get(), &ExchangeControls::readoutCompleted, this, &TForm1::showdata);
+    connect(m_exchangeControls.get(), &ExchangeControls::errorBox, this, &TForm1::showErrorBox);
 }
 
 void TForm1::LeseButtonClick()
@@ -126,4 +125,9 @@ zarvik::TrafficLog &TForm1::trafficLog() const
 zarvik::TrafficWindow *TForm1::trafficWindow() const
 {
     return m_exchangeControls->trafficWindow();
+}
+
+zarvik::Exchange &TForm1::exchange() const
+{
+    return m_exchangeControls->exchange();
 }

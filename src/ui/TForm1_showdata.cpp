@@ -19,3 +19,9 @@ void TForm1::showdata()
     u.SB1Panel1->setText(m_openDialogFileName);
     u.SB1Panel0->setText(portName());
 }
+
+void TForm1::loadImage(const zarvik::CellImage &image)
+{
+    EDATA = image;
+    showdata();
+}
