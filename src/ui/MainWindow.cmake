@@ -8,7 +8,7 @@ target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PortMenu.cpp ${CMAKE_CURRENT_LIST_DIR}/PortMenu.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_editing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_files.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TForm1_drop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileCommands.cpp ${CMAKE_CURRENT_LIST_DIR}/FileCommands.h
     ${CMAKE_CURRENT_LIST_DIR}/FileDialogs.cpp ${CMAKE_CURRENT_LIST_DIR}/FileDialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1.ui
     ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.h

@@ -6,6 +6,7 @@
 #include "CellMeanings.h"
 #include "Exchange.h"
 #include "ExchangeControls.h"
+#include "FileCommands.h"
 #include "ImageView.h"
 #include "MakerSettings.h"
 #include "PortMenu.h"
@@ -54,8 +55,6 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->MHilfe, &QAction::triggered, this, &TForm1::MHilfeClick);
-    connect(ui->Laden1, &QAction::triggered, this, &TForm1::Laden1Click);
-    connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
 
     setupExchange();
 
@@ -69,7 +68,7 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     setFocus(Qt::OtherFocusReason);
 
     setupEditing();
-    setupDrop();
+    setupFiles();
     FormCreate();
 }
 
@@ -118,7 +117,7 @@ void TForm1::FormCreate()
 {
     zarvik::initdata(EDATA);
     // Both exchange flags are clear: the exchange has just been made and is idle.
-    m_openDialogFileName = QStringLiteral("neue datei.rt1");
+    m_files->setOpenName(QStringLiteral("neue datei.rt1"));
     showdata();
     inittimer.start();
 }

@@ -18,6 +18,7 @@ namespace zarvik {
 class BytePort;
 class Exchange;
 class ExchangeControls;
+class FileCommands;
 class ImageView;
 class PortMenu;
 class StatusLine;
@@ -156,8 +157,8 @@ public:
     QString portName() const;
     // File names held by the load dialog (shown in the status bar) and the save dialog
     // ("default.rt1" at start).
-    QString openDialogFileName() const { return m_openDialogFileName; }
-    QString saveDialogFileName() const { return m_saveDialogFileName; }
+    QString openDialogFileName() const;
+    QString saveDialogFileName() const;
     // Replaces the platform's dialogs, e.g. by a test's answers.
     void setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs);
 
@@ -180,16 +181,14 @@ protected:
 private:
     void setupFrame();
     void setupAppearance();
-    // Makes the window, and none of its controls, the target of drops.
-    void setupDrop();
+    // The file commands; the window, and none of its controls, takes drops.
+    void setupFiles();
     // Binds the editing events of all controls.
     void setupEditing();
     // Binds the exchange, the two buttons, the gauge, the status line and the port menu.
     void setupExchange();
     // An error for the user in a message box that leaves the event loop running.
     void showErrorBox(const QString &text);
-    // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
-    void showFileStatus(const QString &text, bool error, const QString &detail = {});
 
     // Members are destroyed in reverse order: the parts below use those above them.
     std::unique_ptr<Ui::TForm1> ui;
@@ -205,8 +204,6 @@ private:
     std::unique_ptr<zarvik::ImageView> m_view;
     std::unique_ptr<zarvik::PortMenu> m_portMenu;
     std::unique_ptr<zarvik::ExchangeControls> m_exchangeControls;
-    std::unique_ptr<zarvik::FileDialogs> m_fileDialogs = std::make_unique<zarvik::QtFileDialogs>();
+    std::unique_ptr<zarvik::FileCommands> m_files;
     Thelpform *m_helpForm = nullptr; // a child of the window
-    QString m_openDialogFileName;    // OpenDialog1's file name, shown in the status bar
-    QString m_saveDialogFileName = QStringLiteral("default.rt1");
 };

@@ -1,101 +1,75 @@
-// The file commands: save the image to an .rt1 file and load it back.
+// The file commands and the drop of a configuration file; FileCommands does the work.
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
-#include "Beep.h"
-#include "BytePort.h"
-#include "Rt1File.h"
-#include "StatusColours.h"
+#include "FileCommands.h"
 
-namespace {
-const QString kSaveCancelled = QStringLiteral("\"Datei Speichern\" abgebrochen");
-const QString kSaved = QStringLiteral(" file gespeichert ");
-const QString kSaveFailed = QStringLiteral(" Fehler bei \"Datei speichern!\"");
-const QString kLoadCancelled = QStringLiteral("\"Datei Laden\" abgebrochen");
-const QString kLoaded = QStringLiteral(" Datei geladen ");
-const QString kLoadFailed = QStringLiteral(" Fehler bei \"Datei laden!\"");
-} // namespace
+#include <QDragEnterEvent>
+#include <QDropEvent>
 
-void TForm1::setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs)
+void TForm1::setupFiles()
 {
-    m_fileDialogs = std::move(dialogs);
-}
+    m_files = std::make_unique<zarvik::FileCommands>(zarvik::FileCommands::Parts{
+        this, EDATA, Memo1, *RS232, *m_status, [this] { return ui->Firmware->text(); }});
+    connect(m_files.get(), &zarvik::FileCommands::refreshNeeded, this, &TForm1::showdata);
+    connect(ui->Laden1, &QAction::triggered, this, &TForm1::Laden1Click);
+    connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
 
-void TForm1::showFileStatus(const QString &text, bool error, const QString &detail)
-{
-    if (error)
-        zarvik::beep();
-    showStatus(text, error ? zarvik::kErrorColour : zarvik::kResultColour, detail);
-}
-
-void TForm1::BuildFile()
-{
-    Memo1 = zarvik::rt1::buildLines(EDATA, RS232->port(), ui->Firmware->text());
+    // The window takes every drop itself. Without this the number fields and the relay
+    // lists would take a dropped file's name as text.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAcceptDrops(false);
+    setAcceptDrops(true);
 }
 
 void TForm1::Speichern1Click()
 {
-    const std::optional<QString> chosen = m_fileDialogs->saveFileName(this, m_saveDialogFileName);
-    if (!chosen) {
-        showFileStatus(kSaveCancelled, false);
-        showdata();
-        return;
-    }
-    m_saveDialogFileName = *chosen;
-
-    BuildFile();
-    const zarvik::rt1::SaveResult saved =
-        zarvik::rt1::saveFile(*chosen, zarvik::rt1::encodeLines(Memo1));
-    if (saved.ok) {
-        m_openDialogFileName = *chosen;
-        showFileStatus(kSaved, false);
-    } else {
-        showFileStatus(kSaveFailed, true, saved.errorText);
-    }
-    showdata();
-}
-
-bool TForm1::DateiGeladen(QString &errorDetail)
-{
-    const zarvik::rt1::LoadResult loaded = zarvik::rt1::loadFile(m_openDialogFileName);
-    Memo1 = loaded.lines;
-    if (!loaded.ok) {
-        errorDetail = loaded.errorText;
-        return false;
-    }
-    EDATA = loaded.cells;
-    // An open port is reopened under the loaded name at once. When that fails the cells
-    // stay: they are complete, and the status line says that the load did not succeed.
-    const zarvik::PortResult port = RS232->setPort(loaded.portName);
-    if (!port.ok()) {
-        errorDetail = port.message;
-        return false;
-    }
-    showFileStatus(kLoaded, false);
-    showdata();
-    return true;
+    m_files->save();
 }
 
 void TForm1::Laden1Click()
 {
-    const std::optional<QString> chosen = m_fileDialogs->openFileName(this, m_openDialogFileName);
-    if (chosen) {
-        loadFileNamed(*chosen);
-        return;
-    }
-    showFileStatus(kLoadCancelled, false);
-    m_saveDialogFileName = m_openDialogFileName;
-    showdata();
+    m_files->load();
 }
 
 void TForm1::loadFileNamed(const QString &path)
 {
-    // The load dialog holds the name from now on, whatever the load brings.
-    m_openDialogFileName = path;
-    QString errorDetail;
-    if (DateiGeladen(errorDetail))
-        m_saveDialogFileName = m_openDialogFileName;
-    else
-        showFileStatus(kLoadFailed, true, errorDetail);
-    showdata();
+    m_files->loadNamed(path);
+}
+
+void TForm1::BuildFile()
+{
+    m_files->buildFile();
+}
+
+bool TForm1::DateiGeladen(QString &errorDetail)
+{
+    return m_files->fileLoaded(errorDetail);
+}
+
+void TForm1::setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs)
+{
+    m_files->setDialogs(std::move(dialogs));
+}
+
+QString TForm1::openDialogFileName() const
+{
+    return m_files->openName();
+}
+
+QString TForm1::saveDialogFileName() const
+{
+    return m_files->saveName();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    // An ignored enter makes the cursor show that nothing can be dropped here.
+    zarvik::FileCommands::acceptDrop(event);
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    if (const std::optional<QString> file = zarvik::FileCommands::acceptDrop(event))
+        loadFileNamed(*file);
 }

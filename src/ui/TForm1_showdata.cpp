@@ -2,6 +2,7 @@
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
+#include "FileCommands.h"
 #include "ImageView.h"
 #include "ZarvikVersion.h"
 
@@ -16,7 +17,7 @@ void TForm1::showdata()
     u.Firmware->setText(zarvik::firmwareText(EDATA));
     u.Firmware->adjustSize();
 
-    u.SB1Panel1->setText(m_openDialogFileName);
+    u.SB1Panel1->setText(m_files->openName());
     u.SB1Panel0->setText(portName());
 }
 

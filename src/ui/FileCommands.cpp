@@ -1,0 +1,132 @@
+#include "FileCommands.h"
+
+#include "Beep.h"
+#include "BytePort.h"
+#include "Rt1File.h"
+#include "StatusColours.h"
+#include "StatusLine.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace zarvik {
+
+namespace {
+const QString kSaveCancelled = QStringLiteral("\"Datei Speichern\" abgebrochen");
+const QString kSaved = QStringLiteral(" file gespeichert ");
+const QString kSaveFailed = QStringLiteral(" Fehler bei \"Datei speichern!\"");
+const QString kLoadCancelled = QStringLiteral("\"Datei Laden\" abgebrochen");
+const QString kLoaded = QStringLiteral(" Datei geladen ");
+const QString kLoadFailed = QStringLiteral(" Fehler bei \"Datei laden!\"");
+
+// The one local .rt1 file that `data` carries; nothing for several files, other names,
+// folders, missing files or anything that is no file.
+std::optional<QString> configFileIn(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QFileInfo file(urls.first().toLocalFile());
+    if (file.suffix().compare(QLatin1String("rt1"), Qt::CaseInsensitive) != 0 || !file.isFile())
+        return std::nullopt;
+    return file.filePath();
+}
+} // namespace
+
+FileCommands::FileCommands(const Parts &parts) : m_parts(parts) {}
+
+void FileCommands::report(const QString &text, bool error, const QString &detail)
+{
+    if (error)
+        beep();
+    m_parts.status.show(text, error ? kErrorColour : kResultColour, detail);
+}
+
+void FileCommands::buildFile()
+{
+    m_parts.lines = rt1::buildLines(m_parts.image, m_parts.port.port(), m_parts.firmwareLabel());
+}
+
+void FileCommands::save()
+{
+    const std::optional<QString> chosen = m_dialogs->saveFileName(m_parts.window, m_saveName);
+    if (!chosen) {
+        report(kSaveCancelled, false);
+        emit refreshNeeded();
+        return;
+    }
+    m_saveName = *chosen;
+
+    buildFile();
+    const rt1::SaveResult saved = rt1::saveFile(*chosen, rt1::encodeLines(m_parts.lines));
+    if (saved.ok) {
+        m_openName = *chosen;
+        report(kSaved, false);
+    } else {
+        report(kSaveFailed, true, saved.errorText);
+    }
+    emit refreshNeeded();
+}
+
+bool FileCommands::fileLoaded(QString &errorDetail)
+{
+    const rt1::LoadResult loaded = rt1::loadFile(m_openName);
+    m_parts.lines = loaded.lines;
+    if (!loaded.ok) {
+        errorDetail = loaded.errorText;
+        return false;
+    }
+    m_parts.image = loaded.cells;
+    // An open port is reopened under the loaded name at once. When that fails the cells
+    // stay: they are complete, and the status line says that the load did not succeed.
+    const PortResult port = m_parts.port.setPort(loaded.portName);
+    if (!port.ok()) {
+        errorDetail = port.message;
+        return false;
+    }
+    report(kLoaded, false);
+    emit refreshNeeded();
+    return true;
+}
+
+void FileCommands::load()
+{
+    const std::optional<QString> chosen = m_dialogs->openFileName(m_parts.window, m_openName);
+    if (chosen) {
+        loadNamed(*chosen);
+        return;
+    }
+    report(kLoadCancelled, false);
+    m_saveName = m_openName;
+    emit refreshNeeded();
+}
+
+void FileCommands::loadNamed(const QString &path)
+{
+    // The load dialog holds the name from now on, whatever the load brings.
+    m_openName = path;
+    QString errorDetail;
+    if (fileLoaded(errorDetail))
+        m_saveName = m_openName;
+    else
+        report(kLoadFailed, true, errorDetail);
+    emit refreshNeeded();
+}
+
+std::optional<QString> FileCommands::acceptDrop(QDropEvent *event)
+{
+    const std::optional<QString> file = configFileIn(event->mimeData());
+    if (!file || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return std::nullopt;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return file;
+}
+
+} // namespace zarvik

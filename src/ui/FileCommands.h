@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ConfigImage.h"
+#include "FileDialogs.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDropEvent;
+class QWidget;
+
+namespace zarvik {
+
+class BytePort;
+class StatusLine;
+
+// The file commands of the main window: "&Speichern" writes the image, the port name and
+// the firmware label into an .rt1 file; "&Laden" reads one back, all or nothing, and sets
+// the port from its line 129. Both report in the status line and end with the window's
+// refresh (refreshNeeded). The two dialogs keep their names between uses.
+class FileCommands : public QObject
+{
+    Q_OBJECT
+public:
+    struct Parts
+    {
+        QWidget *window;                        // parent of the dialogs
+        CellImage &image;                       // EDATA
+        QStringList &lines;                     // Memo1
+        BytePort &port;                         // RS232
+        StatusLine &status;                     // info
+        std::function<QString()> firmwareLabel; // the text the firmware label shows
+    };
+
+    explicit FileCommands(const Parts &parts);
+
+    void save();
+    void load();
+    // What "&Laden" does once the dialog named `path`.
+    void loadNamed(const QString &path);
+    // The 144 lines of a file into the line list.
+    void buildFile();
+    // Reads the file the load dialog names into the line list, the image and the port
+    // name, reports success and asks for the refresh. False when the load failed: nothing
+    // is reported then, and errorDetail says why.
+    bool fileLoaded(QString &errorDetail);
+
+    // The one local .rt1 file a drag or drop carries, accepted as a copy (a move would let
+    // the file manager delete it); nothing, and the event ignored, for anything else.
+    static std::optional<QString> acceptDrop(QDropEvent *event);
+
+    void setDialogs(std::unique_ptr<FileDialogs> dialogs) { m_dialogs = std::move(dialogs); }
+    QString openName() const { return m_openName; }
+    QString saveName() const { return m_saveName; }
+    void setOpenName(const QString &name) { m_openName = name; }
+
+signals:
+    void refreshNeeded();
+
+private:
+    // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
+    void report(const QString &text, bool error, const QString &detail = {});
+
+    Parts m_parts;
+    std::unique_ptr<FileDialogs> m_dialogs = std::make_unique<QtFileDialogs>();
+    QString m_openName; // OpenDialog1's file name, shown in the status bar
+    QString m_saveName = QStringLiteral("default.rt1");
+};
+
+} // namespace zarvik
