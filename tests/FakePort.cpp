@@ -15,20 +15,6 @@ FakePort::FakePort(const Script &script, QObject *parent)
     std::copy(script.cells.begin(), script.cells.end(), m_device.cells.begin());
 }
 
-PortResult FakePort::setPort(const QString &name)
-{
-    if (name == m_name)
-        return {};
-    m_name = name;
-    if (!m_open)
-        return {};
-    close();
-    PortResult result = open();
-    if (!result.ok())
-        result.message = unableToOpenText(result.errorNumber);
-    return result;
-}
-
 PortResult FakePort::open()
 {
     close();
@@ -38,7 +24,7 @@ PortResult FakePort::open()
         result.errorNumber = ENOENT;
         result.reason = QStringLiteral("nicht vorhanden");
         result.detail = QStringLiteral("scripted refusal");
-        result.message = openFailureStatus(m_name, result);
+        result.message = openFailureStatus(port(), result);
         return result;
     }
     m_open = true;

@@ -30,8 +30,6 @@ public:
     FakePort();
     explicit FakePort(const Script &script, QObject *parent = nullptr);
 
-    QString port() const override { return m_name; }
-    zarvik::PortResult setPort(const QString &name) override;
     zarvik::PortResult open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
@@ -59,7 +57,6 @@ public:
 private:
     Script m_script;
     zarvik::sim::Device m_device;
-    QString m_name = QStringLiteral("COM1");
     bool m_open = false;
     int m_generation = 0; // answers in flight when the port closes are lost
     QByteArray m_inbox;

@@ -12,25 +12,25 @@
 namespace zarvik::ctl {
 
 namespace {
-// One line for the user: the status text of the window, and what it cannot show.
-QString describe(const Outcome &outcome)
+// One line for the user: the window's status text for the exchange that ended, and what
+// the status line cannot show (why the port did not open, what the line showed).
+QString describe(const Outcome &outcome, const QString &text)
 {
+    QString detail;
     switch (outcome.kind) {
     case Outcome::Kind::OpenFailed:
-        return outcome.detail.isEmpty()
-                   ? outcome.text.trimmed()
-                   : outcome.text.trimmed() + QStringLiteral(" (") + outcome.detail + ')';
+        detail = outcome.detail;
+        break;
     case Outcome::Kind::TimedOut:
-    case Outcome::Kind::PortLost: {
-        const QString line = outcome.lineDetail();
-        return line.isEmpty() ? outcome.text : outcome.text + QStringLiteral(" (") + line + ')';
-    }
+    case Outcome::Kind::PortLost:
+        detail = outcome.lineDetail();
+        break;
     case Outcome::Kind::Done:
     case Outcome::Kind::SendFailed:
     case Outcome::Kind::Cancelled:
-        break;
+        return text;
     }
-    return outcome.text;
+    return detail.isEmpty() ? text.trimmed() : text.trimmed() + QStringLiteral(" (") + detail + ')';
 }
 } // namespace
 
@@ -89,23 +89,13 @@ void DeviceJob::onProgress(int percent)
 
 void DeviceJob::onReadFinished(const Outcome &outcome)
 {
-    finish(outcome.ok(), describe(outcome));
+    finish(outcome.ok(), describe(outcome, outcome.text));
 }
 
 void DeviceJob::onProgrammed(const ProgrammingResult &result)
 {
     m_differences = result.differences;
-    QString message = result.text;
-    if (result.kind == ProgrammingResult::Kind::ExchangeFailed &&
-        result.outcome.kind != Outcome::Kind::Cancelled) {
-        const QString line = result.outcome.kind == Outcome::Kind::OpenFailed
-                                 ? result.outcome.detail
-                                 : result.outcome.lineDetail();
-        message = result.text.trimmed();
-        if (!line.isEmpty())
-            message += QStringLiteral(" (") + line + ')';
-    }
-    finish(result.ok(), message);
+    finish(result.ok(), describe(result.outcome, result.text));
 }
 
 void DeviceJob::finish(bool ok, const QString &message)

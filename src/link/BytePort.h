@@ -24,12 +24,12 @@ public:
 
     using QObject::QObject;
 
-    // The name as the user or a file gave it.
-    virtual QString port() const = 0;
+    // The name as the user or a file gave it; "COM1" at first.
+    QString port() const { return m_name; }
     // Changes the name. Same name: nothing. Port open: closed and opened again at once
     // under the new name; a failure leaves it closed with the new name and carries
     // "Unable to open com port (Error: N)" in its message. Port closed: only the name.
-    virtual PortResult setPort(const QString &name) = 0;
+    PortResult setPort(const QString &name);
     // Opens the port under the current name, closing it first if it is open; the message
     // of a failure is the status line text " Schnittstelle <name> kann nicht geöffnet...".
     virtual PortResult open() = 0;
@@ -50,6 +50,9 @@ signals:
     // The device went away under an open port (adapter unplugged, far end closed). The
     // port has been closed; the next open by name may succeed again.
     void portLost();
+
+private:
+    QString m_name = QStringLiteral("COM1");
 };
 
 } // namespace zarvik

@@ -87,33 +87,19 @@ QString RS232::systemLocation(const QString &name)
     return name;
 }
 
-PortResult RS232::setPort(const QString &name)
-{
-    if (name == m_name)
-        return {};
-    m_name = name;
-    if (!m_port.isOpen())
-        return {};
-    m_port.close();
-    PortResult result = open();
-    if (!result.ok())
-        result.message = unableToOpenText(result.errorNumber);
-    return result;
-}
-
 PortResult RS232::open()
 {
     if (m_port.isOpen())
         m_port.close();
-    const QString location = systemLocation(m_name);
+    const QString location = systemLocation(port());
     const QString file = deviceFile(location);
     const auto failed = [&](int systemErrno) {
         PortResult result =
             describeOpenError(systemErrno, systemErrno == EACCES ? deviceGroup(file) : QString());
-        result.message = openFailureStatus(m_name, result);
+        result.message = openFailureStatus(port(), result);
         return result;
     };
-    if (!isValidPortName(m_name))
+    if (!isValidPortName(port()))
         return failed(EINVAL);
     if (const int missing = existenceErrno(file))
         return failed(missing);

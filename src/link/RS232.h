@@ -18,8 +18,6 @@ public:
     explicit RS232(QObject *parent = nullptr);
     ~RS232() override;
 
-    QString port() const override { return m_name; }
-    PortResult setPort(const QString &name) override;
     PortResult open() override;
     void close() override;
     bool isOpen() const override { return m_port.isOpen(); }
@@ -38,7 +36,6 @@ private:
     void requestLowLatency();
 
     QSerialPort m_port;
-    QString m_name = QStringLiteral("COM1");
     int m_lastErrorNumber = 0;
 };
 

@@ -184,23 +184,9 @@ void ExchangeControls::readoutFinished(const Outcome &outcome)
     // A programming, its backup and its check end through programmingFinished().
     if (outcome.task != Task::Readout)
         return;
-    switch (outcome.kind) {
-    case Outcome::Kind::Done:
-        m_status.show(outcome.text, kResultColour);
+    tell(outcome, outcome.text, !outcome.ok());
+    if (outcome.ok())
         emit readoutCompleted();
-        return;
-    case Outcome::Kind::OpenFailed:
-    case Outcome::Kind::TimedOut:
-    case Outcome::Kind::PortLost:
-        m_status.show(outcome.text, kErrorColour, outcome.detail);
-        beep();
-        return;
-    case Outcome::Kind::SendFailed:
-        emit errorBox(outcome.text);
-        return;
-    case Outcome::Kind::Cancelled: // a new start or the end of the program: nothing to say
-        return;
-    }
 }
 
 void ExchangeControls::programmingFinished(const ProgrammingResult &result)
@@ -210,25 +196,29 @@ void ExchangeControls::programmingFinished(const ProgrammingResult &result)
     if (result.text != result.outcome.text)
         logComment(result.text);
 
-    using Kind = ProgrammingResult::Kind;
-    switch (result.kind) {
-    case Kind::Done:
-        // No refresh: the display keeps cells 60..62 as it had them.
-        m_status.show(result.text, kResultColour);
+    // No refresh: the display keeps cells 60..62 as it had them.
+    tell(result.outcome, result.text, !result.ok());
+}
+
+void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool failed)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::Cancelled: // a new start or the end of the program: nothing to say
         return;
-    case Kind::BackupNotWritten:
-    case Kind::Mismatch:
-        break;
-    case Kind::ExchangeFailed:
-        if (result.outcome.kind == Outcome::Kind::Cancelled)
-            return;
-        if (result.outcome.kind == Outcome::Kind::SendFailed) {
-            emit errorBox(result.text);
-            return;
-        }
+    case Outcome::Kind::SendFailed:
+        emit errorBox(text);
+        return;
+    case Outcome::Kind::Done:
+    case Outcome::Kind::OpenFailed:
+    case Outcome::Kind::TimedOut:
+    case Outcome::Kind::PortLost:
         break;
     }
-    m_status.show(result.text, kErrorColour, result.outcome.detail);
+    if (!failed) {
+        m_status.show(text, kResultColour);
+        return;
+    }
+    m_status.show(text, kErrorColour, outcome.detail);
     beep();
 }
 

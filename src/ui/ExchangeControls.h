@@ -76,6 +76,9 @@ private:
     void lockButtons(bool locked);
     void readoutFinished(const Outcome &outcome);
     void programmingFinished(const ProgrammingResult &result);
+    // What the user learns of an end: nothing for a cancelled exchange, a message box for a
+    // start that could not send, else the status line, red with one beep when it failed.
+    void tell(const Outcome &outcome, const QString &text, bool failed);
     void logComment(const QString &text);
 
     Controls m_controls;
