@@ -1,0 +1,85 @@
+#include "StopSignals.h"
+
+#include <QWinEventNotifier>
+
+#include <atomic>
+#include <csignal>
+
+#include <windows.h>
+
+namespace zarvik {
+
+namespace {
+// The console's control events stand for the POSIX stop signals, so that the program ends
+// the same way and with the same exit status as on Linux: Ctrl-C and Ctrl-Break are an
+// interrupt, a closed console window a hang-up, log-off and shutdown a termination.
+int signalFor(DWORD controlType)
+{
+    switch (controlType) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        return SIGINT;
+    case CTRL_CLOSE_EVENT:
+        return 1; // SIGHUP, which Windows does not define
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        return SIGTERM;
+    default:
+        return 0;
+    }
+}
+
+// The handler runs on a thread of its own that the system starts; it only records the
+// event and wakes the event loop.
+HANDLE g_event = nullptr;
+std::atomic<int> g_received{0};
+
+BOOL WINAPI onConsoleControl(DWORD controlType)
+{
+    const int number = signalFor(controlType);
+    if (number == 0)
+        return FALSE;
+    int expected = 0;
+    if (!g_received.compare_exchange_strong(expected, number)) {
+        // Someone who presses Ctrl-C twice means it: end at once.
+        ExitProcess(128 + expected);
+    }
+    SetEvent(g_event);
+    // After a closed window, a log-off or a shutdown the system ends the process as soon as
+    // this returns: wait here while the program ends cleanly on its own thread (it exits the
+    // process itself; the system allows a few seconds).
+    if (controlType == CTRL_CLOSE_EVENT || controlType == CTRL_LOGOFF_EVENT ||
+        controlType == CTRL_SHUTDOWN_EVENT)
+        Sleep(INFINITE);
+    return TRUE;
+}
+} // namespace
+
+StopSignals::StopSignals(QObject *parent) : QObject(parent)
+{
+    g_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_received = 0;
+    auto *notifier = new QWinEventNotifier(g_event, this);
+    connect(notifier, &QWinEventNotifier::activated, this, &StopSignals::onReadable);
+    m_notifier = notifier;
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+StopSignals::~StopSignals()
+{
+    SetConsoleCtrlHandler(onConsoleControl, FALSE);
+    delete m_notifier;
+    CloseHandle(g_event);
+    g_event = nullptr;
+}
+
+void StopSignals::onReadable()
+{
+    ResetEvent(g_event);
+    if (m_received != 0)
+        return;
+    m_received = g_received;
+    emit stopRequested(m_received);
+}
+
+} // namespace zarvik
