@@ -607,7 +607,7 @@ void TestMainFiles::fromOutside_data()
     QTest::addColumn<int>("outcome");
 
     // gut.rt1, zwei.rt1 and anlage.txt are complete files with port "COM2"; schlecht.rt1
-    // ends after line 60; fehlt.rt1 does not exist.
+    // ends after line 60; fehlt.rt1 does not exist; ordner.rt1 is a folder.
     const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     const auto row = [](const char *name, Way way, const QStringList &files,
                         Qt::DropActions offered, Result outcome) {
@@ -623,6 +623,7 @@ void TestMainFiles::fromOutside_data()
     row("drop: bad file", Way::Drop, {"schlecht.rt1"}, any, Result::LoadFailed);
     row("drop: missing file", Way::Drop, {"fehlt.rt1"}, any, Result::Refused);
     row("drop: not a .rt1", Way::Drop, {"anlage.txt"}, any, Result::Refused);
+    row("drop: a folder named .rt1", Way::Drop, {"ordner.rt1"}, any, Result::Refused);
     row("drop: two files", Way::Drop, {"gut.rt1", "zwei.rt1"}, any, Result::Refused);
     // Taking a move would let the file manager delete the file.
     row("drop: only a move offered", Way::Drop, {"gut.rt1"}, Qt::MoveAction, Result::Refused);
@@ -642,6 +643,7 @@ void TestMainFiles::fromOutside()
     for (const char *name : {"gut.rt1", "zwei.rt1", "anlage.txt"})
         QVERIFY(writeFile(dir.filePath(name), fileBytes(fileCells, "COM2")));
     QVERIFY(writeFile(dir.filePath("schlecht.rt1"), numberLines(fileCells, 60)));
+    QVERIFY(QDir(dir.path()).mkdir("ordner.rt1"));
     const QString path = folder + QLatin1Char('/') + files.first();
 
     Rig rig;
