@@ -245,7 +245,8 @@ void TestZarvikctl::programVerify_data()
     // Answers cells 0..125 of the programming, then 0..24 of the read-back.
     QTest::newRow("read-back stops after cell 24")
         << QStringList{"--stop-after-answers", "151"} << 1
-        << QStringList{"Übertragungsfehler bei Byte 25 (keine Antwort auf E3 19)"};
+        << QStringList{"Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25 "
+                       "(keine Antwort auf E3 19)"};
 }
 
 void TestZarvikctl::programVerify()
