@@ -1,15 +1,18 @@
 // End-to-end tests of zarvikctl against the device simulator: read-out, programming,
 // read-back check, several devices at once and the byte trace.
 
+#include "Backups.h"
 #include "ConfigImage.h"
 #include "Rt1File.h"
 #include "SimulatorProcess.h"
 #include "ZarvikctlRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -94,12 +97,14 @@ private slots:
     void programVerify_data();
     void programVerify();
     void programWithBackup();
+    void backupsOfABatch();
     void programSeveralAtOnce();
     void trace_data();
     void trace();
     void interrupted_data();
     void interrupted();
     void portNameWithControlCharacter();
+    void unusualPortName();
     void exitStatus_data();
     void exitStatus();
 
@@ -299,6 +304,55 @@ void TestZarvikctl::programWithBackup()
     QCOMPARE(saved.portName, sim.terminalPath());
     QVERIFY(sim.stop());
     QCOMPARE(int(sim.dump()->at(10)), int(file[10]));
+}
+
+void TestZarvikctl::backupsOfABatch()
+{
+    // 22 devices, each behind a link named "port": every one gets a backup of its own, and
+    // keeping the newest 20 spares the backups of the running batch.
+    constexpr int kDevices = 22;
+    const QString folder = m_dir.filePath("batch-backups");
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList older = {"2020-01-01_00-00-00_COM1.rt1", "2020-01-01_00-00-01_COM1.rt1"};
+    for (const QString &name : older)
+        QCOMPARE(rt1::writeBackup(folder + '/' + name, pattern(1, 0), "COM1"), QString());
+    std::vector<std::unique_ptr<SimulatorProcess>> sims;
+    QStringList arguments{"program"};
+    QStringList ports;
+    for (int i = 0; i < kDevices; ++i) {
+        sims.push_back(std::make_unique<SimulatorProcess>(QStringList{}, pattern(100 + i, 0)));
+        QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
+        const QString link = m_dir.filePath(QStringLiteral("batch/%1/port").arg(i));
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(sims.back()->terminalPath(), link));
+        ports << link;
+        arguments << "--port" << link;
+    }
+    const QString path = m_dir.filePath("batch-backup-source.rt1");
+    QVERIFY(writeFile(path, fileBytes(pattern(77, 0), "COM1")));
+
+    const Run run = zarvikctl(arguments << "--backup" << folder << path);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QStringList out = run.outLines();
+    QCOMPARE(out.size(), 2 * kDevices);
+    QSet<QString> backups;
+    for (int i = 0; i < kDevices; ++i) {
+        const QString prefix = ports[i] + ": Sicherung: ";
+        QVERIFY2(out[2 * i].startsWith(prefix), qPrintable(out[2 * i]));
+        QCOMPARE(out[2 * i + 1], ports[i] + ": Daten erfolgreich programmiert");
+        const QString backup = out[2 * i].mid(prefix.size());
+        backups.insert(backup);
+        const rt1::LoadResult saved = rt1::loadFile(backup);
+        QVERIFY2(saved.ok, qPrintable(backup));
+        QCOMPARE(saved.cells, pattern(100 + i, 0));
+        QCOMPARE(saved.portName, ports[i]);
+    }
+    QCOMPARE(backups.size(), kDevices);
+    QStringList names = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(names.size(), kDevices);
+    for (const QString &name : older)
+        QVERIFY(!names.contains(name));
 }
 
 void TestZarvikctl::programSeveralAtOnce()
@@ -503,6 +557,44 @@ void TestZarvikctl::portNameWithControlCharacter()
              qPrintable(run.report()));
     QVERIFY(sim.stop());
     QCOMPARE(*sim.dump(), pattern(5, 0));
+}
+
+void TestZarvikctl::unusualPortName()
+{
+    // A port name with a character outside Windows-1252 and a control character, reached
+    // through a link: the output shows the control character, line 129 keeps what it can,
+    // and stderr says so.
+    const CellImage device = pattern(5, 0);
+    SimulatorProcess sim({}, device);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString port = m_dir.filePath("gerät-α\x7F");
+    const QString shown = m_dir.filePath("gerät-α\\x7F");
+    QVERIFY(QFile::link(sim.terminalPath(), port));
+    const QString output = m_dir.filePath("unusual.rt1");
+    const QString tracePath = m_dir.filePath("unusual-trace.txt");
+    const QString loss = "Zeile 129 kann den Schnittstellennamen \"" + shown +
+                         "\" nicht halten (gespeichert als \"" + m_dir.filePath("gerät-?\\x7F") +
+                         "\")";
+
+    const Run read = zarvikctl({"read", "--port", port, "-o", output, "--trace", tracePath});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.report()));
+    QCOMPARE(read.outLines(),
+             QStringList({"Daten erfolgreich gelesen", "file gespeichert: " + output}));
+    QCOMPARE(read.errLines(), QStringList{loss});
+    QCOMPARE(rt1::decodeLines(readFile(output)).at(128), m_dir.filePath("gerät-?\x7F"));
+    const QStringList trace =
+        QString::fromLocal8Bit(readFile(tracePath)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(trace.size(), 1 + 4 + 3 * 128);
+    for (const QString &line : trace.mid(1))
+        QVERIFY2(line.endsWith(" " + shown), qPrintable(line));
+
+    // A backup names the port in line 129 too.
+    const QString folder = m_dir.filePath("unusual-backups");
+    const Run program = zarvikctl({"program", "--port", port, "--backup", folder, output});
+    QVERIFY2(program.exitCode == 0, qPrintable(program.report()));
+    QCOMPARE(program.errLines(), QStringList{loss});
+    QCOMPARE(program.outLines().size(), 2);
+    QVERIFY(program.outLines().first().startsWith("Sicherung: " + folder + '/'));
 }
 
 void TestZarvikctl::exitStatus_data()

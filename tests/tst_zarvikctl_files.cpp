@@ -209,6 +209,21 @@ void TestZarvikctlFiles::badArguments_data()
     QTest::newRow("diff, named pipe") << QStringList{"diff", "FILE", "PIPE"} << notRegular;
     QTest::newRow("program, named pipe")
         << QStringList{"program", "--port", "a", "PIPE"} << notRegular;
+    // A trace would overwrite the file it names: refused before anything is opened. The same
+    // file under another name counts, and an output that does not exist yet.
+    QTest::newRow("program, trace is the input")
+        << QStringList{"program", "--port", "a", "--trace", "FILE", "FILE"}
+        << "--trace darf nicht die Eingabedatei sein";
+    QTest::newRow("program, trace is the input under another name")
+        << QStringList{"program", "--port", "a", "--trace", "FILELINK", "FILE"}
+        << "--trace darf nicht die Eingabedatei sein";
+    QTest::newRow("program, trace is the backup folder")
+        << QStringList{"program", "--port",  "a",         "--backup",
+                       "FOLDER",  "--trace", "FOLDERDOT", "FILE"}
+        << "--trace darf nicht der Ordner von --backup sein";
+    QTest::newRow("read, trace is the output")
+        << QStringList{"read", "--port", "a", "-o", "NONE", "--trace", "NONE"}
+        << "--trace darf nicht die Ausgabedatei von -o sein";
 }
 
 void TestZarvikctlFiles::badArguments()
@@ -224,7 +239,8 @@ void TestZarvikctlFiles::badArguments()
         {"FILE", m_dir.filePath("good.rt1")}, {"BAD", m_dir.filePath("bad.rt1")},
         {"NONE", m_dir.filePath("none.rt1")}, {"NOPORT", m_dir.filePath("noport.rt1")},
         {"DEVICE", m_dir.filePath("device")}, {"ALIAS", m_dir.filePath("alias")},
-        {"PIPE", m_dir.filePath("pipe.rt1")}};
+        {"PIPE", m_dir.filePath("pipe.rt1")}, {"FILELINK", m_dir.filePath("file-link.rt1")},
+        {"FOLDER", m_dir.filePath("folder")}, {"FOLDERDOT", m_dir.filePath("folder/.")}};
     if (!QFile::exists(files["PIPE"]))
         QCOMPARE(::mkfifo(QFile::encodeName(files["PIPE"]).constData(), 0600), 0);
     QVERIFY(writeFile(files["DEVICE"], QByteArray()));
@@ -233,6 +249,9 @@ void TestZarvikctlFiles::badArguments()
     QVERIFY(writeFile(files["FILE"], fileBytes(cells, "COM1")));
     QVERIFY(writeFile(files["BAD"], rt1::encodeLines(bad)));
     QVERIFY(writeFile(files["NOPORT"], noPort));
+    QFile::remove(files["FILELINK"]);
+    QVERIFY(QFile::link(files["FILE"], files["FILELINK"]));
+    QVERIFY(QDir().mkpath(files["FOLDER"]));
     for (QString &argument : arguments)
         argument = files.value(argument, argument);
 
@@ -240,6 +259,11 @@ void TestZarvikctlFiles::badArguments()
     QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    // Nothing was written anywhere.
+    QCOMPARE(readFile(files["FILE"]), fileBytes(cells, "COM1"));
+    QVERIFY(!QFile::exists(files["NONE"]));
+    QCOMPARE(QDir(files["FOLDER"]).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestZarvikctlFiles::traceThatCannotBeWritten()
