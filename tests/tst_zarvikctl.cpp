@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -308,14 +307,17 @@ void TestZarvikctl::programWithBackup()
 
 void TestZarvikctl::backupsOfABatch()
 {
-    // 22 devices, each behind a link named "port": every one gets a backup of its own, and
-    // keeping the newest 20 spares the backups of the running batch.
-    constexpr int kDevices = 22;
+    // Three devices, each behind a link named "port": every one gets a backup of its own.
+    // Twenty backups already there carry a later time (a clock that was wrong once), so the
+    // batch's own backups are the oldest: keeping the newest 20 must spare them all the same.
+    constexpr int kDevices = 3;
     const QString folder = m_dir.filePath("batch-backups");
     QVERIFY(QDir().mkpath(folder));
-    const QStringList older = {"2020-01-01_00-00-00_COM1.rt1", "2020-01-01_00-00-01_COM1.rt1"};
-    for (const QString &name : older)
-        QCOMPARE(rt1::writeBackup(folder + '/' + name, pattern(1, 0), "COM1"), QString());
+    QStringList later;
+    for (int i = 0; i < 20; ++i) {
+        later << QStringLiteral("2099-01-01_00-00-%1_COM1.rt1").arg(i, 2, 10, QChar('0'));
+        QCOMPARE(rt1::writeBackup(folder + '/' + later.last(), pattern(1, 0), "COM1"), QString());
+    }
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
     QStringList arguments{"program"};
     QStringList ports;
@@ -336,23 +338,24 @@ void TestZarvikctl::backupsOfABatch()
     QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     const QStringList out = run.outLines();
     QCOMPARE(out.size(), 2 * kDevices);
-    QSet<QString> backups;
+    QStringList backups;
     for (int i = 0; i < kDevices; ++i) {
-        const QString prefix = ports[i] + ": Sicherung: ";
+        const QString prefix = ports[i] + ": Sicherung: " + folder + '/';
         QVERIFY2(out[2 * i].startsWith(prefix), qPrintable(out[2 * i]));
         QCOMPARE(out[2 * i + 1], ports[i] + ": Daten erfolgreich programmiert");
-        const QString backup = out[2 * i].mid(prefix.size());
-        backups.insert(backup);
-        const rt1::LoadResult saved = rt1::loadFile(backup);
-        QVERIFY2(saved.ok, qPrintable(backup));
+        backups << out[2 * i].mid(prefix.size());
+        const rt1::LoadResult saved = rt1::loadFile(folder + '/' + backups.last());
+        QVERIFY2(saved.ok, qPrintable(backups.last()));
         QCOMPARE(saved.cells, pattern(100 + i, 0));
         QCOMPARE(saved.portName, ports[i]);
     }
-    QCOMPARE(backups.size(), kDevices);
-    QStringList names = QDir(folder).entryList(QDir::Files);
-    QCOMPARE(names.size(), kDevices);
-    for (const QString &name : older)
-        QVERIFY(!names.contains(name));
+    QVERIFY2(backups[0].endsWith("_port.rt1") && backups[1].endsWith("_port_2.rt1") &&
+                 backups[2].endsWith("_port_3.rt1"),
+             qPrintable(backups.join(' ')));
+    // The three oldest of the others made room.
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, backups + later.mid(3));
 }
 
 void TestZarvikctl::programSeveralAtOnce()
