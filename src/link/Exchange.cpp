@@ -49,6 +49,11 @@ void Exchange::startReadback()
     start(Task::Readback);
 }
 
+void Exchange::startProbe()
+{
+    start(Task::Probe);
+}
+
 void Exchange::startProgramming()
 {
     start(Task::Programming);
@@ -204,6 +209,10 @@ void Exchange::handleReadAnswer(std::uint8_t value)
         return;
     m_rxtxData[m_cellCounter] = value;
     ++m_cellCounter;
+    if (m_task == Task::Probe) {
+        finish(Outcome::Kind::Done, QStringLiteral("Gerät antwortet (Zelle 0 = %1)").arg(value));
+        return;
+    }
     if (m_cellCounter < kReadCellCount) {
         transmit(CMD_READ_CELL, m_cellCounter, 0);
         return;
