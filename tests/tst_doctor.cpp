@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@ private slots:
     void silentDevice();
     void portHeldByAnotherProgram();
     void userWithoutTheGroup();
+    void interrupted();
     void badArguments_data();
     void badArguments();
 };
@@ -133,6 +135,29 @@ void TestDoctor::userWithoutTheGroup()
     QCOMPARE(lines.mid(at + 1, 2),
              QStringList({"  → Den Benutzer in die Gruppe aufnehmen, dann ab- und wieder anmelden:",
                           "    sudo usermod -aG dialout nobody"}));
+}
+
+// Ctrl-C while the device is asked: the report so far, the port closed, 128 + SIGINT.
+void TestDoctor::interrupted()
+{
+    SimulatorProcess sim({"--silent"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    const auto locked = [&lockName] {
+        return QFile::exists("/run/lock/" + lockName) || QFile::exists("/var/lock/" + lockName);
+    };
+    QProcess process;
+    process.start(QStringLiteral(ZARVIKCTL_PATH), {"doctor", "--port", sim.terminalPath()});
+    QVERIFY(process.waitForStarted(kRunMs));
+    // The port is open: the device is being asked.
+    QTRY_VERIFY_WITH_TIMEOUT(locked(), kRunMs);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 128 + SIGINT, qPrintable(run.report()));
+    QCOMPARE(run.outLines().first(), "Schnittstelle " + sim.terminalPath());
+    QCOMPARE(run.outLines().last(), QStringLiteral("ℹ Abfrage des Geräts abgebrochen"));
+    QVERIFY(!locked());
 }
 
 void TestDoctor::badArguments_data()
