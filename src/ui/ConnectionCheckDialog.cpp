@@ -45,7 +45,8 @@ ConnectionCheckDialog::ConnectionCheckDialog(std::unique_ptr<BytePort> port, QWi
       m_check(std::make_unique<ConnectionCheck>(*m_port))
 {
     ui->setupUi(this);
-    ui->Schnittstelle->setText(QStringLiteral("Schnittstelle ") + m_port->port());
+    // "Schnittstelle P", with any control character of the name made visible.
+    ui->Schnittstelle->setText(reportText(m_port->port(), {}).trimmed());
     connect(ui->KopierenButton, &QPushButton::clicked, this, &ConnectionCheckDialog::copy);
     connect(ui->ErneutButton, &QPushButton::clicked, this, &ConnectionCheckDialog::start);
     connect(m_check.get(), &ConnectionCheck::findingsChanged, this,
