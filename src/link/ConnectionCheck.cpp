@@ -129,7 +129,7 @@ void ConnectionCheck::startWithoutDevice(const QString &why)
 {
     cancel();
     m_findings = checkSystem(m_port.port(), m_root);
-    m_findings.append({Finding::Verdict::Info, why, {}, {}, {}});
+    m_findings.append(Finding::info(why));
     m_answered = false;
     emit findingsChanged();
     emit finished();

@@ -29,6 +29,17 @@ struct Finding
     QString remedy;       // what to do; may be empty for Ok and Info
     QStringList commands; // commands to copy, each whole on its own line
 
+    static Finding ok(const QString &text) { return {Verdict::Ok, text, {}, {}, {}}; }
+    static Finding info(const QString &text, const QString &detail = {})
+    {
+        return {Verdict::Info, text, detail, {}, {}};
+    }
+    static Finding problem(const QString &text, const QString &remedy,
+                           const QStringList &commands = {}, const QString &detail = {})
+    {
+        return {Verdict::Problem, text, detail, remedy, commands};
+    }
+
     bool operator==(const Finding &) const = default;
 };
 

@@ -137,17 +137,13 @@ void checkBrltty(const SystemRoot &root, const PortFacts &port, const ProcessTab
     }
 
     if (claimingFiles.isEmpty() && claimLine.isEmpty()) {
-        findings << Finding{
-            Verdict::Ok,
+        findings << Finding::ok(
             rules.isEmpty() ? QStringLiteral("brltty ist nicht eingerichtet: keine udev-Regeln, "
                                              "die USB-Seriell-Adapter übernehmen.")
                             : QStringLiteral("Die udev-Regeln von brltty betreffen %1 nicht.")
                                   .arg(port.usb ? QStringLiteral("diesen Adapter")
                                                 : QStringLiteral("die verbreiteten "
-                                                                 "USB-Seriell-Adapter")),
-            {},
-            {},
-            {}};
+                                                                 "USB-Seriell-Adapter")));
         return;
     }
 
@@ -206,7 +202,7 @@ void checkModemManager(const SystemRoot &root, const PortFacts &port, const Proc
 {
     const QList<const Process *> running = named(processes, QStringLiteral("ModemManager"));
     if (running.isEmpty()) {
-        findings << Finding{Verdict::Ok, QStringLiteral("ModemManager läuft nicht."), {}, {}, {}};
+        findings << Finding::ok(QStringLiteral("ModemManager läuft nicht."));
         return;
     }
     // What udev decided for the device, as it keeps it for ModemManager.
@@ -214,22 +210,14 @@ void checkModemManager(const SystemRoot &root, const PortFacts &port, const Proc
     const QByteArray properties =
         root.read(QStringLiteral("/run/udev/data/c") + numbers).value_or(QByteArray());
     if (!numbers.isEmpty() && properties.split('\n').contains("E:ID_MM_DEVICE_IGNORE=1")) {
-        findings << Finding{Verdict::Ok,
-                            QStringLiteral("ModemManager läuft, lässt diesen Adapter aber in Ruhe "
-                                           "(ID_MM_DEVICE_IGNORE)."),
-                            {},
-                            {},
-                            {}};
+        findings << Finding::ok(QStringLiteral("ModemManager läuft, lässt diesen Adapter aber in "
+                                               "Ruhe (ID_MM_DEVICE_IGNORE)."));
         return;
     }
-    Finding finding{Verdict::Info,
-                    QStringLiteral("ModemManager läuft (%1) und kann den Adapter nach dem "
-                                   "Einstecken mit AT-Befehlen abfragen; das stört die ersten "
-                                   "Sekunden der Übertragung.")
-                        .arg(processList(running)),
-                    {},
-                    {},
-                    {}};
+    Finding finding = Finding::info(
+        QStringLiteral("ModemManager läuft (%1) und kann den Adapter nach dem Einstecken mit "
+                       "AT-Befehlen abfragen; das stört die ersten Sekunden der Übertragung.")
+            .arg(processList(running)));
     if (isUsbId(port.usb->vendorId) && isUsbId(port.usb->productId)) {
         const QString rule = QStringLiteral("ATTRS{idVendor}==\"%1\", ATTRS{idProduct}==\"%2\", "
                                             "ENV{ID_MM_DEVICE_IGNORE}=\"1\"")
