@@ -224,6 +224,19 @@ void TestConnectionCheck::systemFacts_data()
                            kNoBrltty,
                            kNoModemManager};
 
+    // Any user may name a process: an escape sequence in it must not reach the terminal.
+    QTest::newRow("a holder whose name holds an escape sequence")
+        << "/dev/ttyUSB0" << Setup([](Fixture &f) {
+               ftdiMachine(f);
+               f.process(4244, "x\x1b[2Jy", {{5, "/dev/ttyUSB0"}});
+           })
+        << kFtdiPort + QStringList{kInGroup,
+                                   "✗ x\uFFFD[2Jy (PID 4244) hat die Schnittstelle geöffnet.",
+                                   "  → Das Programm beenden, dann erneut prüfen:",
+                                   "    kill 4244",
+                                   kNoBrltty,
+                                   kNoModemManager};
+
     QTest::newRow("a stale lock file")
         << "/dev/ttyUSB0" << Setup([](Fixture &f) {
                ftdiMachine(f);
