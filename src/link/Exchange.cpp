@@ -152,6 +152,10 @@ bool Exchange::transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t dat
         return false;
     if (befehl == CMD_WRITE_CELL && !send(data))
         return false;
+    // The port may go away while a byte is handed over, which has ended the exchange:
+    // no answer to wait for.
+    if (m_state == State::Idle)
+        return false;
     Timer1.stop();
     Timer1.setInterval(m_replyTimeout);
     Timer1.start();
