@@ -39,8 +39,6 @@ struct Finding
     {
         return {Verdict::Problem, text, detail, remedy, commands};
     }
-
-    bool operator==(const Finding &) const = default;
 };
 
 // "✔", "✗" or "ℹ".
@@ -48,8 +46,7 @@ QString verdictSymbol(Finding::Verdict verdict);
 // "In Ordnung", "Problem" or "Hinweis", for a screen reader.
 QString verdictWord(Finding::Verdict verdict);
 // The finding as text lines: "✗ text", then "  detail" (each line), "  → remedy" and
-// "    command".
-// Control characters of system names are shown as "�".
+// "    command"; control characters (of a name the system gave) shown as "�".
 QStringList findingLines(const Finding &finding);
 // "Schnittstelle P", then the lines of every finding.
 QString reportText(const QString &portName, const QList<Finding> &findings);
