@@ -58,7 +58,7 @@ ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, Cel
         // The receive log: every answer of a read-out with the cell it answered.
         if (entry.direction == Traffic::Direction::Rx && entry.task == Task::Readout)
             MM.append(QStringLiteral("Rx: [%1] %2").arg(entry.cell).arg(int(entry.byte)));
-        m_trafficLog.append(trafficLine(entry, m_started, m_port.port()));
+        m_trafficLog.append(entry, m_port.port());
     });
     // Before the programming's own handler, so that the exchange's end comes first.
     connect(&m_exchange, &Exchange::finished, this, [this](const Outcome &outcome) {
@@ -224,7 +224,7 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
 
 void ExchangeControls::logComment(const QString &text)
 {
-    m_trafficLog.append(QStringLiteral("# ") + text);
+    m_trafficLog.appendComment(text);
 }
 
 } // namespace zarvik

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <chrono>
 #include <memory>
 
 class QAction;
@@ -87,7 +86,7 @@ private:
     StatusLine &m_status;
     QStringList &MM;
     Exchange m_exchange;
-    TrafficLog m_trafficLog;
+    TrafficLog m_trafficLog; // its times count from here, about the program's start
     SafeProgramming m_programming{m_exchange, EDATA};
     // A window of its own, with the main window as its parent.
     std::unique_ptr<TrafficWindow> m_trafficWindow;
@@ -97,8 +96,6 @@ private:
     QString m_backupFolder;
     QString m_backupPath;             // of the backup being taken
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
-    // Times in the traffic log count from here, about the program's start.
-    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
 };
 
 } // namespace zarvik
