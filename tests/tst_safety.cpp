@@ -100,6 +100,8 @@ private slots:
     void menuItems();
     void programming_data();
     void programming();
+    void imageChangedDuringProgramming_data();
+    void imageChangedDuringProgramming();
     void buttonsStayLockedBetweenSteps();
     void backupRoundTrip();
     void trafficOfReadout();
@@ -225,6 +227,55 @@ void TestSafety::programming()
     QCOMPARE(exchanges.count(), 2 * steps);
     if (fault == "corrupt 10")
         QVERIFY(w.logLines().contains("# Prüfung: Zelle 10 erwartet 119, gelesen 120"));
+}
+
+void TestSafety::imageChangedDuringProgramming_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unchanged") << false << false << "Daten erfolgreich programmiert";
+    QTest::newRow("another file loaded at cell 10")
+        << true << false
+        << "Daten erfolgreich programmiert (Stand vom Start; die Anzeige wurde seither geändert)";
+    QTest::newRow("another file loaded, with the check")
+        << true << true
+        << "Daten erfolgreich programmiert und geprüft (Stand vom Start; die Anzeige wurde "
+           "seither geändert)";
+}
+
+void TestSafety::imageChangedDuringProgramming()
+{
+    QFETCH(bool, change);
+    QFETCH(bool, check);
+    QFETCH(QString, text);
+    const CellImage device = pattern(99);
+    FakePort::Script script;
+    script.cells = device;
+    Window w(script);
+    w.form.checkAfterItem()->setChecked(check);
+    bool loaded = false;
+    connect(&w.form.exchange(), &Exchange::progressChanged, &w.form, [&] {
+        if (change && !loaded && w.form.exchange().ProgActive() &&
+            w.form.exchange().CellCounter() == 10) {
+            loaded = true;
+            w.form.loadImage(pattern(7));
+        }
+    });
+
+    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
+
+    QCOMPARE(loaded, change);
+    // The device holds the image of the start, whole; the window shows what was loaded.
+    CellImage expected = programmed(w.before);
+    expected[126] = device[126];
+    expected[127] = device[127];
+    QCOMPARE(w.device->cells(), expected);
+    QCOMPARE(w.form.infoText(), text);
+    QCOMPARE(w.colour(), kBlack);
+    if (change)
+        QCOMPARE(w.form.image()[10], pattern(7)[10]);
 }
 
 void TestSafety::buttonsStayLockedBetweenSteps()

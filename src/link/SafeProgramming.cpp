@@ -119,11 +119,12 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
         QTimer::singleShot(0, this, [this] { startStep(Step::Check); });
         return;
     case Step::Check: {
-        // The image holds what was sent, cells 60..62 of the start included.
-        const QList<CellDifference> differences = compareProgrammed(EDATA, m_exchange.RXTXData());
+        const QList<CellDifference> differences =
+            compareProgrammed(m_exchange.sentImage(), m_exchange.RXTXData());
         if (differences.isEmpty())
             finish(Kind::Done, outcome,
-                   QStringLiteral("Daten erfolgreich programmiert und geprüft"));
+                   m_exchange.programmedText(
+                       QStringLiteral("Daten erfolgreich programmiert und geprüft")));
         else
             finish(Kind::Mismatch, outcome, checkFailedText(differences), differences);
         return;
