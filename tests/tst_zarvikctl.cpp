@@ -10,11 +10,16 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace zarvik;
@@ -100,6 +105,8 @@ private slots:
     void interrupted_data();
     void interrupted();
     void portNameWithControlCharacter();
+    void ownTerminalIsNoPort_data();
+    void ownTerminalIsNoPort();
     void exitStatus_data();
     void exitStatus();
 
@@ -502,6 +509,41 @@ void TestZarvikctl::portNameWithControlCharacter()
              qPrintable(run.report()));
     QVERIFY(sim.stop());
     QCOMPARE(*sim.dump(), pattern(5, 0));
+}
+
+void TestZarvikctl::ownTerminalIsNoPort_data()
+{
+    QTest::addColumn<bool>("byOwnName");
+    QTest::newRow("/dev/tty") << false;
+    QTest::newRow("its terminal by its own name") << true;
+}
+
+void TestZarvikctl::ownTerminalIsNoPort()
+{
+    QFETCH(bool, byOwnName);
+    // zarvikctl in a session of its own on a pseudo-terminal, as when started from a
+    // terminal window: that terminal is no port.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QByteArray terminal = ::ptsname(master);
+    QProcess process;
+    process.setChildProcessModifier([&terminal] {
+        ::setsid();
+        const int fd = ::open(terminal.constData(), O_RDWR); // becomes the controlling one
+        ::ioctl(fd, TIOCSCTTY, 0);
+    });
+    const QString port = byOwnName ? QString::fromLocal8Bit(terminal) : QString("/dev/tty");
+    process.start(QStringLiteral(ZARVIKCTL_PATH), {"read", "--port", port});
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    QCOMPARE(run.errLines(),
+             QStringList{"Schnittstelle " + port +
+                         " kann nicht geöffnet werden: keine serielle Schnittstelle (Unter "
+                         "diesem Namen liegt ein Terminal oder die Konsole dieses Rechners, "
+                         "keine serielle Schnittstelle.)"});
 }
 
 void TestZarvikctl::exitStatus_data()

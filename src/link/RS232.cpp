@@ -1,5 +1,7 @@
 #include "RS232.h"
 
+#include "DeviceFile.h"
+
 #include <QFile>
 #include <cerrno>
 
@@ -30,20 +32,6 @@ int accessErrno([[maybe_unused]] const QString &file)
 #ifdef Q_OS_UNIX
     if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
         return errno;
-#endif
-    return 0;
-}
-
-// errno of stat(file), or EISDIR for a folder; 0 when something that may be a port is there.
-// Names that cannot be a port end here, before Qt builds a lock file name from them.
-int existenceErrno([[maybe_unused]] const QString &file)
-{
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
-        return errno;
-    if (S_ISDIR(status.st_mode))
-        return EISDIR;
 #endif
     return 0;
 }
@@ -101,10 +89,18 @@ PortResult RS232::open()
     };
     if (!isValidPortName(port()))
         return failed(EINVAL);
-    if (const int missing = existenceErrno(file))
-        return failed(missing);
+    // One device is one port, under whichever name: it is opened and locked under its
+    // resolved path, which also keeps the lock file's name short.
+    const DeviceFile device = resolveDeviceFile(file);
+    if (device.errorNumber != 0)
+        return failed(device.errorNumber);
+    if (device.terminal) {
+        PortResult result = describeTerminal();
+        result.message = openFailureStatus(port(), result);
+        return result;
+    }
 
-    m_port.setPortName(location);
+    m_port.setPortName(device.path);
     m_port.setBaudRate(kBaudRate);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
