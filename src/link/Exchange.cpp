@@ -103,6 +103,11 @@ void Exchange::cancel()
     finish(Outcome::Kind::Cancelled, cancelledText(m_task, m_cellCounter));
 }
 
+QString Exchange::cancelText() const
+{
+    return m_state == State::Idle ? QString() : cancelledText(m_task, m_cellCounter);
+}
+
 void Exchange::setState(State state, Announce announce)
 {
     if (state == m_state)

@@ -34,6 +34,8 @@ public:
     void startProgramming();
     // Stops a running exchange at once and closes the port; it ends as cancelled.
     void cancel();
+    // What a cancel() now would end with ("abgebrochen bei Zelle 3"); empty while idle.
+    QString cancelText() const;
 
     // How long an answer may take, counted from the last request sent.
     void setReplyTimeout(std::chrono::milliseconds timeout) { m_replyTimeout = timeout; }
