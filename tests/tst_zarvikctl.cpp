@@ -104,6 +104,8 @@ private slots:
     void trace();
     void interrupted_data();
     void interrupted();
+    void twoQuickSignals_data();
+    void twoQuickSignals();
     void portNameWithControlCharacter();
     void ownTerminalIsNoPort_data();
     void ownTerminalIsNoPort();
@@ -492,6 +494,62 @@ void TestZarvikctl::interrupted()
     QVERIFY(dump->at(cell) == device[cell] || dump->at(cell) == file[cell]);
     expected[cell] = dump->at(cell);
     QCOMPARE(*dump, expected);
+}
+
+void TestZarvikctl::twoQuickSignals_data()
+{
+    QTest::addColumn<bool>("programming");
+    QTest::newRow("read") << false;
+    QTest::newRow("program") << true;
+}
+
+void TestZarvikctl::twoQuickSignals()
+{
+    QFETCH(bool, programming);
+    const CellImage device = pattern(5, 0);
+    SimulatorProcess sim({"--baud", "1200"}, device);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const CellImage file = asWindowShowsIt(pattern(61, 0));
+    const QString source = m_dir.filePath("two-signals.rt1");
+    QVERIFY(writeFile(source, fileBytes(file, "COM1")));
+    const QString tracePath = m_dir.filePath("two-signals-trace.txt");
+    QFile::remove(tracePath);
+    QStringList arguments{"--port", sim.terminalPath(), "--trace", tracePath};
+    arguments =
+        programming ? QStringList{"program", source} + arguments : QStringList{"read"} + arguments;
+    QProcess process;
+    process.start(QStringLiteral(ZARVIKCTL_PATH), arguments);
+    QVERIFY(process.waitForStarted(kRunMs));
+    QTRY_VERIFY_WITH_TIMEOUT(answersIn(readFile(tracePath)) >= 5, kRunMs);
+
+    // The second may end it before the first is handled, but not without a word.
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 128 + SIGINT || process.exitStatus() == QProcess::CrashExit,
+             qPrintable(run.report()));
+    const QString last = run.errLines().isEmpty() ? QString() : run.errLines().last();
+    const QRegularExpression where(programming
+                                       ? "^abgebrochen bei Zelle (\\d+); Zellen 0 bis (\\d+) sind "
+                                         "programmiert$"
+                                       : "^abgebrochen bei Zelle (\\d+)$");
+    const QRegularExpressionMatch match = where.match(last);
+    QVERIFY2(match.hasMatch(), qPrintable(run.report()));
+    const int cell = match.captured(1).toInt();
+    QVERIFY2(cell >= 5 && cell < 120, qPrintable(QString::number(cell) + run.report()));
+    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    for (const QString folder : {"/run/lock", "/var/lock"})
+        QVERIFY2(!QFile::exists(folder + "/" + lockName), qPrintable(lockName));
+    if (!programming)
+        return;
+    QCOMPARE(match.captured(2).toInt(), cell - 1);
+    QVERIFY(sim.stop());
+    const auto dump = sim.dump();
+    QVERIFY(dump.has_value());
+    // What the line says is programmed, is.
+    for (int i = 0; i < cell; ++i)
+        QCOMPARE(int(dump->at(i)), i >= 60 && i <= 62 ? (i == 62 ? 35 : 100) : int(file[i]));
 }
 
 void TestZarvikctl::portNameWithControlCharacter()

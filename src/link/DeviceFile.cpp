@@ -11,6 +11,7 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 namespace zarvik {
@@ -55,6 +56,28 @@ bool isTerminalNotPort(DeviceNumber device, std::optional<DeviceNumber> controll
     if (device.major == kTtyMajor && device.minor < kVirtualConsoles)
         return true;
     return controlling && device == *controlling;
+}
+
+QString ownLockFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    // Where Qt's serial port looks for a lock folder, and how it names the file: the path
+    // without "/dev/", '/' made '_'. The file holds the process id on its first line.
+    static const char *const kFolders[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
+                                           "/var/spool/uucp",   "/tmp",       "/var/tmp",
+                                           "/var/lock/lockdev", "/run/lock"};
+    QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    for (const char *folder : kFolders) {
+        QFile lock(QLatin1String(folder) + QStringLiteral("/LCK..") + name);
+        if (lock.open(QIODevice::ReadOnly) && lock.readLine(64).trimmed() == pid)
+            return lock.fileName();
+    }
+#else
+    Q_UNUSED(path)
+#endif
+    return {};
 }
 
 DeviceFile resolveDeviceFile(const QString &file)

@@ -25,6 +25,11 @@ struct DeviceFile
 
 DeviceFile resolveDeviceFile(const QString &file);
 
+// The lock file this process holds for the device at `path` (a resolved one), as the serial
+// port layer names it ("LCK..ttyUSB0" in /run/lock or another lock folder); empty when
+// there is none.
+QString ownLockFile(const QString &path);
+
 // The controlling terminal (/dev/tty, or the terminal it stands for), the system console
 // and the virtual consoles are terminals, not serial ports: bytes sent there would land on
 // a screen. Pseudo-terminals other than the controlling one are ports (a simulated device

@@ -1,6 +1,7 @@
 #include "RS232.h"
 
 #include "DeviceFile.h"
+#include "LastWords.h"
 
 #include <QFile>
 #include <cerrno>
@@ -62,7 +63,10 @@ RS232::RS232(QObject *parent) : BytePort(parent)
     connect(&m_port, &QSerialPort::errorOccurred, this, &RS232::onError);
 }
 
-RS232::~RS232() = default;
+RS232::~RS232()
+{
+    closePort();
+}
 
 QString RS232::systemLocation(const QString &name)
 {
@@ -77,8 +81,7 @@ QString RS232::systemLocation(const QString &name)
 
 PortResult RS232::open()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    closePort();
     const QString location = systemLocation(port());
     const QString file = deviceFile(location);
     const auto failed = [&](int systemErrno) {
@@ -122,11 +125,19 @@ PortResult RS232::open()
     requestLowLatency();
     // A real line loses what arrives while the port is closed; start from an empty queue.
     m_port.clear(QSerialPort::Input);
+    m_lockPlace = lastwords::holdFile(QFile::encodeName(ownLockFile(device.path)));
     return {};
 }
 
 void RS232::close()
 {
+    closePort();
+}
+
+void RS232::closePort()
+{
+    lastwords::releaseFile(m_lockPlace);
+    m_lockPlace = -1;
     if (m_port.isOpen())
         m_port.close();
 }
@@ -176,7 +187,7 @@ void RS232::onError(QSerialPort::SerialPortError error)
         return;
     if (!m_port.isOpen())
         return;
-    m_port.close();
+    closePort();
     m_port.clearError();
     emit portLost();
 }
