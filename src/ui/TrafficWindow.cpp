@@ -2,6 +2,7 @@
 #include "ui_TrafficWindow.h"
 
 #include "Beep.h"
+#include "FileDialogs.h"
 #include "Rt1File.h"
 #include "TrafficLog.h"
 
@@ -132,19 +133,10 @@ void TrafficWindow::clear()
 
 std::optional<QString> TrafficWindow::askSaveNameDialog(QWidget *parent, const QString &current)
 {
-    QFileDialog dialog(parent, QStringLiteral("Protokoll speichern"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("Textdateien (*.txt)"),
-#ifdef Q_OS_WIN
-                           QStringLiteral("alle Dateien (*.*)")});
-#else
-                           QStringLiteral("alle Dateien (*)")});
-#endif
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.selectFile(current);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = makeTextSaveDialog(parent, current);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    return dialog->selectedFiles().first();
 }
 
 } // namespace zarvik
