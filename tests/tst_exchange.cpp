@@ -248,8 +248,9 @@ void TestExchange::programmingWritesImage()
 void TestExchange::failures_data()
 {
     // How the device or the line fails: "silent", "stop after N", "wrong echo at N",
-    // "lost after N" (the port goes away right after answering cell N), "send N fails"
-    // (the Nth byte handed to the line fails).
+    // "lost after N" (the port goes away right after answering cell N), "lost while sending
+    // N" (while handing over the Nth byte), "send N fails" (the Nth byte handed to the line
+    // fails).
     QTest::addColumn<bool>("programming");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("at");
@@ -278,6 +279,14 @@ void TestExchange::failures_data()
     QTest::newRow("port lost after 0, programming")
         << true << "lost after" << 0 << lost << 1 << "Übertragungsfehler bei Byte 1"
         << "Schnittstelle verloren, keine Antwort auf E4 01 30";
+    // Lead-in 1..4, E3 00 5..6, E3 01 7..8: the port goes away while a request is sent.
+    QTest::newRow("port lost while sending the first request")
+        << false << "lost while sending" << 6 << lost << 0
+        << "Übertragungsfehler bei Byte 0" + check
+        << "Schnittstelle verloren, keine Antwort auf E3 00";
+    QTest::newRow("port lost while sending a request")
+        << false << "lost while sending" << 8 << lost << 1 << "Übertragungsfehler bei Byte 1"
+        << "Schnittstelle verloren, keine Antwort auf E3 01";
     // Lead-in 1..4, E3 00 5..6, E3 01 7..8, E3 02 9..10: the request for cell 2 fails.
     QTest::newRow("send fails mid-exchange")
         << false << "send fails" << 10 << timedOut << 2 << "Übertragungsfehler bei Byte 2"
@@ -299,6 +308,7 @@ void TestExchange::failures()
     script.faults.wrongEcho = fault == "wrong echo at" ? at : -1;
     script.lostAfter = fault == "lost after" ? at : -1;
     script.failTransmit = fault == "send fails" ? at : 0;
+    script.loseAtTransmit = fault == "lost while sending" ? at : 0;
     script.transmitErrno = 5;
     FakeRig rig(script);
     CellImage expected = rig.EDATA;
@@ -600,7 +610,8 @@ void TestExchange::outcomeDescribesLine()
 void TestExchange::safeProgramming_data()
 {
     // fault: "none", "silent", "corrupt 10", "corrupt 10 and 20" (cell 20 changed on the
-    // device between programming and check), "stop after answers N"
+    // device between programming and check), "stop after answers N", "gone at check" (the port
+    // cannot be opened for the check)
     QTest::addColumn<bool>("backup");
     QTest::addColumn<QString>("backupError"); // what the writer says; empty: written
     QTest::addColumn<bool>("check");
@@ -639,7 +650,13 @@ void TestExchange::safeProgramming_data()
     // 126 echoes of the programming, then cells 0..24 of the read-back.
     QTest::newRow("check: read-back times out")
         << false << "" << true << "stop after answers 151" << int(R::Kind::ExchangeFailed)
-        << checkStep << "Übertragungsfehler bei Byte 25" << true;
+        << checkStep << "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25"
+        << true;
+    QTest::newRow("check: the port is gone")
+        << false << "" << true << "gone at check" << int(R::Kind::ExchangeFailed) << checkStep
+        << "Daten programmiert, Prüfung fehlgeschlagen: Schnittstelle COM1 kann nicht geöffnet "
+           "werden: nicht vorhanden"
+        << true;
     QTest::newRow("backup, programming and check")
         << true << "" << true << "none" << int(R::Kind::Done) << checkStep
         << "Daten erfolgreich programmiert und geprüft" << true;
@@ -664,10 +681,14 @@ void TestExchange::safeProgramming()
     SafeProgramming programming(rig.exchange, rig.EDATA);
     QSignalSpy finished(&programming, &SafeProgramming::finished);
     QSignalSpy running(&programming, &SafeProgramming::runningChanged);
-    if (fault == "corrupt 10 and 20")
+    if (fault == "corrupt 10 and 20" || fault == "gone at check")
         connect(&programming, &SafeProgramming::stepStarted, this,
                 [&](ProgrammingResult::Step started) {
-                    if (started == ProgrammingResult::Step::Check)
+                    if (started != ProgrammingResult::Step::Check)
+                        return;
+                    if (fault == "gone at check")
+                        rig.port.setRefuseOpen(PortError::NotFound);
+                    else
                         rig.port.setCell(20, 0);
                 });
     std::optional<CellImage> backedUp;

@@ -126,7 +126,7 @@ void TestSafety::menuItems()
     QCOMPARE(texts,
              (QStringList{"Daten &senden", "Daten &empfangen", "COM&1", "COM&2", "COM&3", "COM&4",
                           "&Weitere Schnittstellen", "--", "&Vor dem Programmieren sichern",
-                          "&Nach dem Programmieren prüfen", "&Protokoll…"}));
+                          "&Nach dem Programmieren prüfen", "&Protokoll…", "Ver&bindung prüfen…"}));
     // Off at every start; each access key once in the menu.
     QVERIFY(form.backupBeforeItem()->isCheckable() && !form.backupBeforeItem()->isChecked());
     QVERIFY(form.checkAfterItem()->isCheckable() && !form.checkAfterItem()->isChecked());
@@ -173,7 +173,8 @@ void TestSafety::programming_data()
         << "Prüfung: Zelle 10 erwartet 119, gelesen 120" << true << 0 << false;
     QTest::newRow("check: read-back times out")
         << false << true << "stop after answers 151"
-        << "Übertragungsfehler bei Byte 25" << true << 0 << true;
+        << "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25" << true << 0
+        << true;
 }
 
 void TestSafety::programming()

@@ -5,8 +5,8 @@
 #include "Progress.h"
 #include "Protocol.h"
 #include "StopSignals.h"
+#include "VisibleText.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -41,7 +41,7 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
 {
     m_port.setPort(portName);
     if (task == Task::Program)
-        m_steps = 1 + (options.verify ? 1 : 0) + (options.backupFolder.isEmpty() ? 0 : 1);
+        m_steps = 1 + (options.verify ? 1 : 0) + (options.backupPath.isEmpty() ? 0 : 1);
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
     connect(&m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
         if (state != Exchange::State::Idle)
@@ -60,11 +60,12 @@ void DeviceJob::start()
         return;
     }
     SafeProgramming::BackupWriter backup;
-    if (!m_options.backupFolder.isEmpty()) {
+    if (!m_options.backupPath.isEmpty()) {
         const QString port = m_port.port();
-        m_backupPath = rt1::backupPath(m_options.backupFolder, port, QDateTime::currentDateTime());
+        // The batch's other backups are spared when the folder is pruned.
         backup = [this, port](const CellImage &cells) {
-            const QString error = rt1::writeBackup(m_backupPath, cells, port);
+            const QString error =
+                rt1::writeBackup(m_options.backupPath, cells, port, m_options.batchBackups);
             m_backupWritten = error.isEmpty();
             return error;
         };
@@ -132,7 +133,8 @@ int runJobs(const QList<DeviceJob *> &jobs, Progress &progress)
         // After every byte: the state that a cancel would report is consistent then.
         const auto follow = [job, place, several] {
             const QString text = job->isDone() ? job->message() : job->cancelText();
-            const QString prefix = several && !text.isEmpty() ? job->portName() + ": " : QString();
+            const QString prefix =
+                several && !text.isEmpty() ? visibleText(job->portName()) + ": " : QString();
             lastwords::setLine(place, (prefix + text).toLocal8Bit());
         };
         QObject::connect(&job->exchange(), &Exchange::traffic, &loop, follow);

@@ -22,6 +22,8 @@ Befehle:
                                  --port programmieren gleichzeitig
   show DATEI.rt1                 Konfiguration einer Datei in Worten
   diff A.rt1 B.rt1               Zellen, in denen sich zwei Dateien unterscheiden
+  doctor [--port P]              Verbindung prüfen: was zwischen Rechner und Gerät
+                                 im Weg ist, und ob das Gerät antwortet
 
 read und program: --trace DATEI schreibt jedes Byte auf der Leitung mit Zeit mit.
 Hilfe zu einem Befehl: zarvikctl BEFEHL --help
@@ -31,7 +33,8 @@ Optionen:
   --version                      Zeigt die Version.
 
 Exit-Status: 0 Erfolg; 1 Gerät, Schnittstelle oder Ausgabedatei gescheitert, bei
-diff: Dateien verschieden; 2 falsche Angaben oder Eingabedatei nicht lesbar.
+diff: Dateien verschieden, bei doctor: kein Gerät hat geantwortet; 2 falsche Angaben
+oder Eingabedatei nicht lesbar.
 )";
 
 } // namespace
@@ -62,11 +65,10 @@ int main(int argc, char **argv)
         const char *name;
         int (*run)(const QStringList &);
     };
-    const Entry commands[] = {{"ports", cmdPorts},
-                              {"read", cmdRead},
-                              {"program", cmdProgram},
-                              {"show", cmdShow},
-                              {"diff", cmdDiff}};
+    const Entry commands[] = {
+        {"ports", cmdPorts}, {"read", cmdRead}, {"program", cmdProgram},
+        {"show", cmdShow},   {"diff", cmdDiff}, {"doctor", cmdDoctor},
+    };
     for (const Entry &entry : commands) {
         if (command == QLatin1String(entry.name))
             return entry.run(arguments);

@@ -15,6 +15,7 @@ enum class Task {
     Readout,     // all 128 cells into the image
     Programming, // cells 0..125 of the image into the device
     Readback,    // all 128 cells read, the image left alone (a backup, a check)
+    Probe,       // cell 0 read, the image left alone: does the device answer at all?
 };
 
 // One request on the line: the command byte, the cell and, for a write, the value.
@@ -77,7 +78,8 @@ struct Traffic
     int cell = 0;
 };
 
-// One line of a trace: microseconds since `start`, direction, the byte in hex, the port:
+// One line of a trace: microseconds since `start`, direction, the byte in hex, the port
+// (its control characters made visible):
 //     1234 TX E3 /dev/ttyUSB0
 QString trafficLine(const Traffic &entry, std::chrono::steady_clock::time_point start,
                     const QString &portName);

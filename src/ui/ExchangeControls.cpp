@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "Beep.h"
 #include "BytePort.h"
+#include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "Gauge.h"
 #include "LastWords.h"
@@ -11,6 +12,7 @@
 #include "StatusLine.h"
 #include "TrafficLog.h"
 #include "TrafficWindow.h"
+#include "VisibleText.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -78,7 +80,7 @@ ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, Cel
             &ExchangeControls::programmingFinished);
     connect(&m_programming, &SafeProgramming::stepStarted, this,
             [this](ProgrammingResult::Step step) {
-                const QString name = m_port.port();
+                const QString name = visibleText(m_port.port());
                 switch (step) {
                 case ProgrammingResult::Step::Backup:
                     logComment(QStringLiteral("Sicherung: %1 nach %2").arg(name, m_backupPath));
@@ -112,7 +114,7 @@ void ExchangeControls::startReadout()
 {
     if (m_shutDown)
         return;
-    logComment(QStringLiteral("Auslesen: ") + m_port.port());
+    logComment(QStringLiteral("Auslesen: ") + visibleText(m_port.port()));
     m_exchange.startReadout();
 }
 
@@ -261,7 +263,7 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
         m_status.show(text, kResultColour);
         return;
     }
-    m_status.show(text, kErrorColour, outcome.detail);
+    m_status.show(text, kErrorColour, ConnectionCheckDialog::statusDetail(outcome));
     beep();
 }
 
