@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "LastWords.h"
+
 #include <QWinEventNotifier>
 
 #include <atomic>
@@ -34,6 +36,20 @@ int signalFor(DWORD controlType)
 HANDLE g_event = nullptr;
 std::atomic<int> g_received{0};
 
+// The lines of where each device stopped, for an end at once. No lock files on Windows: a
+// port is opened exclusively, and the system lets go of it with the process.
+void sayLastWords()
+{
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    for (int place = 0; place < lastwords::kPlaces; ++place) {
+        int length = 0;
+        const char *line = lastwords::heldLine(place, length);
+        DWORD written = 0;
+        if (line && length > 0 && error != INVALID_HANDLE_VALUE && error != nullptr)
+            WriteFile(error, line, DWORD(length), &written, nullptr);
+    }
+}
+
 BOOL WINAPI onConsoleControl(DWORD controlType)
 {
     const int number = signalFor(controlType);
@@ -41,8 +57,10 @@ BOOL WINAPI onConsoleControl(DWORD controlType)
         return FALSE;
     int expected = 0;
     if (!g_received.compare_exchange_strong(expected, number)) {
-        // Someone who presses Ctrl-C twice means it: end at once.
-        ExitProcess(128 + expected);
+        // Someone who presses Ctrl-C twice means it: end at once, with a word on where each
+        // device stopped.
+        sayLastWords();
+        ExitProcess(UINT(128 + expected));
     }
     SetEvent(g_event);
     // After a closed window, a log-off or a shutdown the system ends the process as soon as

@@ -1,12 +1,12 @@
 #include "Console.h"
 
 #include "Rt1File.h"
+#include "Terminal.h"
 #include "VisibleText.h"
 
 #include <QFileInfo>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace zarvik::ctl {
 
@@ -18,9 +18,7 @@ void print(std::FILE *stream, const QString &line)
     QStringList parts = line.split(QLatin1Char('\n'));
     for (QString &part : parts)
         part = visibleText(part);
-    std::fputs((parts.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit().constData(),
-               stream);
-    std::fflush(stream);
+    writeText(stream, parts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 // Breaks each paragraph into lines of at most `width` characters at blanks.
@@ -56,7 +54,7 @@ void printErr(const QString &line)
 
 bool stderrIsTerminal()
 {
-    return ::isatty(STDERR_FILENO) == 1;
+    return isTerminal(stderr);
 }
 
 CommandLine::CommandLine(const QString &commandName, const QString &usageText,
@@ -88,7 +86,7 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
         return usageError(QStringLiteral("fehlerhafte Angaben (%1)").arg(parser.errorText()));
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        writeText(stdout, helpText());
         return kExitOk;
     }
     return std::nullopt;

@@ -39,7 +39,7 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
                      const Options &options, QObject *parent)
     : QObject(parent), m_image(image), m_task(task), m_options(options)
 {
-    m_port.setPort(portName);
+    m_port->setPort(portName);
     if (task == Task::Program)
         m_steps = 1 + (options.verify ? 1 : 0) + (options.backupPath.isEmpty() ? 0 : 1);
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
@@ -61,7 +61,7 @@ void DeviceJob::start()
     }
     SafeProgramming::BackupWriter backup;
     if (!m_options.backupPath.isEmpty()) {
-        const QString port = m_port.port();
+        const QString port = m_port->port();
         // The batch's other backups are spared when the folder is pruned.
         backup = [this, port](const CellImage &cells) {
             const QString error =
