@@ -7,6 +7,7 @@
 #include "FakePort.h"
 #include "Gauge.h"
 #include "PortMenu.h"
+#include "Protocol.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
 #include "TForm1.h"
@@ -250,7 +251,7 @@ void TestMainExchange::programming()
     QCOMPARE(int(w.form.image()[62]), 35);
     const auto device = sim.dump();
     QVERIFY(device.has_value());
-    for (int i = 0; i < kProgrammedCellCount; ++i)
+    for (int i = 0; i < kProgramCellCount; ++i)
         QCOMPARE(int(device->at(i)), int(w.form.image()[i]));
     QCOMPARE(device->at(cell::kFirmwareMajor), before[cell::kFirmwareMajor]);
     QCOMPARE(device->at(cell::kFirmwareMinor), before[cell::kFirmwareMinor]);

@@ -3,6 +3,7 @@
 // line or dropped onto the window, which loads like "&Laden".
 #include "BeepCounter.h"
 #include "ConfigImage.h"
+#include "FileCommands.h"
 #include "FileDialogs.h"
 #include "PipeRescue.h"
 #include "RS232.h"
@@ -76,7 +77,7 @@ struct Rig
     {
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        form.setFileDialogs(std::move(fake));
+        form.files().setDialogs(std::move(fake));
     }
     void save(const std::optional<QString> &answer)
     {
@@ -215,7 +216,7 @@ void TestMainFiles::roundTrip()
     QCOMPARE(loader.form.port().port(), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(loader.form.statusPanelText(0), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(loader.form.form()->Firmware->text(), QStringLiteral("3.42"));
-    QCOMPARE(loader.form.fileLines().size(), 144);
+    QCOMPARE(loader.form.files().lines().size(), 144);
     QCOMPARE(beeps.count(), 0);
 }
 
@@ -237,7 +238,7 @@ void TestMainFiles::portNameTheFileCannotHold()
     QCOMPARE(rig.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(fileLines(path).at(128), QByteArray("/dev/ger\xE4t-?"));
-    QCOMPARE(rig.form.openDialogFileName(), path);
+    QCOMPARE(rig.form.files().openName(), path);
 }
 
 void TestMainFiles::portNameShownSafely()
@@ -379,7 +380,7 @@ void TestMainFiles::outcomes()
     rig.form.showdata();
     const CellImage before = rig.form.image();
     QVERIFY(before != stamped(fileCells));
-    const QString openNameBefore = rig.form.openDialogFileName();
+    const QString openNameBefore = rig.form.files().openName();
 
     BeepCounter beeps;
     if (isSave)
@@ -405,10 +406,10 @@ void TestMainFiles::outcomes()
         QCOMPARE(QFileInfo(*answer).isFile(), saved);
         if (saved)
             QCOMPARE(fileLines(*answer).size(), 144);
-        QCOMPARE(rig.form.openDialogFileName(), saved ? *answer : openNameBefore);
+        QCOMPARE(rig.form.files().openName(), saved ? *answer : openNameBefore);
     } else if (isSave) {
         QVERIFY(QDir(dir.path()).isEmpty());
-        QCOMPARE(rig.form.openDialogFileName(), openNameBefore);
+        QCOMPARE(rig.form.files().openName(), openNameBefore);
     }
 }
 
@@ -433,7 +434,7 @@ void TestMainFiles::failedSaveKeepsExistingFile()
     QCOMPARE(readFile(path), old);
     // No half-written file is left beside it either.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.rt1")});
-    QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
+    QCOMPARE(rig.form.files().openName(), QStringLiteral("neue datei.rt1"));
 }
 
 void TestMainFiles::dialogNames()
@@ -453,21 +454,21 @@ void TestMainFiles::dialogNames()
     QCOMPARE(rig.dialogs->saveOffered, QStringList{QStringLiteral("neue datei.rt1")});
 
     // A cancelled save changes neither name.
-    QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
-    QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("neue datei.rt1"));
+    QCOMPARE(rig.form.files().openName(), QStringLiteral("neue datei.rt1"));
+    QCOMPARE(rig.form.files().saveName(), QStringLiteral("neue datei.rt1"));
 
     // A save moves its name into the load dialog, which the status bar shows.
     rig.save(savedPath);
     QCOMPARE(rig.info(), kSaved);
-    QCOMPARE(rig.form.openDialogFileName(), savedPath);
+    QCOMPARE(rig.form.files().openName(), savedPath);
     QCOMPARE(rig.form.statusPanelText(1), savedPath);
 
     // A failed load leaves the save dialog's name; the load dialog holds the chosen one.
     rig.save(std::nullopt);
     rig.load(missingPath);
     QCOMPARE(rig.info(), kLoadFailed);
-    QCOMPARE(rig.form.saveDialogFileName(), savedPath);
-    QCOMPARE(rig.form.openDialogFileName(), missingPath);
+    QCOMPARE(rig.form.files().saveName(), savedPath);
+    QCOMPARE(rig.form.files().openName(), missingPath);
     rig.save(std::nullopt);
     QCOMPARE(rig.dialogs->saveOffered.mid(1),
              (QStringList{QStringLiteral("neue datei.rt1"), savedPath, savedPath}));
@@ -478,7 +479,7 @@ void TestMainFiles::dialogNames()
     rig.load(otherPath);
     QCOMPARE(rig.info(), kLoaded);
     QCOMPARE(rig.dialogs->openOffered.last(), missingPath);
-    QCOMPARE(rig.form.saveDialogFileName(), otherPath);
+    QCOMPARE(rig.form.files().saveName(), otherPath);
     QCOMPARE(rig.form.statusPanelText(1), otherPath);
     rig.save(std::nullopt);
     QCOMPARE(rig.dialogs->saveOffered.last(), otherPath);
@@ -749,7 +750,7 @@ void TestMainFiles::fromOutside()
         QCOMPARE(rig.form.port().port(), QStringLiteral("COM2"));
         QCOMPARE(rig.form.statusPanelText(0), QStringLiteral("COM2"));
         QCOMPARE(rig.form.statusPanelText(1), path);
-        QCOMPARE(rig.form.saveDialogFileName(), path);
+        QCOMPARE(rig.form.files().saveName(), path);
         break;
     case Result::LoadFailed:
         QCOMPARE(rig.info(), kLoadFailed);
@@ -758,16 +759,16 @@ void TestMainFiles::fromOutside()
         QVERIFY(rig.form.image() == before);
         QCOMPARE(rig.form.port().port(), QStringLiteral("COM3"));
         // As after the dialog: the load dialog holds the name, the save dialog keeps its own.
-        QCOMPARE(rig.form.openDialogFileName(), path);
-        QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
+        QCOMPARE(rig.form.files().openName(), path);
+        QCOMPARE(rig.form.files().saveName(), QStringLiteral("default.rt1"));
         break;
     case Result::Refused:
         QCOMPARE(rig.info(), kStartText);
         QCOMPARE(beeps.count(), 0);
         QVERIFY(rig.form.image() == before);
         QCOMPARE(rig.form.port().port(), QStringLiteral("COM3"));
-        QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
-        QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
+        QCOMPARE(rig.form.files().openName(), QStringLiteral("neue datei.rt1"));
+        QCOMPARE(rig.form.files().saveName(), QStringLiteral("default.rt1"));
         break;
     case Result::UsageError:
         QFAIL("handled above");

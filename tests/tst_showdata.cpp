@@ -1,12 +1,15 @@
 // The display refresh: every control of the main window shows the configuration image.
+#include "ChoiceFields.h"
 #include "ConfigImage.h"
 #include "NumberFields.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "ui_TForm1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace zarvik;
@@ -47,6 +50,7 @@ private slots:
     void numberFieldTexts();
     void refreshOverwritesTypedText();
     void everyNumberFieldInTableOnce();
+    void everyChoiceInTableOnce();
     void firmware_data();
     void firmware();
     void stampsToolVersion();
@@ -354,6 +358,24 @@ void TestShowdata::everyNumberFieldInTableOnce()
     windowFields.sort();
     tableFields.sort();
     QCOMPARE(windowFields, tableFields);
+}
+
+void TestShowdata::everyChoiceInTableOnce()
+{
+    TForm1 form;
+    QStringList windowChoices;
+    for (QAbstractButton *button : form.findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+            windowChoices << button->objectName();
+    }
+    QStringList tableChoices;
+    for (const ChoiceField &field : choiceFields())
+        tableChoices << QString::fromLatin1(field.name);
+
+    QCOMPARE(tableChoices.removeDuplicates(), 0);
+    windowChoices.sort();
+    tableChoices.sort();
+    QCOMPARE(windowChoices, tableChoices);
 }
 
 void TestShowdata::firmware_data()

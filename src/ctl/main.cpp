@@ -1,6 +1,7 @@
 // zarvikctl: reads, programs, verifies, shows and compares Zarvik configurations from the
 // command line, on one device or on several at once.
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
 #include "ZarvikVersion.h"
