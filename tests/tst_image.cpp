@@ -166,8 +166,8 @@ void TestImage::modeChangeOnShow()
     CellImage expected = image;
     expected[cell::kRelay1] = static_cast<std::uint8_t>(relay1);
     expected[cell::kRelay2] = static_cast<std::uint8_t>(relay2);
-    expected[cell::kToolVersionMajor] = 1;
-    expected[cell::kToolVersionMinor] = 25;
+    expected[cell::kToolVersionMajor] = kToolMajor;
+    expected[cell::kToolVersionMinor] = kToolMinor;
 
     QCOMPARE(applyShowRules(image, shownBefore), shownAfter);
     // Cell 92 keeps its count; nothing but the relay cells and the tool's version changes.
@@ -211,15 +211,16 @@ void TestImage::firmwareText()
 
 void TestImage::toolVersionStamp()
 {
-    // The version comes from the build's project version.
-    QCOMPARE(int(kToolMajor), 1);
-    QCOMPARE(int(kToolMinor), 25);
-    QCOMPARE(QLatin1String(kToolVersionText), QLatin1String("1.25"));
+    // The version text says what the cells hold.
+    QCOMPARE(QString::fromLatin1(kToolVersionText),
+             QStringLiteral("%1.%2").arg(kToolMajor).arg(kToolMinor));
     CellImage image{};
     image[cell::kToolVersionMajor] = 7;
     stampToolVersion(image);
-    QCOMPARE(int(image[124]), 1);
-    QCOMPARE(int(image[125]), 25);
+    CellImage expected{};
+    expected[124] = kToolMajor;
+    expected[125] = kToolMinor;
+    QCOMPARE(image, expected);
 }
 
 void TestImage::cellMeanings_data()

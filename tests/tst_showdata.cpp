@@ -414,12 +414,10 @@ void TestShowdata::stampsToolVersion()
 
     form.loadImage(before);
 
-    QCOMPARE(form.image()[cell::kToolVersionMajor], 1);
-    QCOMPARE(form.image()[cell::kToolVersionMinor], 25);
-    QCOMPARE(form.form()->Version->text(), QStringLiteral("1.25"));
+    QCOMPARE(form.form()->Version->text(), QString::fromLatin1(kToolVersionText));
     // Nothing else of a normal-mode image changes.
-    before[cell::kToolVersionMajor] = 1;
-    before[cell::kToolVersionMinor] = 25;
+    before[cell::kToolVersionMajor] = kToolMajor;
+    before[cell::kToolVersionMinor] = kToolMinor;
     QVERIFY(form.image() == before);
 }
 
