@@ -11,5 +11,6 @@ int cmdRead(const QStringList &arguments);
 int cmdProgram(const QStringList &arguments);
 int cmdShow(const QStringList &arguments);
 int cmdDiff(const QStringList &arguments);
+int cmdCheck(const QStringList &arguments);
 
 } // namespace zarvik::ctl
