@@ -1,8 +1,9 @@
 // Developer tool: opens "Anlage prüfen" from the main window as the program does, with the
 // given files, and saves a picture of that window.
-//   zarvik-siteshot OUT.png FILE.rt1... [--current] [--mark N] [--menu MENU.png]
+//   zarvik-siteshot OUT.png FILE.rt1... [--current] [--mark N] [--menu MENU.png] [--stay S]
 // --current includes the main window's image; --mark N chooses finding N (from 0), whose
-// devices the picture then marks; --menu also saves the open "Datei" menu.
+// devices the picture then marks; --menu also saves the open "Datei" menu; --stay keeps the
+// windows open S seconds after the picture, e.g. for tools/atspi-tree.py.
 #include "Appearance.h"
 #include "SiteCheckWindow.h"
 #include "TForm1.h"
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
     QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "usage: zarvik-siteshot OUT.png FILE.rt1... [--current] [--mark N] "
-                             "[--menu MENU.png]\n");
+                             "[--menu MENU.png] [--stay S]\n");
         return 2;
     }
     zarvik::installAppearance(app);
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     };
     const QString mark = take("--mark");
     const QString menuOut = take("--menu");
+    const int staySeconds = take("--stay").toInt();
     const bool current = args.removeAll(QStringLiteral("--current")) > 0;
 
     TForm1 form;
@@ -59,7 +61,7 @@ int main(int argc, char *argv[])
             window->form()->FindingList->setCurrentRow(mark.toInt());
         QTimer::singleShot(300, &app, [&, window] {
             status = (menuOut.isEmpty() ? 0 : status) | (window->grab().save(out) ? 0 : 1);
-            app.quit();
+            QTimer::singleShot(staySeconds * 1000, &app, &QApplication::quit);
         });
     });
     app.exec();

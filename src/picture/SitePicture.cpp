@@ -296,7 +296,7 @@ QString SitePicture::description() const
 
 QImage SitePicture::image(qreal scale) const
 {
-    QImage image((m_size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image((m_size * scale).toSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     // 96 dots per inch at scale 1.
     image.setDotsPerMeterX(qRound(3780 * scale));
@@ -307,8 +307,12 @@ QImage SitePicture::image(qreal scale) const
     return image;
 }
 
-QByteArray SitePicture::png(qreal scale) const
+QByteArray SitePicture::png() const
 {
+    // Twice the screen size for sharp print, but no more than about 4 million pixels: writing
+    // a PNG takes some 70 ns a pixel, so a large site stays well under a second.
+    constexpr qreal kMaxPixels = 4e6;
+    const qreal scale = std::min(2.0, std::sqrt(kMaxPixels / (m_size.width() * m_size.height())));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

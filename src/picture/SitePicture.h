@@ -39,7 +39,8 @@ public:
     QString description() const;
 
     QImage image(qreal scale) const;
-    QByteArray png(qreal scale = 2) const;
+    // Twice the picture's size, smaller for a very large site.
+    QByteArray png() const;
     // One A4 landscape page: the summary as heading, the picture fitted below.
     QByteArray pdf() const;
 

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -314,8 +315,10 @@ void SiteCheckWindow::savePicture()
     QString path = *chosen;
     if (pictureFormatOf(path) == PictureFormat::Unknown)
         path += QStringLiteral(".png");
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const rt1::SaveResult saved =
         rt1::saveFile(path, pictureBytes(*picture, pictureFormatOf(path)));
+    QGuiApplication::restoreOverrideCursor();
     if (!saved.ok) {
         beep();
         showMessage(QStringLiteral("Bild nicht gespeichert: %1 (%2)")
