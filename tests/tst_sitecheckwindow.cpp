@@ -199,11 +199,16 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     QApplication::sendEvent(window, &refused);
     QVERIFY(!refused.isAccepted());
 
-    // "Entfernen" on the current image leaves the box unticked.
+    // "Entfernen" on the current image unticks its box.
     u.DeviceList->setCurrentRow(0);
     QTest::mouseClick(u.RemoveButton, Qt::LeftButton);
     QCOMPARE(texts(u.DeviceList), (QStringList{"wechsel.rt1", "g2.rt1"}));
     QVERIFY(!u.CurrentBox->isChecked());
+    // The Delete key in the list does the same.
+    u.DeviceList->setFocus();
+    u.DeviceList->setCurrentRow(1);
+    QTest::keyClick(u.DeviceList, Qt::Key_Delete);
+    QCOMPARE(texts(u.DeviceList), QStringList{"wechsel.rt1"});
 }
 
 QTEST_MAIN(TestSiteCheckWindow)

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 
 #include <chrono>
 
@@ -111,6 +112,9 @@ SiteCheckWindow::SiteCheckWindow(CurrentImage currentImage, QWidget *parent)
     connect(ui->AddButton, &QPushButton::clicked, this, &SiteCheckWindow::askFiles);
     connect(ui->CurrentBox, &QCheckBox::toggled, this, &SiteCheckWindow::setCurrentIncluded);
     connect(ui->RemoveButton, &QPushButton::clicked, this, &SiteCheckWindow::removeChosen);
+    auto *removeKey = new QShortcut(QKeySequence::Delete, ui->DeviceList);
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, this, &SiteCheckWindow::removeChosen);
     connect(ui->SaveButton, &QPushButton::clicked, this, &SiteCheckWindow::savePicture);
     connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::close);
     connect(ui->FindingList, &QListWidget::currentRowChanged, ui->Picture,

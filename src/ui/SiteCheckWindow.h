@@ -46,7 +46,7 @@ public:
     void addFiles(const QStringList &paths);
     // "aktuelles Bild einbeziehen".
     void setCurrentIncluded(bool included);
-    // "Entfernen": the chosen device.
+    // "Entfernen" and the Delete key in the list: the chosen device.
     void removeChosen();
     // "Bild speichern…": PNG or PDF by the name's extension.
     void savePicture();
