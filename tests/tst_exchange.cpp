@@ -600,7 +600,8 @@ void TestExchange::outcomeDescribesLine()
 void TestExchange::safeProgramming_data()
 {
     // fault: "none", "silent", "corrupt 10", "corrupt 10 and 20" (cell 20 changed on the
-    // device between programming and check), "stop after answers N"
+    // device between programming and check), "stop after answers N", "gone at check" (the port
+    // cannot be opened for the check)
     QTest::addColumn<bool>("backup");
     QTest::addColumn<QString>("backupError"); // what the writer says; empty: written
     QTest::addColumn<bool>("check");
@@ -639,7 +640,13 @@ void TestExchange::safeProgramming_data()
     // 126 echoes of the programming, then cells 0..24 of the read-back.
     QTest::newRow("check: read-back times out")
         << false << "" << true << "stop after answers 151" << int(R::Kind::ExchangeFailed)
-        << checkStep << "Übertragungsfehler bei Byte 25" << true;
+        << checkStep << "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25"
+        << true;
+    QTest::newRow("check: the port is gone")
+        << false << "" << true << "gone at check" << int(R::Kind::ExchangeFailed) << checkStep
+        << "Daten programmiert, Prüfung fehlgeschlagen: Schnittstelle COM1 kann nicht geöffnet "
+           "werden: nicht vorhanden"
+        << true;
     QTest::newRow("backup, programming and check")
         << true << "" << true << "none" << int(R::Kind::Done) << checkStep
         << "Daten erfolgreich programmiert und geprüft" << true;
@@ -664,10 +671,14 @@ void TestExchange::safeProgramming()
     SafeProgramming programming(rig.exchange, rig.EDATA);
     QSignalSpy finished(&programming, &SafeProgramming::finished);
     QSignalSpy running(&programming, &SafeProgramming::runningChanged);
-    if (fault == "corrupt 10 and 20")
+    if (fault == "corrupt 10 and 20" || fault == "gone at check")
         connect(&programming, &SafeProgramming::stepStarted, this,
                 [&](ProgrammingResult::Step started) {
-                    if (started == ProgrammingResult::Step::Check)
+                    if (started != ProgrammingResult::Step::Check)
+                        return;
+                    if (fault == "gone at check")
+                        rig.port.setRefuseOpen(PortError::NotFound);
+                    else
                         rig.port.setCell(20, 0);
                 });
     std::optional<CellImage> backedUp;

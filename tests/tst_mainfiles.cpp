@@ -164,6 +164,8 @@ class TestMainFiles : public QObject
 
 private slots:
     void roundTrip();
+    void portNameTheFileCannotHold();
+    void portNameShownSafely();
     void freshSaveBytes();
     void outcomes_data();
     void outcomes();
@@ -215,6 +217,41 @@ void TestMainFiles::roundTrip()
     QCOMPARE(loader.form.form()->Firmware->text(), QStringLiteral("3.42"));
     QCOMPARE(loader.form.fileLines().size(), 144);
     QCOMPARE(beeps.count(), 0);
+}
+
+void TestMainFiles::portNameTheFileCannotHold()
+{
+    // Line 129 is Windows-1252: the file is saved, and the status line says what became of
+    // the name.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("anlage.rt1"));
+    BeepCounter beeps;
+    Rig rig;
+    QVERIFY(rig.form.port().setPort(QStringLiteral("/dev/gerät-α")).ok());
+    rig.save(path);
+
+    QCOMPARE(rig.form.infoText(),
+             QStringLiteral(" file gespeichert; Zeile 129 kann den Schnittstellennamen "
+                            "\"/dev/gerät-α\" nicht halten (gespeichert als \"/dev/gerät-?\")"));
+    QCOMPARE(rig.infoColour(), kRed);
+    QCOMPARE(beeps.count(), 1);
+    QCOMPARE(fileLines(path).at(128), QByteArray("/dev/ger\xE4t-?"));
+    QCOMPARE(rig.form.openDialogFileName(), path);
+}
+
+void TestMainFiles::portNameShownSafely()
+{
+    // A control character in line 129 is shown, not obeyed; the port keeps the name itself.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("anlage.rt1"));
+    QVERIFY(writeFile(path, fileBytes(pattern(5), "COM1\x1B[2J\x9D")));
+    Rig rig;
+    rig.load(path);
+    QCOMPARE(rig.info(), kLoaded);
+    QCOMPARE(rig.form.port().port(), QStringLiteral("COM1\x1B[2J\u009D"));
+    QCOMPARE(rig.form.statusPanelText(0), QStringLiteral("COM1\\x1B[2J\\x9D"));
 }
 
 void TestMainFiles::freshSaveBytes()
@@ -607,7 +644,7 @@ void TestMainFiles::fromOutside_data()
     QTest::addColumn<int>("outcome");
 
     // gut.rt1, zwei.rt1 and anlage.txt are complete files with port "COM2"; schlecht.rt1
-    // ends after line 60; fehlt.rt1 does not exist.
+    // ends after line 60; fehlt.rt1 does not exist; ordner.rt1 is a folder.
     const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     const auto row = [](const char *name, Way way, const QStringList &files,
                         Qt::DropActions offered, Result outcome) {
@@ -623,6 +660,7 @@ void TestMainFiles::fromOutside_data()
     row("drop: bad file", Way::Drop, {"schlecht.rt1"}, any, Result::LoadFailed);
     row("drop: missing file", Way::Drop, {"fehlt.rt1"}, any, Result::Refused);
     row("drop: not a .rt1", Way::Drop, {"anlage.txt"}, any, Result::Refused);
+    row("drop: a folder named .rt1", Way::Drop, {"ordner.rt1"}, any, Result::Refused);
     row("drop: two files", Way::Drop, {"gut.rt1", "zwei.rt1"}, any, Result::Refused);
     // Taking a move would let the file manager delete the file.
     row("drop: only a move offered", Way::Drop, {"gut.rt1"}, Qt::MoveAction, Result::Refused);
@@ -642,6 +680,7 @@ void TestMainFiles::fromOutside()
     for (const char *name : {"gut.rt1", "zwei.rt1", "anlage.txt"})
         QVERIFY(writeFile(dir.filePath(name), fileBytes(fileCells, "COM2")));
     QVERIFY(writeFile(dir.filePath("schlecht.rt1"), numberLines(fileCells, 60)));
+    QVERIFY(QDir(dir.path()).mkdir("ordner.rt1"));
     const QString path = folder + QLatin1Char('/') + files.first();
 
     Rig rig;

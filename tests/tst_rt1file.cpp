@@ -2,6 +2,7 @@
 #include "Backups.h"
 #include "ConfigImage.h"
 #include "Cp1252.h"
+#include "NewFile.h"
 #include "PipeRescue.h"
 #include "Rt1File.h"
 #include "TestSupport.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -99,7 +101,11 @@ class TestRt1File : public QObject
 private slots:
     void backupNames_data();
     void backupNames();
+    void backupsKeepTheNewest_data();
     void backupsKeepTheNewest();
+    void backupNotWritten();
+    void writeErrorReasons_data();
+    void writeErrorReasons();
     void cp1252RoundTripsEveryByte();
     void cp1252Characters_data();
     void cp1252Characters();
@@ -754,40 +760,113 @@ void TestRt1File::backupNames()
     QCOMPARE(rt1::backupPath(dir.path(), port, when), dir.filePath(name.chopped(4) + "_2.rt1"));
 }
 
+void TestRt1File::backupsKeepTheNewest_data()
+{
+    // Beside twenty backups, something named like a backup and older than all of them.
+    QTest::addColumn<QString>("other");
+    QTest::newRow("the user's own configuration") << "own file";
+    QTest::newRow("a symbolic link") << "link";
+    QTest::newRow("a backup copied under another name") << "copy";
+    QTest::newRow("a file that is no configuration") << "junk";
+    QTest::newRow("a folder") << "folder";
+}
+
 void TestRt1File::backupsKeepTheNewest()
 {
+    QFETCH(QString, other);
     QTemporaryDir dir;
     const QString folder = dir.filePath("backups");
     QVERIFY(QDir().mkpath(folder));
-    // Twenty older backups, and files of the user's own that only look alike.
-    for (int i = 0; i < 20; ++i)
-        QVERIFY(testsupport::writeFile(QStringLiteral("%1/2026-01-01_00-00-%2_COM1.rt1")
-                             .arg(folder)
-                             .arg(i, 2, 10, QLatin1Char('0')),
-                         "x"));
-    QVERIFY(testsupport::writeFile(folder + "/anlage.rt1", "x"));
-    QVERIFY(testsupport::writeFile(folder + "/2026-01-01_notes.txt", "x"));
     const CellImage cells = pattern(37);
+    for (int i = 0; i < 20; ++i) {
+        const QString path =
+            rt1::backupPath(folder, "COM1", QDateTime(QDate(2026, 1, 1), QTime(0, 0, i)));
+        QCOMPARE(rt1::writeBackup(path, cells, "COM1"), QString());
+    }
+    const QString oldest = folder + "/2026-01-01_00-00-00_COM1.rt1";
+    QVERIFY(QFile::exists(oldest));
+    // The user's own files, saved as the window saves them.
+    const QByteArray ownBytes = rt1::encodeLines(rt1::buildLines(cells, "COM1", "0.0"));
+    QVERIFY(testsupport::writeFile(folder + "/anlage.rt1", ownBytes));
+    QVERIFY(testsupport::writeFile(folder + "/2026-01-01_notes.txt", "x"));
+    const QString target = dir.filePath("kunde.rt1");
+    QVERIFY(testsupport::writeFile(target, ownBytes));
+    const QString lookalike = folder + "/1999-12-31_23-59-59_Kunde-Mueller-Anlage.rt1";
+    if (other == "own file")
+        QVERIFY(testsupport::writeFile(lookalike, ownBytes));
+    else if (other == "link")
+        QVERIFY(QFile::link(target, lookalike));
+    else if (other == "copy")
+        QVERIFY(QFile::copy(oldest, lookalike));
+    else if (other == "junk")
+        QVERIFY(testsupport::writeFile(lookalike, "x"));
+    else
+        QVERIFY(QDir().mkpath(lookalike + "/inside"));
 
     const QString path =
         rt1::backupPath(folder, "COM2", QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     QCOMPARE(rt1::writeBackup(path, cells, "COM2"), QString());
 
-    const QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(left.size(), 22);
+    // The oldest backup goes; nothing else does.
+    const QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(left.size(), 20 + 3);
     QVERIFY(!left.contains("2026-01-01_00-00-00_COM1.rt1"));
     QVERIFY(left.contains("2026-01-01_00-00-01_COM1.rt1"));
+    QVERIFY(left.contains("2026-12-14_09-00-00_COM2.rt1"));
     QVERIFY(left.contains("anlage.rt1") && left.contains("2026-01-01_notes.txt"));
+    QVERIFY(QFileInfo(lookalike).isSymLink() == (other == "link"));
+    QVERIFY(QFileInfo::exists(lookalike));
+    QCOMPARE(testsupport::readFile(target), ownBytes);
+    if (other == "folder")
+        QVERIFY(QFileInfo(lookalike + "/inside").isDir());
     const rt1::LoadResult loaded = rt1::loadFile(path);
     QVERIFY(loaded.ok);
     QCOMPARE(loaded.cells, cells);
     QCOMPARE(loaded.portName, QString("COM2"));
+}
 
+void TestRt1File::backupNotWritten()
+{
+    QTemporaryDir dir;
+    const CellImage cells = pattern(37);
     // A folder that cannot be made: the reason, and nothing written.
     QVERIFY(testsupport::writeFile(dir.filePath("plain"), "x"));
-    const QString blocked = dir.filePath("plain/backups/a.rt1");
-    QCOMPARE(rt1::writeBackup(blocked, cells, "COM2"),
+    QCOMPARE(rt1::writeBackup(dir.filePath("plain/backups/a.rt1"), cells, "COM2"),
              QString("Ordner %1 kann nicht angelegt werden").arg(dir.filePath("plain/backups")));
+
+    // A full disk, as far as the writer can tell: said in German with the folder, and no
+    // part of the file left behind.
+    const QString folder = dir.filePath("backups");
+    QVERIFY(QDir().mkpath(folder));
+    QString error;
+    {
+        const testsupport::FileSizeLimit limit(100);
+        QVERIFY(limit.active());
+        error = rt1::writeBackup(folder + "/b.rt1", cells, "COM2");
+    }
+    QCOMPARE(error, QString("Datei zu groß (Ordner %1)").arg(folder));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestRt1File::writeErrorReasons_data()
+{
+    QTest::addColumn<int>("errorNumber");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << ENOSPC << "kein Platz mehr auf dem Datenträger";
+    QTest::newRow("quota") << EDQUOT << "Speicherplatz-Kontingent erschöpft";
+    QTest::newRow("read-only file system") << EROFS << "Datenträger schreibgeschützt";
+    QTest::newRow("no right") << EACCES << "keine Schreibberechtigung";
+    QTest::newRow("input/output error") << EIO << "Ein-/Ausgabefehler";
+    QTest::newRow("anything else") << EXDEV << QString("Schreibfehler (Fehler %1)").arg(EXDEV);
+}
+
+void TestRt1File::writeErrorReasons()
+{
+    QFETCH(int, errorNumber);
+    QFETCH(QString, reason);
+    QCOMPARE(writeErrorReason(errorNumber), reason);
 }
 
 QTEST_GUILESS_MAIN(TestRt1File)

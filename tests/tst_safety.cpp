@@ -169,7 +169,8 @@ void TestSafety::programming_data()
         << "Prüfung: Zelle 10 erwartet 119, gelesen 120" << true << 0 << false;
     QTest::newRow("check: read-back times out")
         << false << true << "stop after answers 151"
-        << "Übertragungsfehler bei Byte 25" << true << 0 << true;
+        << "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25" << true << 0
+        << true;
 }
 
 void TestSafety::programming()

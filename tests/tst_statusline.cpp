@@ -19,11 +19,12 @@ private slots:
 namespace {
 const QRect kHome(0, 29, 360, 16);
 
-// A label as the window has it: 360 pixels wide, bold.
+// A label as the window has it: 360 pixels wide, Arial 10 points bold (Liberation Sans has
+// its metrics), so that the places below are pixels of the window.
 std::unique_ptr<QLabel> makeLabel()
 {
     auto label = std::make_unique<QLabel>();
-    QFont font = label->font();
+    QFont font(QStringLiteral("Liberation Sans"), 10);
     font.setBold(true);
     label->setFont(font);
     label->setGeometry(kHome);
@@ -36,15 +37,16 @@ void TestStatusLine::layout_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("elided");
-    QTest::newRow("short") << "Daten erfolgreich gelesen" << 1 << false;
+    QTest::addColumn<QRect>("place"); // two lines grow upwards from the one-line place
+    QTest::newRow("short") << "Daten erfolgreich gelesen" << 1 << false << kHome;
     QTest::newRow("two lines")
         << " Schnittstelle /dev/ttyUSB0 kann nicht geöffnet werden: Zugriff verweigert (Gruppe "
            "dialout nötig)"
-        << 2 << false;
+        << 2 << false << QRect(0, 13, 360, 32);
     QTest::newRow("too long for two")
         << " Schnittstelle /dev/" + QString(200, 'x') + " kann nicht geöffnet werden: belegt" << 2
-        << true;
-    QTest::newRow("one long word") << QString(120, 'w') << 1 << true;
+        << true << QRect(0, 13, 360, 32);
+    QTest::newRow("one long word") << QString(120, 'w') << 1 << true << kHome;
 }
 
 void TestStatusLine::layout()
@@ -52,6 +54,7 @@ void TestStatusLine::layout()
     QFETCH(QString, text);
     QFETCH(int, lines);
     QFETCH(bool, elided);
+    QFETCH(QRect, place);
     const auto label = makeLabel();
     StatusLine status(label.get());
     const QString detail = QStringLiteral("Ein anderes Programm benutzt die Schnittstelle.");
@@ -63,11 +66,7 @@ void TestStatusLine::layout()
     QCOMPARE(shown.size(), lines);
     for (const QString &line : shown)
         QVERIFY(label->fontMetrics().horizontalAdvance(line) <= kHome.width());
-    QCOMPARE(label->geometry().bottom(), kHome.bottom());
-    if (lines == 2)
-        QVERIFY(label->height() >= 2 * label->fontMetrics().lineSpacing());
-    else
-        QCOMPARE(label->geometry(), kHome);
+    QCOMPARE(label->geometry(), place);
     QCOMPARE(shown.last().contains(QChar(0x2026)), elided);
     QCOMPARE(label->toolTip(), elided ? text + "\n\n" + detail : detail);
 

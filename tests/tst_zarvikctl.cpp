@@ -1,11 +1,13 @@
 // End-to-end tests of zarvikctl against the device simulator: read-out, programming,
 // read-back check, several devices at once and the byte trace.
 
+#include "Backups.h"
 #include "ConfigImage.h"
 #include "Rt1File.h"
 #include "SimulatorProcess.h"
 #include "ZarvikctlRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -94,12 +96,14 @@ private slots:
     void programVerify_data();
     void programVerify();
     void programWithBackup();
+    void backupsOfABatch();
     void programSeveralAtOnce();
     void trace_data();
     void trace();
     void interrupted_data();
     void interrupted();
     void portNameWithControlCharacter();
+    void unusualPortName();
     void exitStatus_data();
     void exitStatus();
 
@@ -245,7 +249,8 @@ void TestZarvikctl::programVerify_data()
     // Answers cells 0..125 of the programming, then 0..24 of the read-back.
     QTest::newRow("read-back stops after cell 24")
         << QStringList{"--stop-after-answers", "151"} << 1
-        << QStringList{"Übertragungsfehler bei Byte 25 (keine Antwort auf E3 19)"};
+        << QStringList{"Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25 "
+                       "(keine Antwort auf E3 19)"};
 }
 
 void TestZarvikctl::programVerify()
@@ -298,6 +303,59 @@ void TestZarvikctl::programWithBackup()
     QCOMPARE(saved.portName, sim.terminalPath());
     QVERIFY(sim.stop());
     QCOMPARE(int(sim.dump()->at(10)), int(file[10]));
+}
+
+void TestZarvikctl::backupsOfABatch()
+{
+    // Three devices, each behind a link named "port": every one gets a backup of its own.
+    // Twenty backups already there carry a later time (a clock that was wrong once), so the
+    // batch's own backups are the oldest: keeping the newest 20 must spare them all the same.
+    constexpr int kDevices = 3;
+    const QString folder = m_dir.filePath("batch-backups");
+    QVERIFY(QDir().mkpath(folder));
+    QStringList later;
+    for (int i = 0; i < 20; ++i) {
+        later << QStringLiteral("2099-01-01_00-00-%1_COM1.rt1").arg(i, 2, 10, QChar('0'));
+        QCOMPARE(rt1::writeBackup(folder + '/' + later.last(), pattern(1, 0), "COM1"), QString());
+    }
+    std::vector<std::unique_ptr<SimulatorProcess>> sims;
+    QStringList arguments{"program"};
+    QStringList ports;
+    for (int i = 0; i < kDevices; ++i) {
+        sims.push_back(std::make_unique<SimulatorProcess>(QStringList{}, pattern(100 + i, 0)));
+        QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
+        const QString link = m_dir.filePath(QStringLiteral("batch/%1/port").arg(i));
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(sims.back()->terminalPath(), link));
+        ports << link;
+        arguments << "--port" << link;
+    }
+    const QString path = m_dir.filePath("batch-backup-source.rt1");
+    QVERIFY(writeFile(path, fileBytes(pattern(77, 0), "COM1")));
+
+    const Run run = zarvikctl(arguments << "--backup" << folder << path);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QStringList out = run.outLines();
+    QCOMPARE(out.size(), 2 * kDevices);
+    QStringList backups;
+    for (int i = 0; i < kDevices; ++i) {
+        const QString prefix = ports[i] + ": Sicherung: " + folder + '/';
+        QVERIFY2(out[2 * i].startsWith(prefix), qPrintable(out[2 * i]));
+        QCOMPARE(out[2 * i + 1], ports[i] + ": Daten erfolgreich programmiert");
+        backups << out[2 * i].mid(prefix.size());
+        const rt1::LoadResult saved = rt1::loadFile(folder + '/' + backups.last());
+        QVERIFY2(saved.ok, qPrintable(backups.last()));
+        QCOMPARE(saved.cells, pattern(100 + i, 0));
+        QCOMPARE(saved.portName, ports[i]);
+    }
+    QVERIFY2(backups[0].endsWith("_port.rt1") && backups[1].endsWith("_port_2.rt1") &&
+                 backups[2].endsWith("_port_3.rt1"),
+             qPrintable(backups.join(' ')));
+    // The three oldest of the others made room.
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, backups + later.mid(3));
 }
 
 void TestZarvikctl::programSeveralAtOnce()
@@ -502,6 +560,44 @@ void TestZarvikctl::portNameWithControlCharacter()
              qPrintable(run.report()));
     QVERIFY(sim.stop());
     QCOMPARE(*sim.dump(), pattern(5, 0));
+}
+
+void TestZarvikctl::unusualPortName()
+{
+    // A port name with a character outside Windows-1252 and a control character, reached
+    // through a link: the output shows the control character, line 129 keeps what it can,
+    // and stderr says so.
+    const CellImage device = pattern(5, 0);
+    SimulatorProcess sim({}, device);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString port = m_dir.filePath("gerät-α\x7F");
+    const QString shown = m_dir.filePath("gerät-α\\x7F");
+    QVERIFY(QFile::link(sim.terminalPath(), port));
+    const QString output = m_dir.filePath("unusual.rt1");
+    const QString tracePath = m_dir.filePath("unusual-trace.txt");
+    const QString loss = "Zeile 129 kann den Schnittstellennamen \"" + shown +
+                         "\" nicht halten (gespeichert als \"" + m_dir.filePath("gerät-?\\x7F") +
+                         "\")";
+
+    const Run read = zarvikctl({"read", "--port", port, "-o", output, "--trace", tracePath});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.report()));
+    QCOMPARE(read.outLines(),
+             QStringList({"Daten erfolgreich gelesen", "file gespeichert: " + output}));
+    QCOMPARE(read.errLines(), QStringList{loss});
+    QCOMPARE(rt1::decodeLines(readFile(output)).at(128), m_dir.filePath("gerät-?\x7F"));
+    const QStringList trace =
+        QString::fromLocal8Bit(readFile(tracePath)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(trace.size(), 1 + 4 + 3 * 128);
+    for (const QString &line : trace.mid(1))
+        QVERIFY2(line.endsWith(" " + shown), qPrintable(line));
+
+    // A backup names the port in line 129 too.
+    const QString folder = m_dir.filePath("unusual-backups");
+    const Run program = zarvikctl({"program", "--port", port, "--backup", folder, output});
+    QVERIFY2(program.exitCode == 0, qPrintable(program.report()));
+    QCOMPARE(program.errLines(), QStringList{loss});
+    QCOMPARE(program.outLines().size(), 2);
+    QVERIFY(program.outLines().first().startsWith("Sicherung: " + folder + '/'));
 }
 
 void TestZarvikctl::exitStatus_data()

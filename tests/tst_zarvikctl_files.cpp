@@ -24,6 +24,8 @@ class TestZarvikctlFiles : public QObject
 private slots:
     void show_data();
     void show();
+    void namesShownSafely_data();
+    void namesShownSafely();
     void diff();
     void badArguments_data();
     void badArguments();
@@ -106,6 +108,41 @@ void TestZarvikctlFiles::show()
     QCOMPARE(lines.mid(at, expected.size()), expected);
 }
 
+void TestZarvikctlFiles::namesShownSafely_data()
+{
+    // Line 129 as the file holds it, and as zarvikctl show prints it.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("escape sequence and bell")
+        << QByteArray("COM1\x1B[2J\x1B]0;x\x07") << "COM1\\x1B[2J\\x1B]0;x\\x07";
+    // Windows-1252 leaves 0x9D undefined: it stands for the control character U+009D.
+    QTest::newRow("C1 control from the code page") << QByteArray("COM\x9D"
+                                                                 "1")
+                                                   << "COM\\x9D1";
+    QTest::newRow("delete") << QByteArray("COM1\x7F") << "COM1\\x7F";
+    QTest::newRow("tab") << QByteArray("COM\t1") << "COM\\x091";
+    QTest::newRow("ordinary name") << QByteArray("/dev/tty\xDC"
+                                                 "SB0")
+                                   << "/dev/ttyÜSB0";
+}
+
+void TestZarvikctlFiles::namesShownSafely()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    QStringList lines = rt1::buildLines(testsupport::kStartImage, "COM1", "0.0");
+    QByteArray bytes = rt1::encodeLines(lines);
+    bytes.replace("\r\nCOM1\r\n", "\r\n" + line + "\r\n");
+    const QString path = m_dir.filePath("names.rt1");
+    QVERIFY(writeFile(path, bytes));
+
+    const Run run = zarvikctl({"show", path});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    QCOMPARE(run.outLines().at(1), "Schnittstelle (Zeile 129): " + shown);
+    for (const QChar c : run.out)
+        QVERIFY2(c == '\n' || c.category() != QChar::Other_Control, qPrintable(run.out));
+}
+
 void TestZarvikctlFiles::diff()
 {
     CellImage a = testsupport::kStartImage;
@@ -172,6 +209,21 @@ void TestZarvikctlFiles::badArguments_data()
     QTest::newRow("diff, named pipe") << QStringList{"diff", "FILE", "PIPE"} << notRegular;
     QTest::newRow("program, named pipe")
         << QStringList{"program", "--port", "a", "PIPE"} << notRegular;
+    // A trace would overwrite the file it names: refused before anything is opened. The same
+    // file under another name counts, and an output that does not exist yet.
+    QTest::newRow("program, trace is the input")
+        << QStringList{"program", "--port", "a", "--trace", "FILE", "FILE"}
+        << "--trace darf nicht die Eingabedatei sein";
+    QTest::newRow("program, trace is the input under another name")
+        << QStringList{"program", "--port", "a", "--trace", "FILELINK", "FILE"}
+        << "--trace darf nicht die Eingabedatei sein";
+    QTest::newRow("program, trace is the backup folder")
+        << QStringList{"program", "--port",  "a",         "--backup",
+                       "FOLDER",  "--trace", "FOLDERDOT", "FILE"}
+        << "--trace darf nicht der Ordner von --backup sein";
+    QTest::newRow("read, trace is the output")
+        << QStringList{"read", "--port", "a", "-o", "NONE", "--trace", "NONE"}
+        << "--trace darf nicht die Ausgabedatei von -o sein";
 }
 
 void TestZarvikctlFiles::badArguments()
@@ -187,7 +239,8 @@ void TestZarvikctlFiles::badArguments()
         {"FILE", m_dir.filePath("good.rt1")}, {"BAD", m_dir.filePath("bad.rt1")},
         {"NONE", m_dir.filePath("none.rt1")}, {"NOPORT", m_dir.filePath("noport.rt1")},
         {"DEVICE", m_dir.filePath("device")}, {"ALIAS", m_dir.filePath("alias")},
-        {"PIPE", m_dir.filePath("pipe.rt1")}};
+        {"PIPE", m_dir.filePath("pipe.rt1")}, {"FILELINK", m_dir.filePath("file-link.rt1")},
+        {"FOLDER", m_dir.filePath("folder")}, {"FOLDERDOT", m_dir.filePath("folder/.")}};
     if (!QFile::exists(files["PIPE"]))
         QCOMPARE(::mkfifo(QFile::encodeName(files["PIPE"]).constData(), 0600), 0);
     QVERIFY(writeFile(files["DEVICE"], QByteArray()));
@@ -196,6 +249,9 @@ void TestZarvikctlFiles::badArguments()
     QVERIFY(writeFile(files["FILE"], fileBytes(cells, "COM1")));
     QVERIFY(writeFile(files["BAD"], rt1::encodeLines(bad)));
     QVERIFY(writeFile(files["NOPORT"], noPort));
+    QFile::remove(files["FILELINK"]);
+    QVERIFY(QFile::link(files["FILE"], files["FILELINK"]));
+    QVERIFY(QDir().mkpath(files["FOLDER"]));
     for (QString &argument : arguments)
         argument = files.value(argument, argument);
 
@@ -203,6 +259,11 @@ void TestZarvikctlFiles::badArguments()
     QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    // Nothing was written anywhere.
+    QCOMPARE(readFile(files["FILE"]), fileBytes(cells, "COM1"));
+    QVERIFY(!QFile::exists(files["NONE"]));
+    QCOMPARE(QDir(files["FOLDER"]).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestZarvikctlFiles::traceThatCannotBeWritten()
@@ -252,19 +313,24 @@ void TestZarvikctlFiles::portsAndStableNames()
     QVERIFY(QFile::link(device, folder + "/usb-FTDI_A-if00-port0"));
     QVERIFY(QFile::link(m_dir.filePath("gone"), folder + "/usb-gone"));
     QVERIFY(writeFile(folder + "/not-a-link", "x"));
+    // A name the terminal would take for an escape sequence is shown, not obeyed.
+    QVERIFY(QFile::link(device, folder + "/zz-\x1B[2J-if00"));
 
     const QList<StableName> names = stableNames(folder);
-    QCOMPARE(names.size(), 2);
+    QCOMPARE(names.size(), 3);
     QCOMPARE(names[0].path, folder + "/usb-FTDI_A-if00-port0");
     QCOMPARE(names[0].target, QFileInfo(device).canonicalFilePath());
     QCOMPARE(names[1].path, folder + "/usb-gone");
     QVERIFY(names[1].target.isEmpty());
+    QCOMPARE(names[2].path, folder + "/zz-\x1B[2J-if00");
 
     const Run run = zarvikctl({"ports", "--by-id", folder});
     QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     const QStringList lines = run.outLines();
     QVERIFY(lines.contains(names[0].path + " -> " + names[0].target));
     QVERIFY(lines.contains(names[1].path + " -> (kein Gerät)"));
+    QVERIFY(lines.contains(folder + "/zz-\\x1B[2J-if00 -> " + names[0].target));
+    QVERIFY(!run.out.contains(QChar(0x1B)));
     QVERIFY(!run.out.contains("not-a-link"));
     const QList<PortInfo> ports = availablePorts();
     if (ports.isEmpty())

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "PortList.h"
+#include "VisibleText.h"
 
 namespace zarvik::ctl {
 
@@ -22,26 +23,28 @@ int cmdPorts(const QStringList &arguments)
     const QList<PortInfo> ports = availablePorts();
     if (ports.isEmpty())
         printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
+    // Every name here comes from the devices and the file system.
     for (const PortInfo &port : ports) {
         QStringList details;
         if (!port.description.isEmpty())
-            details << port.description;
+            details << visibleText(port.description);
         if (!port.manufacturer.isEmpty())
-            details << QStringLiteral("Hersteller: ") + port.manufacturer;
+            details << QStringLiteral("Hersteller: ") + visibleText(port.manufacturer);
         if (!port.serialNumber.isEmpty())
-            details << QStringLiteral("Seriennummer: ") + port.serialNumber;
-        printOut(port.location + (details.isEmpty()
-                                      ? QString()
-                                      : QStringLiteral("  ") + details.join(QStringLiteral(", "))));
+            details << QStringLiteral("Seriennummer: ") + visibleText(port.serialNumber);
+        printOut(visibleText(port.location) +
+                 (details.isEmpty() ? QString()
+                                    : QStringLiteral("  ") + details.join(QStringLiteral(", "))));
     }
     const QString folder = cl.parser.value(QStringLiteral("by-id"));
     const QList<StableName> names = stableNames(folder);
     if (names.isEmpty())
         return kExitOk;
-    printOut(QStringLiteral("Stabile Namen (%1):").arg(folder));
+    printOut(QStringLiteral("Stabile Namen (%1):").arg(visibleText(folder)));
     for (const StableName &name : names)
-        printOut(name.path + QStringLiteral(" -> ") +
-                 (name.target.isEmpty() ? QStringLiteral("(kein Gerät)") : name.target));
+        printOut(
+            visibleText(name.path) + QStringLiteral(" -> ") +
+            (name.target.isEmpty() ? QStringLiteral("(kein Gerät)") : visibleText(name.target)));
     return kExitOk;
 }
 

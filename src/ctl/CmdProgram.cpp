@@ -1,11 +1,15 @@
+#include "Backups.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DeviceJob.h"
 #include "Progress.h"
 #include "RS232.h"
+#include "Rt1File.h"
 #include "Trace.h"
+#include "VisibleText.h"
 #include "ZarvikVersion.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -62,9 +66,19 @@ int cmdProgram(const QStringList &arguments)
         const QString device = QFileInfo(RS232::systemLocation(port)).canonicalFilePath();
         const QString key = device.isEmpty() ? port : device;
         if (devices.contains(key))
-            return cl.usageError(QStringLiteral("Schnittstelle %1 mehrfach angegeben").arg(port));
+            return cl.usageError(
+                QStringLiteral("Schnittstelle %1 mehrfach angegeben").arg(visibleText(port)));
         devices << key;
     }
+    const bool backup = cl.parser.isSet(QStringLiteral("backup"));
+    const QString backupFolder = cl.parser.value(QStringLiteral("backup"));
+    if (backup && backupFolder.isEmpty())
+        return cl.usageError(QStringLiteral("leerer Ordner bei --backup"));
+    if (const QString clash =
+            traceClash(cl.parser, {{files.first(), QStringLiteral("die Eingabedatei")},
+                                   {backupFolder, QStringLiteral("der Ordner von --backup")}});
+        !clash.isEmpty())
+        return cl.usageError(clash);
 
     const auto loaded = loadOrReport(files.first());
     if (!loaded)
@@ -80,20 +94,21 @@ int cmdProgram(const QStringList &arguments)
 
     DeviceJob::Options options;
     options.verify = cl.parser.isSet(QStringLiteral("verify"));
-    if (cl.parser.isSet(QStringLiteral("backup"))) {
-        options.backupFolder = cl.parser.value(QStringLiteral("backup"));
-        if (options.backupFolder.isEmpty())
-            return cl.usageError(QStringLiteral("leerer Ordner bei --backup"));
+    if (backup) {
         // Checked before any device is touched: without a place for the backup nothing is
         // programmed anyway.
-        const QString problem = QDir().mkpath(options.backupFolder)
-                                    ? outputProblem(QDir(options.backupFolder).filePath("x.rt1"))
+        const QString problem = QDir().mkpath(backupFolder)
+                                    ? outputProblem(QDir(backupFolder).filePath("x.rt1"))
                                     : QStringLiteral("Ordner kann nicht angelegt werden");
         if (!problem.isEmpty()) {
             printErr(QStringLiteral("Sicherung fehlgeschlagen: %1 (%2)")
-                         .arg(problem, options.backupFolder));
+                         .arg(problem, visibleText(backupFolder)));
             return kExitFailed;
         }
+        // Every device its own file, even where the port names end alike.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString &port : ports)
+            options.batchBackups << rt1::backupPath(backupFolder, port, now, options.batchBackups);
     }
 
     Trace trace(started);
@@ -102,9 +117,13 @@ int cmdProgram(const QStringList &arguments)
 
     std::vector<std::unique_ptr<DeviceJob>> owned;
     QList<DeviceJob *> jobs;
-    for (const QString &port : ports) {
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        const QString &port = ports.at(i);
+        DeviceJob::Options jobOptions = options;
+        if (backup)
+            jobOptions.backupPath = options.batchBackups.at(i);
         owned.push_back(
-            std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, options));
+            std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, jobOptions));
         jobs << owned.back().get();
         if (trace.isOpen())
             trace.attach(jobs.back()->exchange(), port);
@@ -116,9 +135,13 @@ int cmdProgram(const QStringList &arguments)
     const bool several = jobs.size() > 1;
     int failed = 0;
     for (const DeviceJob *job : jobs) {
-        const QString prefix = several ? job->portName() + QStringLiteral(": ") : QString();
-        if (!job->backupPath().isEmpty())
-            printOut(prefix + QStringLiteral("Sicherung: ") + job->backupPath());
+        const QString prefix =
+            several ? visibleText(job->portName()) + QStringLiteral(": ") : QString();
+        if (!job->backupPath().isEmpty()) {
+            printOut(prefix + QStringLiteral("Sicherung: ") + visibleText(job->backupPath()));
+            if (const QString loss = rt1::portLineLoss(job->portName()); !loss.isEmpty())
+                printErr(prefix + loss);
+        }
         for (const CellDifference &difference : job->differences())
             printErr(prefix + difference.text());
         if (job->succeeded()) {

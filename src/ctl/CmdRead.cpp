@@ -5,6 +5,7 @@
 #include "Progress.h"
 #include "Rt1File.h"
 #include "Trace.h"
+#include "VisibleText.h"
 #include "ZarvikVersion.h"
 
 namespace zarvik::ctl {
@@ -39,14 +40,18 @@ int cmdRead(const QStringList &arguments)
     const QString output = cl.parser.value(QStringLiteral("output"));
     if (cl.parser.isSet(QStringLiteral("output")) && output.isEmpty())
         return cl.usageError(QStringLiteral("leerer Dateiname bei -o"));
+    if (const QString clash =
+            traceClash(cl.parser, {{output, QStringLiteral("die Ausgabedatei von -o")}});
+        !clash.isEmpty())
+        return cl.usageError(clash);
 
     // Where the read-out goes is checked before the device is touched, so that a read is
     // never lost for want of a place to keep it.
     if (!output.isEmpty()) {
         const QString problem = outputProblem(output);
         if (!problem.isEmpty()) {
-            printErr(
-                QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)").arg(problem, output));
+            printErr(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
+                         .arg(problem, visibleText(output)));
             return kExitFailed;
         }
     }
@@ -78,7 +83,7 @@ int cmdRead(const QStringList &arguments)
     refreshAsFreshWindow(image);
     if (output.isEmpty()) {
         printErr(job.message());
-        printOut(QStringLiteral("Schnittstelle: ") + portName);
+        printOut(QStringLiteral("Schnittstelle: ") + visibleText(portName));
         for (const QString &line : describeImage(image))
             printOut(line);
         return kExitOk;
@@ -89,11 +94,13 @@ int cmdRead(const QStringList &arguments)
     if (!saved.ok) {
         printErr(job.message());
         printErr(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
-                     .arg(saved.errorText, output));
+                     .arg(saved.errorText, visibleText(output)));
         return kExitFailed;
     }
     printOut(job.message());
-    printOut(QStringLiteral("file gespeichert: ") + output);
+    printOut(QStringLiteral("file gespeichert: ") + visibleText(output));
+    if (const QString loss = rt1::portLineLoss(portName); !loss.isEmpty())
+        printErr(loss);
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "Describe.h"
+#include "VisibleText.h"
 
 namespace zarvik::ctl {
 
@@ -22,8 +23,8 @@ int cmdShow(const QStringList &arguments)
     const auto loaded = loadOrReport(files.first());
     if (!loaded)
         return kExitUsage;
-    printOut(QStringLiteral("Datei: ") + files.first());
-    printOut(QStringLiteral("Schnittstelle (Zeile 129): ") + loaded->portName);
+    printOut(QStringLiteral("Datei: ") + visibleText(files.first()));
+    printOut(QStringLiteral("Schnittstelle (Zeile 129): ") + visibleText(loaded->portName));
     for (const QString &line : describeImage(loaded->cells))
         printOut(line);
     return kExitOk;

@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include "Rt1File.h"
+#include "VisibleText.h"
 
 #include <QFileInfo>
 
@@ -12,7 +13,13 @@ namespace zarvik::ctl {
 namespace {
 void print(std::FILE *stream, const QString &line)
 {
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
+    // Our own texts hold no control character but the line end: one that comes with a name
+    // from a file or a device is shown instead of steering the terminal.
+    QStringList parts = line.split(QLatin1Char('\n'));
+    for (QString &part : parts)
+        part = visibleText(part);
+    std::fputs((parts.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit().constData(),
+               stream);
     std::fflush(stream);
 }
 
@@ -114,7 +121,7 @@ QString outputProblem(const QString &path)
 
 QString loadErrorText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Fehler bei \"Datei laden!\": %1 (%2)").arg(reason, path);
+    return QStringLiteral("Fehler bei \"Datei laden!\": %1 (%2)").arg(reason, visibleText(path));
 }
 
 std::optional<LoadedFile> loadOrReport(const QString &path)

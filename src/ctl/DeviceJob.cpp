@@ -5,7 +5,6 @@
 #include "Protocol.h"
 #include "StopSignals.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -40,7 +39,7 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
 {
     m_port.setPort(portName);
     if (task == Task::Program)
-        m_steps = 1 + (options.verify ? 1 : 0) + (options.backupFolder.isEmpty() ? 0 : 1);
+        m_steps = 1 + (options.verify ? 1 : 0) + (options.backupPath.isEmpty() ? 0 : 1);
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
     connect(&m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
         if (state != Exchange::State::Idle)
@@ -59,11 +58,12 @@ void DeviceJob::start()
         return;
     }
     SafeProgramming::BackupWriter backup;
-    if (!m_options.backupFolder.isEmpty()) {
+    if (!m_options.backupPath.isEmpty()) {
         const QString port = m_port.port();
-        m_backupPath = rt1::backupPath(m_options.backupFolder, port, QDateTime::currentDateTime());
+        // The batch's other backups are spared when the folder is pruned.
         backup = [this, port](const CellImage &cells) {
-            const QString error = rt1::writeBackup(m_backupPath, cells, port);
+            const QString error =
+                rt1::writeBackup(m_options.backupPath, cells, port, m_options.batchBackups);
             m_backupWritten = error.isEmpty();
             return error;
         };

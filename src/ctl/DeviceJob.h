@@ -15,7 +15,8 @@ namespace zarvik::ctl {
 struct DeviceJobOptions
 {
     bool verify = false;
-    QString backupFolder; // empty: no backup
+    QString backupPath;       // the backup file of this device; empty: no backup
+    QStringList batchBackups; // the backup files of every device of the batch
 };
 
 // One device on one port: a read-out, or a programming with the window's safety nets (a
@@ -45,7 +46,7 @@ public:
     // Every cell the read-back found different.
     const QList<CellDifference> &differences() const { return m_differences; }
     // The backup file written, empty when none was.
-    QString backupPath() const { return m_backupWritten ? m_backupPath : QString(); }
+    QString backupPath() const { return m_backupWritten ? m_options.backupPath : QString(); }
     // The read-out.
     const CellImage &image() const { return m_image; }
     int percent() const { return m_percent; }
@@ -68,7 +69,6 @@ private:
     Options m_options;
     int m_steps = 1; // exchanges this job runs
     int m_stepsBegun = 0;
-    QString m_backupPath;
     bool m_backupWritten = false;
     QList<CellDifference> m_differences;
     int m_percent = 0;

@@ -2,6 +2,8 @@
 
 #include "Console.h"
 #include "Exchange.h"
+#include "SameFile.h"
+#include "VisibleText.h"
 
 #include <QCommandLineParser>
 
@@ -18,6 +20,19 @@ bool Trace::open(const QString &path)
     m_ok = m_file.write("# zarvikctl: us seit Start, TX gesendet / RX empfangen, Byte hex, "
                         "Schnittstelle\n") > 0;
     return m_ok;
+}
+
+QString traceClash(const QCommandLineParser &parser, const QList<TracedAlongside> &files)
+{
+    const QString trace = parser.value(QStringLiteral("trace"));
+    if (trace.isEmpty())
+        return {};
+    for (const TracedAlongside &file : files) {
+        if (!file.path.isEmpty() && sameFile(trace, file.path))
+            return QStringLiteral("--trace darf nicht %1 sein: %2")
+                .arg(file.role, visibleText(trace));
+    }
+    return {};
 }
 
 bool openTraceOption(Trace &trace, const QCommandLineParser &parser)

@@ -3,6 +3,7 @@
 #include "Outcome.h"
 
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <chrono>
 
@@ -38,6 +39,18 @@ private:
     QFile m_file;
     bool m_ok = true;
 };
+
+// A file that a command reads or writes besides the trace, and what a message calls it
+// ("die Eingabedatei").
+struct TracedAlongside
+{
+    QString path; // empty: none
+    QString role;
+};
+
+// Why the --trace option may not name this file: the trace would overwrite a file the
+// command reads or writes. Empty when there is no trace or it names none of them.
+QString traceClash(const QCommandLineParser &parser, const QList<TracedAlongside> &files);
 
 // Opens the file of the --trace option when it is given. False, with the message printed,
 // when it cannot be created: an output that cannot be written, like a file that cannot be

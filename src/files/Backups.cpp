@@ -1,20 +1,27 @@
 #include "Backups.h"
 
+#include "NewFile.h"
 #include "Rt1File.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace zarvik::rt1 {
 
 namespace {
-// Only files made by backupPath() take part in the keeping.
+// The names backupPath() gives.
 const QRegularExpression &backupName()
 {
     static const QRegularExpression name(
         QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}_.+\\.rt1$"));
     return name;
+}
+
+QString markerFor(const QString &fileName)
+{
+    return QStringLiteral("Sicherung: ") + fileName;
 }
 
 QString portPart(const QString &portName)
@@ -27,36 +34,64 @@ QString portPart(const QString &portName)
     return part.isEmpty() ? QStringLiteral("port") : part;
 }
 
-void pruneBackups(const QString &folder)
+// A file this program wrote as a backup, under the name it gave it: the user's own files,
+// links, folders and copies of a backup under another name never take part in the keeping.
+bool isBackup(const QDir &folder, const QString &name)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    names.removeIf([](const QString &name) { return !backupName().match(name).hasMatch(); });
+    if (!backupName().match(name).hasMatch())
+        return false;
+    const QString path = folder.filePath(name);
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return false;
+    const LoadResult loaded = loadFile(path);
+    return loaded.ok && loaded.lines.size() >= kBackupMarkerLine &&
+           loaded.lines.at(kBackupMarkerLine - 1) == markerFor(name);
+}
+
+void pruneBackups(const QString &folder, const QStringList &keep)
+{
+    const QDir dir(folder);
+    QSet<QString> kept;
+    for (const QString &path : keep)
+        kept.insert(QFileInfo(path).fileName());
+    QStringList names = dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    names.removeIf([&dir](const QString &name) { return !isBackup(dir, name); });
     // The names begin with the time, so the oldest come first.
-    for (qsizetype i = 0; i + kBackupsKept < names.size(); ++i)
-        QFile::remove(QDir(folder).filePath(names.at(i)));
+    qsizetype excess = names.size() - kBackupsKept;
+    for (const QString &name : names) {
+        if (excess <= 0)
+            break;
+        if (kept.contains(name))
+            continue;
+        QFile::remove(dir.filePath(name));
+        --excess;
+    }
 }
 } // namespace
 
-QString backupPath(const QString &folder, const QString &portName, const QDateTime &when)
+QString backupPath(const QString &folder, const QString &portName, const QDateTime &when,
+                   const QStringList &taken)
 {
     const QString stem = when.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss_")) + portPart(portName);
     const QDir dir(folder);
     QString path = dir.filePath(stem + QStringLiteral(".rt1"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; QFileInfo::exists(path) || taken.contains(path); ++n)
         path = dir.filePath(stem + QStringLiteral("_%1.rt1").arg(n));
     return path;
 }
 
-QString writeBackup(const QString &path, const CellImage &cells, const QString &portName)
+QString writeBackup(const QString &path, const CellImage &cells, const QString &portName,
+                    const QStringList &batch)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder);
-    const SaveResult saved =
-        saveFile(path, encodeLines(buildLines(cells, portName, firmwareText(cells))));
-    if (!saved.ok)
-        return saved.errorText;
-    pruneBackups(folder);
+    QStringList lines = buildLines(cells, portName, firmwareText(cells));
+    lines[kBackupMarkerLine - 1] = markerFor(QFileInfo(path).fileName());
+    if (const int error = writeNewFile(path, encodeLines(lines)); error != 0)
+        return QStringLiteral("%1 (Ordner %2)").arg(writeErrorReason(error), folder);
+    pruneBackups(folder, QStringList(batch) << path);
     return {};
 }
 

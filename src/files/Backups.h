@@ -4,20 +4,28 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Backups of a device's configuration, taken before it is programmed: .rt1 files named by
 // the time and the port, in one folder, the newest kBackupsKept of them kept.
 namespace zarvik::rt1 {
 
 inline constexpr int kBackupsKept = 20;
+// A backup names itself here, in the first of the free lines: "Sicherung: <file name>".
+// Only a regular file under a backup's name that says so counts as a backup.
+inline constexpr int kBackupMarkerLine = 130;
 
 // "2026-12-14_09-30-05_ttyUSB0.rt1" in folder; the port's last path part, with anything
-// unusual in a file name made "_". A name already taken gets "_2", "_3", ...
-QString backupPath(const QString &folder, const QString &portName, const QDateTime &when);
+// unusual in a file name made "_". A name already taken on disk or in `taken` (the other
+// backups of a batch) gets "_2", "_3", ...
+QString backupPath(const QString &folder, const QString &portName, const QDateTime &when,
+                   const QStringList &taken = {});
 
-// Writes the cells as a configuration file (the port name in line 129) to path, making its
-// folder if needed, then removes the oldest backups in that folder beyond kBackupsKept.
-// Returns why it could not write, empty when done.
-QString writeBackup(const QString &path, const CellImage &cells, const QString &portName);
+// Writes the cells as a new configuration file (the port name in line 129) to path, making
+// its folder if needed, then removes the oldest backups in that folder beyond kBackupsKept;
+// never the one just written nor any in `batch` (the backups of the batch it belongs to).
+// Returns why it could not write, in words that name the folder; empty when done.
+QString writeBackup(const QString &path, const CellImage &cells, const QString &portName,
+                    const QStringList &batch = {});
 
 } // namespace zarvik::rt1

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "NumberReader.h"
+#include "VisibleText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,16 @@ QByteArray encodeLines(const QStringList &lines)
         bytes.append("\r\n");
     }
     return bytes;
+}
+
+QString portLineLoss(const QString &portName)
+{
+    const QString kept = decodeCp1252(encodeCp1252(portName));
+    if (kept == portName)
+        return {};
+    return QStringLiteral("Zeile %1 kann den Schnittstellennamen \"%2\" nicht halten "
+                          "(gespeichert als \"%3\")")
+        .arg(QString::number(kPortLine), visibleText(portName), visibleText(kept));
 }
 
 namespace {

@@ -19,6 +19,10 @@ QStringList buildLines(const CellImage &image, const QString &portName,
                        const QString &firmwareLabelText);
 // Windows-1252, CR LF after every line, no byte-order mark.
 QByteArray encodeLines(const QStringList &lines);
+// What the user must hear when line 129 cannot hold a port name as it is (a character
+// outside Windows-1252 becomes "?"): "Zeile 129 kann den Schnittstellennamen "…" nicht
+// halten (gespeichert als "…")". Empty when it can.
+QString portLineLoss(const QString &portName);
 
 struct SaveResult
 {

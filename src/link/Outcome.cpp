@@ -1,6 +1,7 @@
 #include "Outcome.h"
 
 #include "Protocol.h"
+#include "VisibleText.h"
 
 namespace zarvik {
 
@@ -52,7 +53,7 @@ QString trafficLine(const Traffic &entry, std::chrono::steady_clock::time_point 
     return QString::number(qint64(us.count())) +
            (entry.direction == Traffic::Direction::Tx ? QStringLiteral(" TX ")
                                                       : QStringLiteral(" RX ")) +
-           hex(entry.byte) + QLatin1Char(' ') + portName;
+           hex(entry.byte) + QLatin1Char(' ') + visibleText(portName);
 }
 
 } // namespace zarvik

@@ -77,7 +77,8 @@ struct Traffic
     int cell = 0;
 };
 
-// One line of a trace: microseconds since `start`, direction, the byte in hex, the port:
+// One line of a trace: microseconds since `start`, direction, the byte in hex, the port
+// (its control characters made visible):
 //     1234 TX E3 /dev/ttyUSB0
 QString trafficLine(const Traffic &entry, std::chrono::steady_clock::time_point start,
                     const QString &portName);

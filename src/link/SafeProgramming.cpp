@@ -97,6 +97,11 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
             text = QStringLiteral("Sicherung fehlgeschlagen: ") + outcome.text;
         else if (m_step == Step::Check && outcome.kind == Outcome::Kind::Cancelled)
             text = QStringLiteral("Daten programmiert; Prüfung ") + outcome.text;
+        // All cells were written and confirmed: a failed read-back must not read like a
+        // failed programming.
+        else if (m_step == Step::Check)
+            text = QStringLiteral("Daten programmiert, Prüfung fehlgeschlagen: ") +
+                   outcome.text.trimmed();
         finish(Kind::ExchangeFailed, outcome, text);
         return;
     }

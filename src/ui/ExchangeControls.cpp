@@ -10,6 +10,7 @@
 #include "StatusLine.h"
 #include "TrafficLog.h"
 #include "TrafficWindow.h"
+#include "VisibleText.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -71,7 +72,7 @@ ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, Cel
             &ExchangeControls::programmingFinished);
     connect(&m_programming, &SafeProgramming::stepStarted, this,
             [this](ProgrammingResult::Step step) {
-                const QString name = m_port.port();
+                const QString name = visibleText(m_port.port());
                 switch (step) {
                 case ProgrammingResult::Step::Backup:
                     logComment(QStringLiteral("Sicherung: %1 nach %2").arg(name, m_backupPath));
@@ -103,7 +104,7 @@ ExchangeControls::~ExchangeControls() = default;
 
 void ExchangeControls::startReadout()
 {
-    logComment(QStringLiteral("Auslesen: ") + m_port.port());
+    logComment(QStringLiteral("Auslesen: ") + visibleText(m_port.port()));
     m_exchange.startReadout();
 }
 

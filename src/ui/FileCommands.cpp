@@ -65,7 +65,12 @@ void FileCommands::save()
     const rt1::SaveResult saved = rt1::saveFile(*chosen, rt1::encodeLines(m_parts.lines));
     if (saved.ok) {
         m_openName = *chosen;
-        report(kSaved, false);
+        // Saved all the same: the file is the user's, only the port name lost characters.
+        const QString loss = rt1::portLineLoss(m_parts.port.port());
+        if (loss.isEmpty())
+            report(kSaved, false);
+        else
+            report(kSaved.chopped(1) + QStringLiteral("; ") + loss, true);
     } else {
         report(kSaveFailed, true, saved.errorText);
     }

@@ -4,6 +4,7 @@
 
 #include "FileCommands.h"
 #include "ImageView.h"
+#include "VisibleText.h"
 #include "ZarvikVersion.h"
 
 void TForm1::showdata()
@@ -17,8 +18,9 @@ void TForm1::showdata()
     u.Firmware->setText(zarvik::firmwareText(EDATA));
     u.Firmware->adjustSize();
 
-    u.SB1Panel1->setText(m_files->openName());
-    u.SB1Panel0->setText(portName());
+    // Names from files and the file system, shown with their control characters visible.
+    u.SB1Panel1->setText(zarvik::visibleText(m_files->openName()));
+    u.SB1Panel0->setText(zarvik::visibleText(portName()));
 }
 
 void TForm1::loadImage(const zarvik::CellImage &image)
