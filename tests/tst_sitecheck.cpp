@@ -228,6 +228,10 @@ void TestSiteCheck::deviceNames_data()
                                              << QStringList{"/a/x.rt1", "b/x.rt1", "z.rt1"};
     QTest::newRow("one file twice") << QStringList{"/a/x.rt1", "/a/x.rt1", "/a/x.rt1"}
                                     << QStringList{"x.rt1", "x.rt1 (2)", "x.rt1 (3)"};
+    // A name can steer neither a terminal nor the lines of the window.
+    QTest::newRow("control characters")
+        << QStringList{"/a/x\x1b[2J\n.rt1", "/b/x\x1b[2J\n.rt1"}
+        << QStringList{"/a/x\\x1B[2J\\x0A.rt1", "/b/x\\x1B[2J\\x0A.rt1"};
 }
 
 void TestSiteCheck::deviceNames()

@@ -3,6 +3,7 @@
 #include "Rt1File.h"
 #include "SiteCheck.h"
 #include "SitePicture.h"
+#include "VisibleText.h"
 
 namespace zarvik::ctl {
 
@@ -35,14 +36,14 @@ int cmdCheck(const QStringList &arguments)
     const QString imagePath = images.value(0);
     const PictureFormat format = pictureFormatOf(imagePath);
     if (!images.isEmpty() && format == PictureFormat::Unknown)
-        return cl.usageError(
-            QStringLiteral("--image braucht die Endung .png oder .pdf: %1").arg(imagePath));
+        return cl.usageError(QStringLiteral("--image braucht die Endung .png oder .pdf: %1")
+                                 .arg(visibleText(imagePath)));
     // Exit 1 stays the answer "the site has faults": a picture that cannot be written is
     // refused before anything is checked.
     if (!imagePath.isEmpty()) {
         if (const QString problem = outputProblem(imagePath); !problem.isEmpty()) {
-            printErr(
-                QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)").arg(problem, imagePath));
+            printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
+                         .arg(problem, visibleText(imagePath)));
             return kExitUsage;
         }
     }
@@ -69,7 +70,7 @@ int cmdCheck(const QStringList &arguments)
         const rt1::SaveResult saved = rt1::saveFile(imagePath, pictureBytes(picture, format));
         if (!saved.ok) {
             printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
-                         .arg(saved.errorText, imagePath));
+                         .arg(saved.errorText, visibleText(imagePath)));
             return kExitUsage;
         }
     }

@@ -1,5 +1,7 @@
 #include "SiteCheck.h"
 
+#include "VisibleText.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -306,7 +308,7 @@ QStringList siteDeviceNames(const QStringList &paths)
         const int nth = ++seen[name];
         if (nth > 1)
             name += QStringLiteral(" (%1)").arg(nth);
-        names << name;
+        names << visibleText(name);
     }
     return names;
 }

@@ -91,7 +91,8 @@ bool hasProblems(const QList<SiteFinding> &findings);
 QString siteSummary(int deviceCount, const QList<SiteFinding> &findings);
 
 // Names for the devices of files: the file names; where several files share a name, their
-// paths as given; a path given more than once gets " (2)", " (3)", ...
+// paths as given; a path given more than once gets " (2)", " (3)", ... Control characters
+// are shown as "\xHH" (visibleText).
 QStringList siteDeviceNames(const QStringList &paths);
 
 } // namespace zarvik

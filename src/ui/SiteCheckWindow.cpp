@@ -5,6 +5,7 @@
 #include "Rt1File.h"
 #include "SiteCheck.h"
 #include "SitePicture.h"
+#include "VisibleText.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -174,7 +175,8 @@ void SiteCheckWindow::addFiles(const QStringList &paths)
         if (readEntry(entry))
             m_entries << entry;
         else
-            unread << QStringLiteral("%1 (%2)").arg(QFileInfo(path).fileName(), entry.problem);
+            unread << QStringLiteral("%1 (%2)").arg(visibleText(QFileInfo(path).fileName()),
+                                                    entry.problem);
     }
     if (unread.isEmpty()) {
         showMessage({}, false);
