@@ -28,6 +28,8 @@ Befehle:
   diff A.rt1 B.rt1               Zellen, in denen sich zwei Dateien unterscheiden
   check DATEI.rt1...             Geräte einer Anlage gegeneinander prüfen; --image
                                  BILD.png oder BILD.pdf zeichnet, wer an wen sendet
+  doctor [--port P]              Verbindung prüfen: was zwischen Rechner und Gerät
+                                 im Weg ist, und ob das Gerät antwortet
 
 read und program: --trace DATEI schreibt jedes Byte auf der Leitung mit Zeit mit.
 Hilfe zu einem Befehl: zarvikctl BEFEHL --help
@@ -37,8 +39,8 @@ Optionen:
   --version                      Zeigt die Version.
 
 Exit-Status: 0 Erfolg; 1 Gerät, Schnittstelle oder Ausgabedatei gescheitert, bei
-diff: Dateien verschieden, bei check: Fehler oder Warnung; 2 falsche Angaben oder
-Eingabedatei nicht lesbar.
+diff: Dateien verschieden, bei check: Fehler oder Warnung, bei doctor: kein Gerät
+hat geantwortet; 2 falsche Angaben oder Eingabedatei nicht lesbar.
 )";
 
 QtMessageHandler g_qtMessages = nullptr;
@@ -96,8 +98,10 @@ int main(int argc, char **argv)
         const char *name;
         int (*run)(const QStringList &);
     };
-    const Entry commands[] = {{"ports", cmdPorts}, {"read", cmdRead}, {"program", cmdProgram},
-                              {"show", cmdShow},   {"diff", cmdDiff}, {"check", cmdCheck}};
+    const Entry commands[] = {
+        {"ports", cmdPorts}, {"read", cmdRead},   {"program", cmdProgram}, {"show", cmdShow},
+        {"diff", cmdDiff},   {"check", cmdCheck}, {"doctor", cmdDoctor},
+    };
     for (const Entry &entry : commands) {
         if (command == QLatin1String(entry.name))
             return entry.run(arguments);
