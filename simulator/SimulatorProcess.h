@@ -28,6 +28,7 @@ public:
     bool waitForExit();
 
     QString terminalPath() const { return m_terminalPath; }
+    qint64 processId() const { return m_process.processId(); }
     // A path inside this run's folder, e.g. for --link.
     QString path(const QString &name) const { return m_dir.filePath(name); }
     // The cells as the simulator wrote them on exit.

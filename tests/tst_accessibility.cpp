@@ -1,8 +1,10 @@
 // What assistive technology finds: the status bar by its role with both panels as text,
 // every control a user operates with its role and a name, every window with its title.
 #include "Appearance.h"
+#include "ConnectionCheckDialog.h"
 #include "FakePort.h"
 #include "FileDialogs.h"
+#include "SiteCheckWindow.h"
 #include "TForm1.h"
 #include "Thelpform.h"
 #include "TrafficWindow.h"
@@ -16,6 +18,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QtTest>
+
+using zarvik::ConnectionCheckDialog;
+using zarvik::SiteCheckWindow;
 
 namespace {
 // The interfaces below `root`, depth first.
@@ -114,9 +119,13 @@ void TestAccessibility::everyControlNamed()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     help->open();
     form.trafficItem()->trigger();
+    form.form()->Anlagepruefen1->trigger();
+    form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
     QList<QAccessibleInterface *> all;
     for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
-                            static_cast<QWidget *>(form.trafficWindow())})
+                            static_cast<QWidget *>(form.trafficWindow()),
+                            static_cast<QWidget *>(form.findChild<SiteCheckWindow *>()),
+                            static_cast<QWidget *>(form.findChild<ConnectionCheckDialog *>())})
         collect(QAccessible::queryAccessibleInterface(window), all);
     for (QAction *menu : form.menuBar()->actions()) {
         if (menu->menu())
@@ -166,6 +175,8 @@ void TestAccessibility::everyWindowByRoleAndTitle()
     device->setRefuseOpen(zarvik::PortError::Busy);
     form.form()->COM21->trigger();
     QTRY_COMPARE(form.findChildren<QMessageBox *>().size(), 1);
+    form.form()->Anlagepruefen1->trigger();
+    form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
     const auto openDialog = zarvik::makeOpenDialog(&form, QStringLiteral("a.rt1"));
     const auto saveDialog = zarvik::makeSaveDialog(&form, QStringLiteral("a.rt1"));
 

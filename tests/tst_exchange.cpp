@@ -248,8 +248,9 @@ void TestExchange::programmingWritesImage()
 void TestExchange::failures_data()
 {
     // How the device or the line fails: "silent", "stop after N", "wrong echo at N",
-    // "lost after N" (the port goes away right after answering cell N), "send N fails"
-    // (the Nth byte handed to the line fails).
+    // "lost after N" (the port goes away right after answering cell N), "lost while sending
+    // N" (while handing over the Nth byte), "send N fails" (the Nth byte handed to the line
+    // fails).
     QTest::addColumn<bool>("programming");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("at");
@@ -278,6 +279,14 @@ void TestExchange::failures_data()
     QTest::newRow("port lost after 0, programming")
         << true << "lost after" << 0 << lost << 1 << "Übertragungsfehler bei Byte 1"
         << "Schnittstelle verloren, keine Antwort auf E4 01 30";
+    // Lead-in 1..4, E3 00 5..6, E3 01 7..8: the port goes away while a request is sent.
+    QTest::newRow("port lost while sending the first request")
+        << false << "lost while sending" << 6 << lost << 0
+        << "Übertragungsfehler bei Byte 0" + check
+        << "Schnittstelle verloren, keine Antwort auf E3 00";
+    QTest::newRow("port lost while sending a request")
+        << false << "lost while sending" << 8 << lost << 1 << "Übertragungsfehler bei Byte 1"
+        << "Schnittstelle verloren, keine Antwort auf E3 01";
     // Lead-in 1..4, E3 00 5..6, E3 01 7..8, E3 02 9..10: the request for cell 2 fails.
     QTest::newRow("send fails mid-exchange")
         << false << "send fails" << 10 << timedOut << 2 << "Übertragungsfehler bei Byte 2"
@@ -299,6 +308,7 @@ void TestExchange::failures()
     script.faults.wrongEcho = fault == "wrong echo at" ? at : -1;
     script.lostAfter = fault == "lost after" ? at : -1;
     script.failTransmit = fault == "send fails" ? at : 0;
+    script.loseAtTransmit = fault == "lost while sending" ? at : 0;
     script.transmitErrno = 5;
     FakeRig rig(script);
     CellImage expected = rig.EDATA;

@@ -34,6 +34,8 @@ using testsupport::WindowRig;
 namespace {
 
 const QString kMissingPort = QStringLiteral("/dev/does-not-exist");
+// Where the status line's tool tip sends the user when the device cannot be reached.
+const QString kToTheCheck = QStringLiteral("Ursache suchen: Kommunikation → Verbindung prüfen…");
 
 // A consistent normal-mode image as a device holds it: start values, an own address of
 // 42, a 200 in cell 5, firmware 2.10, a foreign tool version and varied values in the
@@ -286,6 +288,7 @@ void TestMainExchange::silentDevice()
     QCOMPARE(w.form.infoText(),
              QStringLiteral("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
     QCOMPARE(w.u.info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.infoText());
+    QCOMPARE(w.u.info->toolTip(), kToTheCheck);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
@@ -342,11 +345,12 @@ void TestMainExchange::portThatCannotBeOpened()
     QVERIFY(!detail.isEmpty());
     if (wholeText) {
         QCOMPARE(lines.join(QLatin1Char(' ')), status);
-        QCOMPARE(info->toolTip(), detail);
+        QCOMPARE(info->toolTip(), detail + QStringLiteral("\n\n") + kToTheCheck);
     } else {
         QVERIFY(lines.last().contains(QChar(0x2026)));
         QVERIFY(lines.last().endsWith(QStringLiteral("nicht vorhanden")));
-        QCOMPARE(info->toolTip(), status + QStringLiteral("\n\n") + detail);
+        QCOMPARE(info->toolTip(),
+                 status + QStringLiteral("\n\n") + detail + QStringLiteral("\n\n") + kToTheCheck);
     }
 
     // The next start empties the text and the tool tip, keeps the colour, and gives the
@@ -451,6 +455,7 @@ void TestMainExchange::portLostDuringReadout()
     QVERIFY(w.form.receiveLog().size() >= 20);
     QCOMPARE(w.form.infoText(),
              QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.receiveLog().size()));
+    QCOMPARE(w.u.info->toolTip(), kToTheCheck);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);

@@ -122,7 +122,7 @@ void TestSafety::menuItems()
     QCOMPARE(texts,
              (QStringList{"Daten &senden", "Daten &empfangen", "COM&1", "COM&2", "COM&3", "COM&4",
                           "&Weitere Schnittstellen", "--", "&Vor dem Programmieren sichern",
-                          "&Nach dem Programmieren prüfen", "&Protokoll…"}));
+                          "&Nach dem Programmieren prüfen", "&Protokoll…", "Ver&bindung prüfen…"}));
     // Off at every start; each access key once in the menu.
     QVERIFY(form.backupBeforeItem()->isCheckable() && !form.backupBeforeItem()->isChecked());
     QVERIFY(form.checkAfterItem()->isCheckable() && !form.checkAfterItem()->isChecked());

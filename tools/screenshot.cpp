@@ -1,14 +1,17 @@
 // Developer tool: builds the main window as the program does and saves a picture of it.
 //   zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT] [--menu MENU.png]
-//                     [--port P --traffic TRAFFIC.png]
+//                     [--port P --traffic TRAFFIC.png] [--check CHECK.png]
 // --dark puts a dark palette on the whole application after the program's own appearance,
 // as a dark desktop theme that wins would; the window must stay readable.
 // --broadcast shows an image in broadcast mode; --gauge shows the progress gauge.
 // --menu also saves the open "Kommunikation" menu; --traffic reads out the device at P
-// (e.g. zarvik-sim's terminal) and saves the "Protokoll" window showing that traffic.
+// (e.g. zarvik-sim's terminal) and saves the "Protokoll" window showing that traffic;
+// --check saves the "Verbindung prüfen" dialog for the window's port once its check is done.
 #include "Appearance.h"
 #include "BytePort.h"
 #include "ConfigImage.h"
+#include "ConnectionCheck.h"
+#include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "TForm1.h"
 #include "Thelpform.h"
@@ -43,7 +46,7 @@ int main(int argc, char *argv[])
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr,
                      "usage: zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT] "
-                     "[--menu MENU.png] [--port P --traffic TRAFFIC.png]\n");
+                     "[--menu MENU.png] [--port P --traffic TRAFFIC.png] [--check CHECK.png]\n");
         return 2;
     }
     zarvik::installAppearance(app);
@@ -84,6 +87,19 @@ int main(int argc, char *argv[])
             form.trafficItem()->trigger();
             QApplication::processEvents();
             status |= form.trafficWindow()->grab().save(trafficOut) ? 0 : 1;
+        }
+        if (const QString checkOut = value("--check"); !checkOut.isEmpty()) {
+            form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
+            auto *dialog = form.findChild<zarvik::ConnectionCheckDialog *>();
+            const auto grabCheck = [&, dialog, checkOut] {
+                status |= dialog->grab().save(checkOut) ? 0 : 1;
+                app.quit();
+            };
+            if (!dialog->check().isRunning())
+                QTimer::singleShot(100, &app, grabCheck);
+            QObject::connect(&dialog->check(), &zarvik::ConnectionCheck::finished, &app,
+                             [&app, grabCheck] { QTimer::singleShot(100, &app, grabCheck); });
+            return;
         }
         app.quit();
     };

@@ -49,6 +49,11 @@ void Exchange::startReadback()
     start(Task::Readback);
 }
 
+void Exchange::startProbe()
+{
+    start(Task::Probe);
+}
+
 void Exchange::startProgramming()
 {
     start(Task::Programming);
@@ -147,6 +152,10 @@ bool Exchange::transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t dat
         return false;
     if (befehl == CMD_WRITE_CELL && !send(data))
         return false;
+    // The port may go away while a byte is handed over, which has ended the exchange:
+    // no answer to wait for.
+    if (m_state == State::Idle)
+        return false;
     Timer1.stop();
     Timer1.setInterval(m_replyTimeout);
     Timer1.start();
@@ -204,6 +213,10 @@ void Exchange::handleReadAnswer(std::uint8_t value)
         return;
     m_rxtxData[m_cellCounter] = value;
     ++m_cellCounter;
+    if (m_task == Task::Probe) {
+        finish(Outcome::Kind::Done, QStringLiteral("Gerät antwortet (Zelle 0 = %1)").arg(value));
+        return;
+    }
     if (m_cellCounter < kReadCellCount) {
         transmit(CMD_READ_CELL, m_cellCounter, 0);
         return;

@@ -29,6 +29,8 @@ public:
     void startReadout();
     // Reads all 128 cells into RXTXData only, for a backup or a check.
     void startReadback();
+    // Reads cell 0 only, the image left alone; ends with "Gerät antwortet (Zelle 0 = N)".
+    void startProbe();
     // Sets cells 60..62 to their programming values and writes cells 0..125.
     void startProgramming();
     // Stops a running exchange at once and closes the port; it ends as cancelled.

@@ -15,6 +15,7 @@ enum class Task {
     Readout,     // all 128 cells into the image
     Programming, // cells 0..125 of the image into the device
     Readback,    // all 128 cells read, the image left alone (a backup, a check)
+    Probe,       // cell 0 read, the image left alone: does the device answer at all?
 };
 
 // One request on the line: the command byte, the cell and, for a write, the value.

@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "Beep.h"
 #include "BytePort.h"
+#include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "Gauge.h"
 #include "SafeProgramming.h"
@@ -219,7 +220,7 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
         m_status.show(text, kResultColour);
         return;
     }
-    m_status.show(text, kErrorColour, outcome.detail);
+    m_status.show(text, kErrorColour, ConnectionCheckDialog::statusDetail(outcome));
     beep();
 }
 

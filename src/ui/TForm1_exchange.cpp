@@ -4,6 +4,7 @@
 #include "ui_TForm1.h"
 
 #include "BytePort.h"
+#include "ConnectionCheckDialog.h"
 #include "ExchangeControls.h"
 #include "PortMenu.h"
 #include "StatusLine.h"
@@ -31,6 +32,14 @@ void TForm1::setupExchange()
     m_exchangeControls = std::make_unique<ExchangeControls>(controls, *RS232, EDATA, *m_status, MM);
     connect(m_exchangeControls.get(), &ExchangeControls::readoutCompleted, this, &TForm1::showdata);
     connect(m_exchangeControls.get(), &ExchangeControls::errorBox, this, &TForm1::showErrorBox);
+
+    // What stands between computer and device on the port now chosen.
+    QAction *check = u.MKommunikation->addAction(QStringLiteral("Ver&bindung prüfen…"));
+    check->setObjectName(QStringLiteral("VerbindungPruefen1"));
+    connect(check, &QAction::triggered, this, [this] {
+        zarvik::ConnectionCheckDialog::openFor(
+            *RS232, exchange().state() != zarvik::Exchange::State::Idle, this);
+    });
 }
 
 void TForm1::LeseButtonClick()

@@ -49,6 +49,12 @@ bool FakePort::transmitChar(std::uint8_t byte)
         return false;
     }
     m_sent.append(static_cast<char>(byte));
+    // As a real port that finds the far end gone while flushing: the byte was taken, the
+    // loss is told at once.
+    if (m_transmits == m_script.loseAtTransmit) {
+        lose();
+        return true;
+    }
     const std::optional<sim::Answer> answer = m_device.feed(byte);
     if (!answer)
         return true;

@@ -22,6 +22,7 @@ public:
         int answerDelayMs = 0;        // an answer arrives this long after its request
         int lostAfter = -1;           // the port goes away right after answering this cell
         int failTransmit = 0;         // the Nth byte handed over fails (1 = the first); 0 never
+        int loseAtTransmit = 0;       // the port goes away while the Nth byte is handed over
         int transmitErrno = EIO;
         // Opening fails with this result (its message is filled in as the real port does).
         std::optional<zarvik::PortError> refuseOpen;

@@ -1,0 +1,162 @@
+#include "ConnectionCheck.h"
+
+#include "BytePort.h"
+
+namespace zarvik {
+
+namespace {
+// A name or a log line from the system may hold control characters; shown as they are,
+// they would cut or garble a line.
+QString visible(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+} // namespace
+
+QString verdictSymbol(Finding::Verdict verdict)
+{
+    switch (verdict) {
+    case Finding::Verdict::Ok:
+        return QStringLiteral("✔");
+    case Finding::Verdict::Problem:
+        return QStringLiteral("✗");
+    case Finding::Verdict::Info:
+        break;
+    }
+    return QStringLiteral("ℹ");
+}
+
+QString verdictWord(Finding::Verdict verdict)
+{
+    switch (verdict) {
+    case Finding::Verdict::Ok:
+        return QStringLiteral("In Ordnung");
+    case Finding::Verdict::Problem:
+        return QStringLiteral("Problem");
+    case Finding::Verdict::Info:
+        break;
+    }
+    return QStringLiteral("Hinweis");
+}
+
+QStringList findingLines(const Finding &finding)
+{
+    QStringList lines{verdictSymbol(finding.verdict) + QLatin1Char(' ') + visible(finding.text)};
+    if (!finding.detail.isEmpty()) {
+        for (const QString &line : finding.detail.split(QLatin1Char('\n')))
+            lines << QStringLiteral("  ") + visible(line);
+    }
+    if (!finding.remedy.isEmpty())
+        lines << QStringLiteral("  → ") + visible(finding.remedy);
+    for (const QString &command : finding.commands)
+        lines << QStringLiteral("    ") + visible(command);
+    return lines;
+}
+
+QString reportText(const QString &portName, const QList<Finding> &findings)
+{
+    QStringList lines{QStringLiteral("Schnittstelle ") + visible(portName)};
+    for (const Finding &finding : findings)
+        lines << findingLines(finding);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+Finding answerFinding(const Outcome &outcome)
+{
+    Finding finding;
+    finding.verdict = Finding::Verdict::Problem;
+    switch (outcome.kind) {
+    case Outcome::Kind::Done:
+        finding.verdict = Finding::Verdict::Ok;
+        finding.text = outcome.text;
+        break;
+    case Outcome::Kind::TimedOut:
+        finding.text = QStringLiteral("keine Antwort");
+        finding.detail = outcome.lineDetail();
+        finding.remedy =
+            QStringLiteral("Ist das Gerät eingeschaltet, das Programmierkabel an Gerät "
+                           "und Adapter gesteckt und dies die richtige Schnittstelle?");
+        break;
+    case Outcome::Kind::PortLost:
+        finding.text = QStringLiteral("keine Antwort");
+        finding.detail = outcome.lineDetail();
+        finding.remedy = QStringLiteral("Der Adapter ist während der Abfrage verschwunden: "
+                                        "Steckverbindung prüfen, dann erneut prüfen.");
+        break;
+    case Outcome::Kind::OpenFailed:
+        finding.text = outcome.text.trimmed();
+        finding.remedy = outcome.detail;
+        break;
+    case Outcome::Kind::SendFailed:
+        finding.text = outcome.text;
+        finding.remedy =
+            QStringLiteral("Den Adapter aus- und wieder einstecken, dann erneut prüfen.");
+        break;
+    case Outcome::Kind::Cancelled:
+        finding.verdict = Finding::Verdict::Info;
+        finding.text = QStringLiteral("Abfrage des Geräts abgebrochen");
+        break;
+    }
+    return finding;
+}
+
+ConnectionCheck::ConnectionCheck(BytePort &port, QObject *parent)
+    : QObject(parent), m_port(port), m_exchange(port, m_image)
+{
+    connect(&m_exchange, &Exchange::finished, this, &ConnectionCheck::onExchangeFinished);
+}
+
+QString ConnectionCheck::portName() const
+{
+    return m_port.port();
+}
+
+void ConnectionCheck::start()
+{
+    cancel();
+    m_findings = checkSystem(m_port.port(), m_root);
+    m_answered = false;
+    m_running = true;
+    emit findingsChanged();
+    m_exchange.startProbe();
+}
+
+void ConnectionCheck::startWithoutDevice(const QString &why)
+{
+    cancel();
+    m_findings = checkSystem(m_port.port(), m_root);
+    m_findings.append(Finding::info(why));
+    m_answered = false;
+    emit findingsChanged();
+    emit finished();
+}
+
+void ConnectionCheck::cancel()
+{
+    if (m_running)
+        m_exchange.cancel();
+}
+
+QString ConnectionCheck::reportText() const
+{
+    return zarvik::reportText(m_port.port(), m_findings);
+}
+
+void ConnectionCheck::onExchangeFinished(const Outcome &outcome)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    // The check must not keep the port from the program that is to use it next.
+    m_port.close();
+    m_answered = outcome.ok();
+    m_findings.append(answerFinding(outcome));
+    emit findingsChanged();
+    emit finished();
+}
+
+} // namespace zarvik

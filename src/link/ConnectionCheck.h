@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ConfigImage.h"
+#include "Exchange.h"
+#include "Outcome.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+
+namespace zarvik {
+
+class BytePort;
+
+// One result of checking the connection to the device, in the user's words.
+struct Finding
+{
+    enum class Verdict {
+        Ok,      // ✔ nothing in the way here
+        Problem, // ✗ in the way; remedy says what to do
+        Info,    // ℹ worth knowing
+    };
+
+    Verdict verdict = Verdict::Info;
+    QString text;         // one German sentence
+    QString detail;       // what the system or the line showed (lines); may be empty
+    QString remedy;       // what to do; may be empty for Ok and Info
+    QStringList commands; // commands to copy, each whole on its own line
+
+    static Finding ok(const QString &text) { return {Verdict::Ok, text, {}, {}, {}}; }
+    static Finding info(const QString &text, const QString &detail = {})
+    {
+        return {Verdict::Info, text, detail, {}, {}};
+    }
+    static Finding problem(const QString &text, const QString &remedy,
+                           const QStringList &commands = {}, const QString &detail = {})
+    {
+        return {Verdict::Problem, text, detail, remedy, commands};
+    }
+};
+
+// "✔", "✗" or "ℹ".
+QString verdictSymbol(Finding::Verdict verdict);
+// "In Ordnung", "Problem" or "Hinweis", for a screen reader.
+QString verdictWord(Finding::Verdict verdict);
+// The finding as text lines: "✗ text", then "  detail" (each line), "  → remedy" and
+// "    command"; control characters (of a name the system gave) shown as "�".
+QStringList findingLines(const Finding &finding);
+// "Schnittstelle P", then the lines of every finding.
+QString reportText(const QString &portName, const QList<Finding> &findings);
+
+// Everything the system tells about the named port before a byte is sent: that it exists
+// and is a serial port, whether this user may open it, who else has it open, and the
+// services known to take adapters away. Every file of the system is read below `root`
+// ("/" in use; a test gives a folder laid out like one). Each platform has its own.
+QList<Finding> checkSystem(const QString &portName, const QString &root = QStringLiteral("/"));
+
+// What the device's answer to the read request for cell 0 says about the connection.
+Finding answerFinding(const Outcome &outcome);
+
+// The whole check of one port: the system's facts at once, then the device's answer to a
+// lead-in and the read request for cell 0, through the same exchange as a read-out, with
+// the usual reply time-out. The port is closed again at the end.
+class ConnectionCheck : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ConnectionCheck(BytePort &port, QObject *parent = nullptr);
+
+    // Where the system's files are read: "/" unless set.
+    void setSystemRoot(const QString &root) { m_root = root; }
+    void setReplyTimeout(std::chrono::milliseconds timeout) { m_exchange.setReplyTimeout(timeout); }
+
+    // Starts over. A port that cannot be opened ends the check inside the call.
+    void start();
+    // Only the system's facts, with a note why the device is not asked; ends inside the call.
+    void startWithoutDevice(const QString &why);
+    // Stops the device's check; the check ends with a note.
+    void cancel();
+
+    bool isRunning() const { return m_running; }
+    QString portName() const;
+    const QList<Finding> &findings() const { return m_findings; }
+    // Whether the device answered.
+    bool answered() const { return m_answered; }
+    QString reportText() const;
+
+signals:
+    // A finding was added; the device's check is on its way.
+    void findingsChanged();
+    // Exactly once per start.
+    void finished();
+
+private:
+    void onExchangeFinished(const Outcome &outcome);
+
+    BytePort &m_port;
+    CellImage m_image{}; // the probe leaves it alone
+    Exchange m_exchange;
+    QString m_root = QStringLiteral("/");
+    QList<Finding> m_findings;
+    bool m_running = false;
+    bool m_answered = false;
+};
+
+} // namespace zarvik

@@ -1,0 +1,55 @@
+#pragma once
+
+// The checks behind checkSystem() on Linux, each adding its findings in turn.
+
+#include "ConnectionCheck.h"
+#include "LinuxSystem.h"
+
+#include <optional>
+
+namespace zarvik {
+
+// The USB device behind a port, as sysfs describes it.
+struct UsbAdapter
+{
+    QString vendorId;  // four hex digits, e.g. "0403"
+    QString productId; // e.g. "6001"
+    QString manufacturer;
+    QString product;
+    QString serial;
+};
+
+// What the first check learned about the port, for the others.
+struct PortFacts
+{
+    QString device;      // the device file the name stands for, e.g. "/dev/ttyS0" for "COM1"
+    QString resolved;    // the file it leads to, links followed; empty when there is none
+    bool serial = false; // a serial port that can carry bytes
+    std::optional<int> ptyIndex; // N of /dev/pts/N
+    QString sysfs;               // "/sys/class/tty/ttyUSB0" when the kernel lists the port
+    std::optional<UsbAdapter> usb;
+};
+
+// 1: the port exists and is a serial port; for a USB adapter its driver, ids, stable name
+// and (FTDI) latency timer.
+PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Finding> &findings);
+// 2: this user may open it.
+void checkAccess(const SystemRoot &root, const PortFacts &port, QList<Finding> &findings);
+// 3: nobody else holds it: processes with it open, a lock file.
+void checkHolders(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
+                  QList<Finding> &findings);
+// 4: brltty, which takes common USB-serial adapters for braille displays.
+void checkBrltty(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
+                 QList<Finding> &findings);
+// 5: ModemManager, which probes new adapters with AT commands.
+void checkModemManager(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
+                       QList<Finding> &findings);
+
+// A word the shell takes as it stands: quoted unless it is plainly safe.
+QString shellWord(const QString &word);
+// "minicom (PID 4242)"
+QString processText(const Process &process);
+// Four lower-case hex digits, as sysfs writes USB ids.
+bool isUsbId(const QString &id);
+
+} // namespace zarvik

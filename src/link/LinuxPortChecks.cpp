@@ -1,0 +1,190 @@
+// The port itself on Linux: its device file and, for a USB adapter, what sysfs tells of it.
+#include "LinuxChecks.h"
+
+#include "RS232.h"
+
+#include <QRegularExpression>
+
+#include <sys/sysmacros.h>
+
+namespace zarvik {
+
+namespace {
+
+QString baseName(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
+QString parentOf(const QString &path)
+{
+    const QString parent = path.section(QLatin1Char('/'), 0, -2);
+    return parent.isEmpty() ? QStringLiteral("/") : parent;
+}
+
+// A major number the kernel lists for a tty driver (pseudo-terminals, UARTs, USB serial).
+bool ttyMajor(const SystemRoot &root, unsigned major)
+{
+    const std::optional<QByteArray> drivers = root.read(QStringLiteral("/proc/tty/drivers"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    for (const QByteArray &line : drivers.value_or(QByteArray()).split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).split(spaces, Qt::SkipEmptyParts);
+        if (fields.size() >= 3 && fields.at(2) == QString::number(major))
+            return true;
+    }
+    return false;
+}
+
+// The driver of the port's device: the first one up from it that is not the kernel's
+// generic serial layer.
+QString driverName(const SystemRoot &root, const QString &sysfs)
+{
+    QString dir = root.resolve(sysfs + QStringLiteral("/device"));
+    for (int level = 0; level < 4 && dir.startsWith(QLatin1String("/sys/")); ++level) {
+        const QString subsystem = baseName(root.linkTarget(dir + QStringLiteral("/subsystem")));
+        const QString driver = baseName(root.linkTarget(dir + QStringLiteral("/driver")));
+        if (subsystem != QLatin1String("serial-base") && !driver.isEmpty())
+            return driver;
+        dir = parentOf(dir);
+    }
+    return {};
+}
+
+std::optional<UsbAdapter> usbAdapter(const SystemRoot &root, const QString &sysfs)
+{
+    QString dir = root.resolve(sysfs + QStringLiteral("/device"));
+    for (int level = 0; level < 4 && dir.startsWith(QLatin1String("/sys/")); ++level) {
+        const QString vendor = root.firstLine(dir + QStringLiteral("/idVendor"));
+        if (!vendor.isEmpty()) {
+            return UsbAdapter{vendor, root.firstLine(dir + QStringLiteral("/idProduct")),
+                              root.firstLine(dir + QStringLiteral("/manufacturer")),
+                              root.firstLine(dir + QStringLiteral("/product")),
+                              root.firstLine(dir + QStringLiteral("/serial"))};
+        }
+        dir = parentOf(dir);
+    }
+    return std::nullopt;
+}
+
+QString stableName(const SystemRoot &root, const QString &resolved)
+{
+    const QString folder = QStringLiteral("/dev/serial/by-id/");
+    for (const QString &name : root.entries(folder).value_or(QStringList())) {
+        if (root.resolve(folder + name) == resolved)
+            return folder + name;
+    }
+    return {};
+}
+
+void describeUsb(const SystemRoot &root, const PortFacts &port, QList<Finding> &findings)
+{
+    const UsbAdapter &usb = *port.usb;
+    QStringList words;
+    for (const QString &word : {usb.manufacturer, usb.product}) {
+        if (!word.isEmpty())
+            words << word;
+    }
+    if (!usb.serial.isEmpty())
+        words << QStringLiteral("Seriennummer ") + usb.serial;
+    const QString stable = stableName(root, port.resolved);
+    findings << Finding::info(
+        QStringLiteral("USB-Adapter %1:%2").arg(usb.vendorId, usb.productId) +
+            (words.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(words.join(", "))),
+        stable.isEmpty() ? QStringLiteral("Kein stabiler Name unter /dev/serial/by-id: der Name "
+                                          "%1 kann sich beim nächsten Einstecken ändern.")
+                               .arg(port.resolved)
+                         : QStringLiteral("Stabiler Name: ") + stable);
+
+    const QString latency = root.firstLine(port.sysfs + QStringLiteral("/device/latency_timer"));
+    bool ok = false;
+    const int ms = latency.toInt(&ok);
+    if (!ok)
+        return;
+    if (ms <= 1) {
+        findings << Finding::ok(QStringLiteral("Latenz-Timer des FTDI-Adapters: %1 ms.").arg(ms));
+        return;
+    }
+    // RS232 asks the driver for low latency on every open, which sets it to 1 ms.
+    findings << Finding::info(
+        QStringLiteral("Latenz-Timer des FTDI-Adapters: %1 ms; jedes Byte kann "
+                       "sich um so viel verspäten. Dieses Programm stellt beim "
+                       "Öffnen 1 ms ein.")
+            .arg(ms));
+}
+
+} // namespace
+
+PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Finding> &findings)
+{
+    PortFacts port;
+    const QString location = RS232::systemLocation(portName);
+    port.device =
+        location.startsWith(QLatin1Char('/')) ? location : QStringLiteral("/dev/") + location;
+    port.resolved = root.resolve(port.device);
+    const QString shown =
+        portName == port.device ? portName : portName + QStringLiteral(" (") + port.device + ')';
+    if (port.resolved.isEmpty()) {
+        const bool danglingLink = !root.linkTarget(port.device).isEmpty();
+        findings << Finding::problem(
+            danglingLink ? QStringLiteral("Der Name %1 zeigt auf kein Gerät.").arg(shown)
+                         : QStringLiteral("Die Schnittstelle %1 gibt es nicht.").arg(shown),
+            QStringLiteral("Den Adapter einstecken; „zarvikctl ports“ zeigt, unter "
+                           "welchem Namen er erscheint."));
+        return port;
+    }
+
+    const std::optional<struct stat> status = root.status(port.resolved);
+    const mode_t mode = status ? status->st_mode : 0;
+    static const QRegularExpression ptyPath(QStringLiteral("^/dev/pts/(\\d+)$"));
+    if (const QRegularExpressionMatch pty = ptyPath.match(port.resolved); pty.hasMatch())
+        port.ptyIndex = pty.captured(1).toInt();
+    const QString sysfs = QStringLiteral("/sys/class/tty/") + baseName(port.resolved);
+    if (!root.resolve(sysfs).isEmpty())
+        port.sysfs = sysfs;
+    port.serial = !S_ISDIR(mode) && (!port.sysfs.isEmpty() || port.ptyIndex ||
+                                     (S_ISCHR(mode) && ttyMajor(root, major(status->st_rdev))));
+    const QString via =
+        port.resolved == port.device ? QString() : QStringLiteral(" → ") + port.resolved;
+    if (!port.serial) {
+        findings << Finding::problem(
+            QStringLiteral("%1%2 ist keine serielle Schnittstelle, sondern %3.")
+                .arg(shown, via,
+                     S_ISDIR(mode)   ? QStringLiteral("ein Ordner")
+                     : S_ISCHR(mode) ? QStringLiteral("ein anderes Gerät")
+                                     : QStringLiteral("eine Datei")),
+            QStringLiteral("Den Namen prüfen; „zarvikctl ports“ zeigt die "
+                           "seriellen Schnittstellen."));
+        return port;
+    }
+
+    if (port.ptyIndex) {
+        findings << Finding::ok(
+            QStringLiteral("%1%2 ist vorhanden: ein Pseudoterminal, z. B. eines "
+                           "Simulators.")
+                .arg(shown, via));
+        return port;
+    }
+    // A UART the kernel found no chip for: the file is there, the line is not.
+    if (root.firstLine(port.sysfs + QStringLiteral("/type")) == QLatin1String("0")) {
+        port.serial = false;
+        findings << Finding::problem(
+            QStringLiteral("Hinter %1%2 steckt keine Hardware: das System hat "
+                           "dort keinen Baustein gefunden.")
+                .arg(shown, via),
+            QStringLiteral("Eine andere Schnittstelle wählen; „zarvikctl ports“ "
+                           "zeigt sie."));
+        return port;
+    }
+    const QString driver = port.sysfs.isEmpty() ? QString() : driverName(root, port.sysfs);
+    findings << Finding::ok(
+        QStringLiteral("%1%2 ist vorhanden und eine serielle Schnittstelle%3.")
+            .arg(shown, via,
+                 driver.isEmpty() ? QString() : QStringLiteral(" (Treiber %1)").arg(driver)));
+    if (!port.sysfs.isEmpty())
+        port.usb = usbAdapter(root, port.sysfs);
+    if (port.usb)
+        describeUsb(root, port, findings);
+    return port;
+}
+
+} // namespace zarvik

@@ -1,0 +1,58 @@
+// checkSystem() on Linux: the checks in turn, each told what the ones before it found.
+#include "LinuxChecks.h"
+
+#include "PortResult.h"
+
+#include <QRegularExpression>
+
+namespace zarvik {
+
+QList<Finding> checkSystem(const QString &portName, const QString &rootPath)
+{
+    QList<Finding> findings;
+    if (!isValidPortName(portName)) {
+        findings << Finding::problem(
+            QStringLiteral("Der Name enthält Steuerzeichen und kann keine Schnittstelle "
+                           "bezeichnen."),
+            QStringLiteral("Eine Schnittstelle aus „zarvikctl ports“ wählen."));
+        return findings;
+    }
+    const SystemRoot root(rootPath);
+    const PortFacts port = checkPort(root, portName, findings);
+    const bool missing = port.resolved.isEmpty();
+    if (!missing && !port.serial)
+        return findings;
+    const ProcessTable processes = processTable(root);
+    if (!missing) {
+        checkAccess(root, port, findings);
+        checkHolders(root, port, processes, findings);
+    }
+    // A vanished port may be an adapter that brltty took.
+    if (missing || port.usb)
+        checkBrltty(root, port, processes, findings);
+    if (port.usb)
+        checkModemManager(root, port, processes, findings);
+    return findings;
+}
+
+QString shellWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./][A-Za-z0-9_.,:/@%+=-]*$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return QLatin1Char('\'') + QString(word).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+QString processText(const Process &process)
+{
+    return QStringLiteral("%1 (PID %2)").arg(process.name).arg(process.pid);
+}
+
+bool isUsbId(const QString &id)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{4}$"));
+    return hex.match(id).hasMatch();
+}
+
+} // namespace zarvik

@@ -1,0 +1,186 @@
+// `zarvikctl doctor` end to end on this machine, with the simulator's pseudo-terminal as the
+// port: a device that answers, one that does not, a port another program holds, and a user
+// without the right to the port.
+
+#include "ConfigImage.h"
+#include "SimulatorProcess.h"
+#include "ZarvikctlRun.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zarvik;
+using namespace ctltest;
+
+namespace {
+
+CellImage withCell0(std::uint8_t value)
+{
+    CellImage cells{};
+    cells[0] = value;
+    return cells;
+}
+
+} // namespace
+
+class TestDoctor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void deviceAnswers();
+    void silentDevice();
+    void portHeldByAnotherProgram();
+    void userWithoutTheGroup();
+    void interrupted();
+    void badArguments_data();
+    void badArguments();
+};
+
+void TestDoctor::deviceAnswers()
+{
+    SimulatorProcess sim({}, withCell0(77));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+
+    const Run run = zarvikctl({"doctor", "--port", sim.terminalPath()});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.first(), "Schnittstelle " + sim.terminalPath());
+    QCOMPARE(lines.at(1), QStringLiteral("✔ %1 ist vorhanden: ein Pseudoterminal, z. B. eines "
+                                         "Simulators.")
+                              .arg(sim.terminalPath()));
+    QCOMPARE(lines.last(), QStringLiteral("✔ Gerät antwortet (Zelle 0 = 77)"));
+    QVERIFY(run.err.isEmpty());
+}
+
+// The device is asked with the usual reply time-out of 1000 ms.
+void TestDoctor::silentDevice()
+{
+    SimulatorProcess sim({"--silent"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QElapsedTimer clock;
+    clock.start();
+
+    const Run run = zarvikctl({"doctor", "-p", sim.terminalPath()});
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    QVERIFY(clock.elapsed() >= 1000);
+    QCOMPARE(run.outLines().mid(run.outLines().size() - 3),
+             QStringList({"✗ keine Antwort", "  keine Antwort auf E3 00",
+                          "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und "
+                          "Adapter gesteckt und dies die richtige Schnittstelle?"}));
+}
+
+void TestDoctor::portHeldByAnotherProgram()
+{
+    SimulatorProcess sim({}, withCell0(5));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QProcess holder;
+    holder.setStandardInputFile(sim.terminalPath());
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted(kRunMs));
+    const qint64 pid = holder.processId();
+
+    const Run run = zarvikctl({"doctor", "--port", sim.terminalPath()});
+    holder.kill();
+    holder.waitForFinished(kRunMs);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    const qsizetype at =
+        lines.indexOf(QStringLiteral("✗ sleep (PID %1) hat die Schnittstelle geöffnet.").arg(pid));
+    QVERIFY2(at > 0, qPrintable(run.report()));
+    QCOMPARE(lines.mid(at + 1, 2), QStringList({"  → Das Programm beenden, dann erneut prüfen:",
+                                                QStringLiteral("    kill %1").arg(pid)}));
+    QCOMPARE(lines.last(), QStringLiteral("✔ Gerät antwortet (Zelle 0 = 5)"));
+}
+
+// As user and group 65534 (nobody) on a port of group dialout: the group sentence and the
+// command that adds the user.
+void TestDoctor::userWithoutTheGroup()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to hand the terminal to group dialout and to become nobody; CI runs "
+              "as root");
+    const group *dialout = ::getgrnam("dialout");
+    QVERIFY(dialout != nullptr);
+    SimulatorProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QByteArray path = QFile::encodeName(sim.terminalPath());
+    QCOMPARE(::chown(path.constData(), 0, dialout->gr_gid), 0);
+    QCOMPARE(::chmod(path.constData(), 0660), 0);
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        constexpr gid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(3);
+    });
+    process.start(QStringLiteral(ZARVIKCTL_PATH), {"doctor", "--port", sim.terminalPath()});
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    const qsizetype at = lines.indexOf(
+        "✗ Benutzer nobody ist nicht in der Gruppe dialout, die die Schnittstelle öffnen darf "
+        "(crw-rw---- root dialout).");
+    QVERIFY2(at > 0, qPrintable(run.report()));
+    QCOMPARE(lines.mid(at + 1, 2),
+             QStringList({"  → Den Benutzer in die Gruppe aufnehmen, dann ab- und wieder anmelden:",
+                          "    sudo usermod -aG dialout nobody"}));
+}
+
+// Ctrl-C while the device is asked: the report so far, the port closed, 128 + SIGINT.
+void TestDoctor::interrupted()
+{
+    SimulatorProcess sim({"--silent"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    const auto locked = [&lockName] {
+        return QFile::exists("/run/lock/" + lockName) || QFile::exists("/var/lock/" + lockName);
+    };
+    QProcess process;
+    process.start(QStringLiteral(ZARVIKCTL_PATH), {"doctor", "--port", sim.terminalPath()});
+    QVERIFY(process.waitForStarted(kRunMs));
+    // The port is open: the device is being asked.
+    QTRY_VERIFY_WITH_TIMEOUT(locked(), kRunMs);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 128 + SIGINT, qPrintable(run.report()));
+    QCOMPARE(run.outLines().first(), "Schnittstelle " + sim.terminalPath());
+    QCOMPARE(run.outLines().last(), QStringLiteral("ℹ Abfrage des Geräts abgebrochen"));
+    QVERIFY(!locked());
+}
+
+void TestDoctor::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a file name") << QStringList{"doctor", "anlage.rt1"}
+                                 << "zarvikctl doctor: unerwartete Angabe: anlage.rt1";
+    QTest::newRow("empty port") << QStringList{"doctor", "--port", ""}
+                                << "zarvikctl doctor: leerer Name bei --port";
+    QTest::newRow("unknown option")
+        << QStringList{"doctor", "--verify"} << "zarvikctl doctor: unbekannte Option: verify";
+}
+
+void TestDoctor::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = zarvikctl(arguments);
+    QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
+    QCOMPARE(run.errLines(), QStringList({message, "Hilfe: zarvikctl doctor --help"}));
+    QVERIFY(run.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDoctor)
+#include "tst_doctor.moc"
