@@ -2,9 +2,11 @@
 // own buttons, on the real serial port against zarvik-sim, in one process. Prints resident
 // memory, open file descriptors and the lines of the receive log MM at the start, half-way
 // and the end, and the time per exchange.
-//   zarvik-soak [--exchanges N] [--clear-mm]
+//   zarvik-soak [--exchanges N] [--clear-mm] [--protokoll]
 // N defaults to 1000. --clear-mm empties MM after every exchange, which the window itself
-// never does: the difference between the two runs is what MM costs. Runs offscreen.
+// never does: the difference between the two runs is what MM costs. --protokoll keeps the
+// "Protokoll" window open, which follows every byte; its cost shows in the memory and in the
+// longest exchange. Runs offscreen.
 
 #include "Exchange.h"
 #include "Outcome.h"
@@ -12,6 +14,7 @@
 #include "SimulatorProcess.h"
 #include "TForm1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,6 +87,7 @@ int main(int argc, char **argv)
     if (at > 0 && at + 1 < args.size())
         total = std::max(2, args.at(at + 1).toInt());
     const bool clearLog = args.contains(QStringLiteral("--clear-mm"));
+    const bool showTraffic = args.contains(QStringLiteral("--protokoll"));
 
     CellImage cells;
     for (int i = 0; i < kCellCount; ++i)
@@ -103,10 +107,13 @@ int main(int argc, char **argv)
     auto *prog = form.findChild<QPushButton *>(QStringLiteral("ProgButton"));
     if (!lese || !prog)
         return 1;
+    if (showTraffic)
+        form.trafficItem()->trigger();
 
     std::printf("%d exchanges through the main window's buttons on zarvik-sim (unpaced), "
-                "read-out and programming in turn%s\n",
-                total, clearLog ? ", MM emptied after each" : "");
+                "read-out and programming in turn%s%s\n",
+                total, clearLog ? ", MM emptied after each" : "",
+                showTraffic ? ", Protokoll window open" : "");
     std::printf("%9s %11s %9s %9s\n", "exchanges", "RSS KiB", "open fds", "MM lines");
     printRow(0, form);
 

@@ -732,25 +732,44 @@ void TestExchange::safeProgramming()
 void TestExchange::safeProgrammingCancelled_data()
 {
     QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("afterStep"); // else at cell 3 of the step
     QTest::addColumn<QString>("text");
-    QTest::newRow("during the backup") << int(ProgrammingResult::Step::Backup)
-                                       << "Sicherung abgebrochen bei Zelle 3; nichts programmiert";
-    QTest::newRow("during the check") << int(ProgrammingResult::Step::Check)
-                                      << "Daten programmiert; Prüfung abgebrochen bei Zelle 3";
+    const int backup = int(ProgrammingResult::Step::Backup);
+    const int programming = int(ProgrammingResult::Step::Programming);
+    const int check = int(ProgrammingResult::Step::Check);
+    QTest::newRow("during the backup")
+        << backup << false << "Sicherung abgebrochen bei Zelle 3; nichts programmiert";
+    QTest::newRow("after the backup") << backup << true << "abgebrochen; nichts programmiert";
+    QTest::newRow("during the programming")
+        << programming << false << "abgebrochen bei Zelle 3; Zellen 0 bis 2 sind programmiert";
+    QTest::newRow("after the programming")
+        << programming << true << "Daten programmiert; Prüfung abgebrochen";
+    QTest::newRow("during the check")
+        << check << false << "Daten programmiert; Prüfung abgebrochen bei Zelle 3";
 }
 
 void TestExchange::safeProgrammingCancelled()
 {
     QFETCH(int, step);
+    QFETCH(bool, afterStep);
     QFETCH(QString, text);
     FakePort::Script script = deviceWith(pattern(99));
     script.answerDelayMs = 1;
     FakeRig rig(script);
     SafeProgramming programming(rig.exchange, rig.EDATA);
     QSignalSpy finished(&programming, &SafeProgramming::finished);
+    QString foretold; // what it would say, asked right before the cancel
+    const auto cancel = [&] {
+        foretold = programming.cancelText();
+        programming.cancel();
+    };
     connect(&rig.exchange, &Exchange::progressChanged, this, [&] {
-        if (int(programming.step()) == step && rig.exchange.CellCounter() == 3)
-            programming.cancel();
+        if (!afterStep && int(programming.step()) == step && rig.exchange.CellCounter() == 3)
+            cancel();
+    });
+    connect(&rig.exchange, &Exchange::finished, this, [&](const Outcome &outcome) {
+        if (afterStep && int(programming.step()) == step && outcome.ok())
+            cancel();
     });
 
     programming.start(true, [](const CellImage &) { return QString(); });
@@ -761,7 +780,10 @@ void TestExchange::safeProgrammingCancelled()
     QCOMPARE(result.outcome.kind, Kind::Cancelled);
     QCOMPARE(int(result.step), step);
     QCOMPARE(result.text, text);
-    QVERIFY(!rig.port.isOpen());
+    QCOMPARE(foretold, text);
+    QCOMPARE(programming.cancelText(), QString());
+    if (!afterStep)
+        QVERIFY(!rig.port.isOpen());
     QVERIFY(rig.idle());
     QTest::qWait(20);
     QCOMPARE(finished.count(), 1);

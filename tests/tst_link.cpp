@@ -1,9 +1,12 @@
 #include "AsNobody.h"
+#include "DeviceFile.h"
 #include "PortResult.h"
 #include "Protocol.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <cerrno>
@@ -25,8 +28,11 @@ private slots:
     void openErrorNumber();
     void openFailure_data();
     void openFailure();
+    void terminalsAreNoPorts_data();
+    void terminalsAreNoPorts();
     void noRight_data();
     void noRight();
+    void keepsGivenNameAndPassesRawBytes_data();
     void keepsGivenNameAndPassesRawBytes();
     void changeOfName_data();
     void changeOfName();
@@ -155,6 +161,12 @@ void TestLink::openFailure_data()
     QTest::newRow("a regular file")
         << "file" << int(PortError::NotAPort) << "keine serielle Schnittstelle";
     QTest::newRow("held by another port") << "busy" << int(PortError::Busy) << "belegt";
+    QTest::newRow("held under its real name, opened by a link")
+        << "busy by link" << int(PortError::Busy) << "belegt";
+    QTest::newRow("the controlling terminal")
+        << "/dev/tty" << int(PortError::NotAPort) << "keine serielle Schnittstelle";
+    QTest::newRow("a link to the controlling terminal")
+        << "link to /dev/tty" << int(PortError::NotAPort) << "keine serielle Schnittstelle";
 }
 
 void TestLink::openFailure()
@@ -180,9 +192,18 @@ void TestLink::openFailure()
     } else if (situation == "file") {
         name = shown = sim.path("cells.txt");
         QVERIFY(SimulatorProcess::writeCells(name, CellImage{}));
+    } else if (situation == "/dev/tty") {
+        name = shown = situation;
+    } else if (situation == "link to /dev/tty") {
+        name = shown = sim.path("console");
+        QVERIFY(QFile::link("/dev/tty", name));
     } else {
         holder.setPort(name);
         QVERIFY(holder.open().ok());
+        if (situation == "busy by link") {
+            name = shown = sim.path("port");
+            QVERIFY(QFile::link(sim.terminalPath(), name));
+        }
     }
     RS232 port;
     port.setPort(name);
@@ -191,6 +212,33 @@ void TestLink::openFailure()
     QCOMPARE(result.message, " Schnittstelle " + shown + " kann nicht geöffnet werden: " + reason);
     QVERIFY(!port.isOpen());
     QCOMPARE(port.port(), name);
+}
+
+void TestLink::terminalsAreNoPorts_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("/dev/tty") << 5 << 0 << true;
+    QTest::newRow("/dev/console") << 5 << 1 << true;
+    QTest::newRow("/dev/tty0") << 4 << 0 << true;
+    QTest::newRow("/dev/tty1") << 4 << 1 << true;
+    QTest::newRow("/dev/tty63") << 4 << 63 << true;
+    QTest::newRow("/dev/ttyS0") << 4 << 64 << false;
+    QTest::newRow("/dev/ttyUSB0") << 188 << 0 << false;
+    QTest::newRow("a pseudo-terminal") << 136 << 3 << false;
+    QTest::newRow("the pseudo-terminal that is the controlling terminal") << 136 << 7 << true;
+}
+
+void TestLink::terminalsAreNoPorts()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, refused);
+    const DeviceNumber controlling{136, 7};
+    QCOMPARE(isTerminalNotPort({quint32(major), quint32(minor)}, controlling), refused);
+    if (!(major == 136 && minor == 7))
+        QCOMPARE(isTerminalNotPort({quint32(major), quint32(minor)}, std::nullopt), refused);
 }
 
 void TestLink::noRight_data()
@@ -228,19 +276,39 @@ void TestLink::noRight()
                                               " kann nicht geöffnet werden: " + reason);
 }
 
+void TestLink::keepsGivenNameAndPassesRawBytes_data()
+{
+    QTest::addColumn<int>("pathLength");
+    QTest::newRow("a link") << 0;
+    QTest::newRow("a link at the end of 3785 characters") << 3785;
+}
+
 void TestLink::keepsGivenNameAndPassesRawBytes()
 {
+    QFETCH(int, pathLength);
     CellImage cells{};
     cells[5] = 200;
     SimulatorProcess sim({}, cells);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString link = sim.path("port");
+    QString link = sim.path("port");
+    if (pathLength > 0) {
+        // Folders of 200 characters, and one to make up the length.
+        QString folder = QFileInfo(link).absolutePath();
+        const auto missing = [&] { return pathLength - int(folder.size()) - 1 - 5; };
+        while (missing() > 255)
+            folder += '/' + QString(200, QLatin1Char('d'));
+        folder += '/' + QString(missing(), QLatin1Char('e'));
+        QVERIFY(QDir().mkpath(folder));
+        link = folder + "/port";
+        QCOMPARE(link.size(), pathLength);
+    }
     QVERIFY(QFile::link(sim.terminalPath(), link));
 
     RS232 port;
     QVERIFY(port.setPort(link).ok());
     QVERIFY(!port.isOpen());
-    QVERIFY(port.open().ok());
+    const PortResult opened = port.open();
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
     QCOMPARE(port.port(), link);
 
     QSignalSpy rx(&port, &RS232::rxChar);

@@ -9,6 +9,7 @@
 #include "PortMenu.h"
 #include "Protocol.h"
 #include "RS232.h"
+#include "SafeProgramming.h"
 #include "SimulatorProcess.h"
 #include "TForm1.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include "WindowRig.h"
 #include "ui_TForm1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -133,7 +135,8 @@ private slots:
     void portChoiceAfterExchange();
     void portLostDuringReadout();
     void sendFailureAtStart();
-    void shutDownCancelsExchange();
+    void shutDown_data();
+    void shutDown();
     void exchangeGoesOnWhileHelpShown();
 };
 
@@ -499,27 +502,99 @@ void TestMainExchange::sendFailureAtStart()
     boxes.first()->close();
 }
 
-void TestMainExchange::shutDownCancelsExchange()
+void TestMainExchange::shutDown_data()
 {
+    QTest::addColumn<QString>("start"); // "read-out", "programming", "none"
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<int>("step");      // of the programming, in which it comes at cell 10
+    QTest::addColumn<int>("stopAfter"); // the device's last answer, -1 for all
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("programmed"); // the device holds the image
+    const int backup = int(ProgrammingResult::Step::Backup);
+    const int programming = int(ProgrammingResult::Step::Programming);
+    const int check = int(ProgrammingResult::Step::Check);
+    QTest::newRow("nothing runs") << "none" << false << false << 0 << -1 << "" << false;
+    QTest::newRow("read-out: cancelled at once")
+        << "read-out" << false << false << 0 << -1 << "abgebrochen bei Zelle 10" << false;
+    QTest::newRow("programming: finished first") << "programming" << false << false << programming
+                                                 << -1 << "Daten erfolgreich programmiert" << true;
+    QTest::newRow("programming: its reply time-out ends it")
+        << "programming" << false << false << programming << 19 << "Übertragungsfehler bei Byte 20"
+        << false;
+    QTest::newRow("programming: finished, the check not begun")
+        << "programming" << false << true << programming << -1
+        << "Daten programmiert; Prüfung abgebrochen" << true;
+    QTest::newRow("backup read: cancelled at once")
+        << "programming" << true << false << backup << -1
+        << "Sicherung abgebrochen bei Zelle 10; nichts programmiert" << false;
+    QTest::newRow("check: cancelled at once")
+        << "programming" << false << true << check << -1
+        << "Daten programmiert; Prüfung abgebrochen bei Zelle 10" << true;
+}
+
+void TestMainExchange::shutDown()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, backup);
+    QFETCH(bool, check);
+    QFETCH(int, step);
+    QFETCH(int, stopAfter);
+    QFETCH(QString, line);
+    QFETCH(bool, programmed);
+    const CellImage device = deviceCells(4);
     FakePort::Script script;
-    script.faults.silent = true;
+    script.cells = device;
+    script.faults.stopAfter = stopAfter;
     WindowRig w(script);
-    QVERIFY(w.exposed());
     TForm1 &form = w.form;
-    w.start(false);
-    QVERIFY(form.exchange().ReadActive());
+    FakePort *fake = w.device;
+    form.loadImage(deviceCells(9));
+    const CellImage image = form.image();
+    form.backupBeforeItem()->setChecked(backup);
+    form.checkAfterItem()->setChecked(check);
+    QVERIFY(w.exposed());
+    QStringList lines;
+    const auto shutDown = [&] { form.shutDown([&](const QString &what) { lines << what; }); };
+    bool asked = false;
+    connect(&form.exchange(), &Exchange::progressChanged, &form, [&] {
+        const bool inStep =
+            start == "read-out" ||
+            (step == int(ProgrammingResult::Step::Programming) ? form.exchange().ProgActive()
+             : step == int(ProgrammingResult::Step::Backup)
+                 ? form.exchange().ReadActive() && fake->sent().count(char(0xE4)) == 0
+                 : form.exchange().ReadActive() && fake->sent().count(char(0xE4)) > 0);
+        if (!asked && inStep && form.exchange().CellCounter() == 10) {
+            asked = true;
+            shutDown();
+        }
+    });
     BeepCounter beeps;
 
-    form.shutDown();
+    if (start == "none")
+        shutDown();
+    else
+        QTest::mouseClick(start == "read-out" ? form.form()->LeseButton : form.form()->ProgButton,
+                          Qt::LeftButton);
 
-    QCOMPARE(w.finished.count(), 1);
-    QCOMPARE(w.finished.first().first().value<Outcome>().kind, Outcome::Kind::Cancelled);
-    QVERIFY(!w.device->isOpen());
+    // One word on how it ended, once; the port closed.
+    QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, kExchangeMs);
+    QCOMPARE(lines.first(), line);
+    QVERIFY(!fake->isOpen());
     QVERIFY(idle(form));
-    // Nothing to read or answer on the way out.
-    QCOMPARE(form.infoText(), QString());
+    CellImage expected = image;
+    expected[60] = 100;
+    expected[61] = 100;
+    expected[62] = 35;
+    expected[126] = device[126];
+    expected[127] = device[127];
+    QCOMPARE(fake->cells() == expected, programmed);
+    if (!programmed && stopAfter < 0)
+        QCOMPARE(fake->cells(), device);
     QVERIFY(messageBoxes(form).isEmpty());
-    QCOMPARE(beeps.count(), 0);
+    QCOMPARE(beeps.count(), line.startsWith("Übertragungsfehler") ? 1 : 0);
+    QTest::qWait(200);
+    QCOMPARE(lines.size(), 1);
 }
 
 void TestMainExchange::exchangeGoesOnWhileHelpShown()

@@ -20,6 +20,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +117,7 @@ class TestMainFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void roundTrip();
     void portNameTheFileCannotHold();
     void portNameShownSafely();
@@ -128,11 +132,21 @@ private slots:
     void platformDialogSettings();
     void dialogFilterShows_data();
     void dialogFilterShows();
+    void dialogsReadNoFile_data();
+    void dialogsReadNoFile();
+    void dialogsAvoidPseudoFolders_data();
+    void dialogsAvoidPseudoFolders();
     void fromOutside_data();
     void fromOutside();
     void startArguments_data();
     void startArguments();
 };
+
+void TestMainFiles::initTestCase()
+{
+    // The file dialogs keep their folders in the user's settings: not the real ones.
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void TestMainFiles::roundTrip()
 {
@@ -577,6 +591,113 @@ void TestMainFiles::dialogFilterShows()
         return names;
     };
     QTRY_COMPARE(listed(), shown);
+}
+
+using DialogMaker = std::unique_ptr<QFileDialog> (*)(QWidget *, const QString &);
+
+void TestMainFiles::dialogsReadNoFile_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::newRow("Datei Laden") << &makeOpenDialog;
+    QTest::newRow("Datei Speichern") << &makeSaveDialog;
+    QTest::newRow("Protokoll speichern") << &makeTextSaveDialog;
+}
+
+void TestMainFiles::dialogsReadNoFile()
+{
+    // Telling a file's type by its contents would hang on a file whose reading never ends
+    // (/proc/kmsg): the list is drawn from names and file types alone.
+    QFETCH(DialogMaker, make);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath("daten"), "#!/bin/sh\necho hallo\n"));
+    QVERIFY(writeFile(dir.filePath("a.rt1"), "1\r\n"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_OPEN) >= 0);
+    QWidget parent;
+
+    const auto dialog = make(&parent, dir.filePath("a.rt1"));
+    dialog->selectNameFilter(dialog->nameFilters().last());
+    dialog->show();
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    // Listed, each with its type.
+    const auto typeOf = [&](const char *name) {
+        const QModelIndex folder = model->index(dir.path());
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+            const QModelIndex file = model->index(row, 0, folder);
+            if (model->fileName(file) == QLatin1String(name))
+                return model->type(file);
+        }
+        return QString();
+    };
+    QTRY_VERIFY(!typeOf("daten").isEmpty() && !typeOf("a.rt1").isEmpty());
+
+    QStringList opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t size = 0; (size = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < size;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0)
+                opened << QString::fromLocal8Bit(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    QCOMPARE(opened, QStringList());
+}
+
+void TestMainFiles::dialogsAvoidPseudoFolders_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("folder"); // "HOME": the user's home folder
+    QTest::addColumn<QString>("name");
+    // The name is kept; saved there it gets the dialog's extension.
+    QTest::newRow("save, /proc") << &makeSaveDialog << "/proc/version"
+                                 << "HOME"
+                                 << "version.rt1";
+    QTest::newRow("save, /sys") << &makeSaveDialog << "/sys/kernel/neu.rt1"
+                                << "HOME"
+                                << "neu.rt1";
+    QTest::newRow("Protokoll, /dev") << &makeTextSaveDialog << "/dev/null"
+                                     << "HOME"
+                                     << "null.txt";
+    QTest::newRow("save, an ordinary folder") << &makeSaveDialog << "TMP/neu.rt1"
+                                              << "TMP"
+                                              << "neu.rt1";
+    // A name without a folder starts where the dialogs were last, as Qt remembers it.
+    QTest::newRow("load, Qt was last in /proc") << &makeOpenDialog << "LAST=/proc neue datei.rt1"
+                                                << "HOME"
+                                                << "neue datei.rt1";
+    QTest::newRow("load, Qt was last in a folder") << &makeOpenDialog << "LAST=TMP neue datei.rt1"
+                                                   << "TMP"
+                                                   << "neue datei.rt1";
+}
+
+void TestMainFiles::dialogsAvoidPseudoFolders()
+{
+    QFETCH(DialogMaker, make);
+    QFETCH(QString, remembered);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    remembered.replace("TMP", dir.path());
+    folder.replace("TMP", dir.path()).replace("HOME", QDir::homePath());
+    QWidget parent;
+    if (remembered.startsWith("LAST=")) {
+        // Where Qt keeps it between runs: a dialog going away stores its folder there.
+        QFileDialog last(&parent, QString(), remembered.mid(5).section(' ', 0, 0));
+        remembered = remembered.section(' ', 1);
+    }
+
+    // Not shown: a dialog listing /proc in an old build would hang the test.
+    const auto dialog = make(&parent, remembered);
+
+    QCOMPARE(dialog->directory().absolutePath(), QDir(folder).absolutePath());
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), name);
 }
 
 enum class Way { Argument, Drop };

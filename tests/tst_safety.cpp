@@ -100,11 +100,15 @@ private slots:
     void menuItems();
     void programming_data();
     void programming();
+    void imageChangedDuringProgramming_data();
+    void imageChangedDuringProgramming();
     void buttonsStayLockedBetweenSteps();
     void backupRoundTrip();
     void trafficOfReadout();
     void trafficWindow();
-    void trafficLogKeepsNewestLines();
+    void trafficLogCap_data();
+    void trafficLogCap();
+    void trafficLogRecordsAndView();
 };
 
 void TestSafety::initTestCase()
@@ -224,6 +228,55 @@ void TestSafety::programming()
     QCOMPARE(exchanges.count(), 2 * steps);
     if (fault == "corrupt 10")
         QVERIFY(w.logLines().contains("# Prüfung: Zelle 10 erwartet 119, gelesen 120"));
+}
+
+void TestSafety::imageChangedDuringProgramming_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unchanged") << false << false << "Daten erfolgreich programmiert";
+    QTest::newRow("another file loaded at cell 10")
+        << true << false
+        << "Daten erfolgreich programmiert (Stand vom Start; die Anzeige wurde seither geändert)";
+    QTest::newRow("another file loaded, with the check")
+        << true << true
+        << "Daten erfolgreich programmiert und geprüft (Stand vom Start; die Anzeige wurde "
+           "seither geändert)";
+}
+
+void TestSafety::imageChangedDuringProgramming()
+{
+    QFETCH(bool, change);
+    QFETCH(bool, check);
+    QFETCH(QString, text);
+    const CellImage device = pattern(99);
+    FakePort::Script script;
+    script.cells = device;
+    Window w(script);
+    w.form.checkAfterItem()->setChecked(check);
+    bool loaded = false;
+    connect(&w.form.exchange(), &Exchange::progressChanged, &w.form, [&] {
+        if (change && !loaded && w.form.exchange().ProgActive() &&
+            w.form.exchange().CellCounter() == 10) {
+            loaded = true;
+            w.form.loadImage(pattern(7));
+        }
+    });
+
+    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
+
+    QCOMPARE(loaded, change);
+    // The device holds the image of the start, whole; the window shows what was loaded.
+    CellImage expected = programmed(w.before);
+    expected[126] = device[126];
+    expected[127] = device[127];
+    QCOMPARE(w.device->cells(), expected);
+    QCOMPARE(w.form.infoText(), text);
+    QCOMPARE(w.colour(), kBlack);
+    if (change)
+        QCOMPARE(w.form.image()[10], pattern(7)[10]);
 }
 
 void TestSafety::buttonsStayLockedBetweenSteps()
@@ -347,7 +400,7 @@ void TestSafety::trafficWindow()
             return std::nullopt;
         return target;
     });
-    w.form.trafficLog().append("# Prüfung: ä");
+    w.form.trafficLog().appendComment("Prüfung: ä");
     view->findChild<QPushButton *>("SaveButton")->click();
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -367,21 +420,74 @@ void TestSafety::trafficWindow()
     QCOMPARE(w.form.receiveLog().size(), logged);
 }
 
-void TestSafety::trafficLogKeepsNewestLines()
+void TestSafety::trafficLogCap_data()
 {
+    QTest::addColumn<int>("appended");
+    QTest::addColumn<QString>("first"); // the dropped-lines note, or the first line
+    QTest::addColumn<QString>("oldestKept");
+    QTest::newRow("exactly full") << 100'000 << "# 0"
+                                  << "# 0";
+    QTest::newRow("one more") << 100'001 << "# 1 ältere Zeile verworfen"
+                              << "# 1";
+    QTest::newRow("5000 more") << 105'000 << "# 5000 ältere Zeilen verworfen"
+                               << "# 5000";
+}
+
+void TestSafety::trafficLogCap()
+{
+    QFETCH(int, appended);
+    QFETCH(QString, first);
+    QFETCH(QString, oldestKept);
     TrafficLog log;
     QSignalSpy reset(&log, &TrafficLog::reset);
-    for (int i = 0; i < TrafficLog::kCapacity + 1; ++i)
-        log.append(QString::number(i));
+    for (int i = 0; i < appended; ++i)
+        log.appendComment(QString::number(i));
 
-    // A twentieth dropped at once, with one line saying so.
+    // Each line beyond the cap drops the oldest one; nothing has to be shown anew for it.
+    QCOMPARE(log.size(), qsizetype(100'000));
     const QStringList lines = log.lines();
-    QCOMPARE(reset.count(), 1);
-    QCOMPARE(lines.first(), QString("# 5000 ältere Zeilen verworfen"));
-    QCOMPARE(lines.size(), 1 + 95'001);
-    QCOMPARE(lines.at(1), QString("5000"));
-    QCOMPARE(lines.last(), QString("100000"));
-    QVERIFY(lines.size() - 1 <= TrafficLog::kCapacity);
+    QCOMPARE(lines.first(), first);
+    QCOMPARE(lines.at(lines.size() - 100'000), oldestKept);
+    QCOMPARE(lines.last(), "# " + QString::number(appended - 1));
+    QCOMPARE(reset.count(), 0);
+}
+
+void TestSafety::trafficLogRecordsAndView()
+{
+    using namespace std::chrono;
+    const steady_clock::time_point start = steady_clock::now();
+    TrafficLog log(start);
+    log.appendComment("Auslesen: COM1");
+    TrafficWindow view(log);
+    log.setCapacity(3);
+    Traffic entry;
+    entry.byte = 0xE3;
+    entry.at = start + microseconds(1234);
+    entry.task = Task::Readout;
+    log.append(entry, "COM1");
+    entry.direction = Traffic::Direction::Rx;
+    entry.byte = 0x07;
+    entry.at = start + microseconds(2345);
+    log.append(entry, "/dev/ttyUSB0");
+    QCOMPARE(log.text(), QString("# Auslesen: COM1\n"
+                                 "1234 TX E3 COM1\n"
+                                 "2345 RX 07 /dev/ttyUSB0\n"));
+    QCOMPARE(view.shownText(), log.text());
+
+    // Full: the oldest goes, comments and bytes alike, in the log and in the window.
+    log.appendComment("Daten erfolgreich gelesen");
+    QCOMPARE(log.text(), QString("# 1 ältere Zeile verworfen\n"
+                                 "1234 TX E3 COM1\n"
+                                 "2345 RX 07 /dev/ttyUSB0\n"
+                                 "# Daten erfolgreich gelesen\n"));
+    QCOMPARE(view.shownText(), log.text());
+    log.appendComment("Auslesen: COM2");
+    log.append(entry, "COM1");
+    QCOMPARE(log.text(), QString("# 3 ältere Zeilen verworfen\n"
+                                 "# Daten erfolgreich gelesen\n"
+                                 "# Auslesen: COM2\n"
+                                 "2345 RX 07 COM1\n"));
+    QCOMPARE(view.shownText(), log.text());
 }
 
 QTEST_MAIN(TestSafety)

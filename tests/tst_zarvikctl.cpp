@@ -12,11 +12,16 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace zarvik;
@@ -102,8 +107,12 @@ private slots:
     void trace();
     void interrupted_data();
     void interrupted();
+    void twoQuickSignals_data();
+    void twoQuickSignals();
     void portNameWithControlCharacter();
     void unusualPortName();
+    void ownTerminalIsNoPort_data();
+    void ownTerminalIsNoPort();
     void exitStatus_data();
     void exitStatus();
 
@@ -545,6 +554,62 @@ void TestZarvikctl::interrupted()
     QCOMPARE(*dump, expected);
 }
 
+void TestZarvikctl::twoQuickSignals_data()
+{
+    QTest::addColumn<bool>("programming");
+    QTest::newRow("read") << false;
+    QTest::newRow("program") << true;
+}
+
+void TestZarvikctl::twoQuickSignals()
+{
+    QFETCH(bool, programming);
+    const CellImage device = pattern(5, 0);
+    SimulatorProcess sim({"--baud", "1200"}, device);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const CellImage file = asWindowShowsIt(pattern(61, 0));
+    const QString source = m_dir.filePath("two-signals.rt1");
+    QVERIFY(writeFile(source, fileBytes(file, "COM1")));
+    const QString tracePath = m_dir.filePath("two-signals-trace.txt");
+    QFile::remove(tracePath);
+    QStringList arguments{"--port", sim.terminalPath(), "--trace", tracePath};
+    arguments =
+        programming ? QStringList{"program", source} + arguments : QStringList{"read"} + arguments;
+    QProcess process;
+    process.start(QStringLiteral(ZARVIKCTL_PATH), arguments);
+    QVERIFY(process.waitForStarted(kRunMs));
+    QTRY_VERIFY_WITH_TIMEOUT(answersIn(readFile(tracePath)) >= 5, kRunMs);
+
+    // The second may end it before the first is handled, but not without a word.
+    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 128 + SIGINT || process.exitStatus() == QProcess::CrashExit,
+             qPrintable(run.report()));
+    const QString last = run.errLines().isEmpty() ? QString() : run.errLines().last();
+    const QRegularExpression where(programming
+                                       ? "^abgebrochen bei Zelle (\\d+); Zellen 0 bis (\\d+) sind "
+                                         "programmiert$"
+                                       : "^abgebrochen bei Zelle (\\d+)$");
+    const QRegularExpressionMatch match = where.match(last);
+    QVERIFY2(match.hasMatch(), qPrintable(run.report()));
+    const int cell = match.captured(1).toInt();
+    QVERIFY2(cell >= 5 && cell < 120, qPrintable(QString::number(cell) + run.report()));
+    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    for (const QString folder : {"/run/lock", "/var/lock"})
+        QVERIFY2(!QFile::exists(folder + "/" + lockName), qPrintable(lockName));
+    if (!programming)
+        return;
+    QCOMPARE(match.captured(2).toInt(), cell - 1);
+    QVERIFY(sim.stop());
+    const auto dump = sim.dump();
+    QVERIFY(dump.has_value());
+    // What the line says is programmed, is.
+    for (int i = 0; i < cell; ++i)
+        QCOMPARE(int(dump->at(i)), i >= 60 && i <= 62 ? (i == 62 ? 35 : 100) : int(file[i]));
+}
+
 void TestZarvikctl::portNameWithControlCharacter()
 {
     // Line 129 is the file's business: the file loads, but the name opens no port.
@@ -560,6 +625,41 @@ void TestZarvikctl::portNameWithControlCharacter()
              qPrintable(run.report()));
     QVERIFY(sim.stop());
     QCOMPARE(*sim.dump(), pattern(5, 0));
+}
+
+void TestZarvikctl::ownTerminalIsNoPort_data()
+{
+    QTest::addColumn<bool>("byOwnName");
+    QTest::newRow("/dev/tty") << false;
+    QTest::newRow("its terminal by its own name") << true;
+}
+
+void TestZarvikctl::ownTerminalIsNoPort()
+{
+    QFETCH(bool, byOwnName);
+    // zarvikctl in a session of its own on a pseudo-terminal, as when started from a
+    // terminal window: that terminal is no port.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QByteArray terminal = ::ptsname(master);
+    QProcess process;
+    process.setChildProcessModifier([&terminal] {
+        ::setsid();
+        const int fd = ::open(terminal.constData(), O_RDWR); // becomes the controlling one
+        ::ioctl(fd, TIOCSCTTY, 0);
+    });
+    const QString port = byOwnName ? QString::fromLocal8Bit(terminal) : QString("/dev/tty");
+    process.start(QStringLiteral(ZARVIKCTL_PATH), {"read", "--port", port});
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    QCOMPARE(run.errLines(),
+             QStringList{"Schnittstelle " + port +
+                         " kann nicht geöffnet werden: keine serielle Schnittstelle (Unter "
+                         "diesem Namen liegt ein Terminal oder die Konsole dieses Rechners, "
+                         "keine serielle Schnittstelle.)"});
 }
 
 void TestZarvikctl::unusualPortName()

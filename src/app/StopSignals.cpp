@@ -1,7 +1,10 @@
 #include "StopSignals.h"
 
+#include "LastWords.h"
+
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 
 #ifdef Q_OS_UNIX
@@ -19,10 +22,36 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 int g_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_count = 0;
 
+// Only async-signal-safe calls: the program may be anywhere.
+void sayLastWords()
+{
+    for (int place = 0; place < lastwords::kPlaces; ++place) {
+        if (const char *path = lastwords::heldFile(place))
+            ::unlink(path);
+    }
+    for (int place = 0; place < lastwords::kPlaces; ++place) {
+        int length = 0;
+        const char *line = lastwords::heldLine(place, length);
+        while (line && length > 0) {
+            const ssize_t written = ::write(STDERR_FILENO, line, std::size_t(length));
+            if (written <= 0 && errno != EINTR)
+                break;
+            if (written > 0) {
+                line += written;
+                length -= int(written);
+            }
+        }
+    }
+}
+
 extern "C" void onStopSignal(int signalNumber)
 {
-    // Someone who presses Ctrl-C twice means it: the default action, at once.
+    // Someone who presses Ctrl-C twice means it: the default action, at once, but no lock
+    // file left behind and a word on where it stopped.
     if (g_count != 0) {
+        const int savedErrno = errno;
+        sayLastWords();
+        errno = savedErrno;
         std::signal(signalNumber, SIG_DFL);
         std::raise(signalNumber);
         return;
@@ -48,7 +77,10 @@ StopSignals::StopSignals(QObject *parent) : QObject(parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::onReadable);
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
+    // One handler at a time: a second signal waits until the first has been noted.
     sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kStopSignals)
+        sigaddset(&action.sa_mask, signalNumber);
     action.sa_flags = SA_RESTART;
     for (const int signalNumber : kStopSignals)
         ::sigaction(signalNumber, &action, nullptr);

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     const zarvik::StartArguments start = zarvik::parseStartArguments(QCoreApplication::arguments());
     if (start.action != Action::Run)
         return answer(start);
-    // Logout and kill end the program as "Exit" does, with the port closed first.
+    // Log-off and kill end the program as "Exit" does, with the port closed first.
     zarvik::StopSignals stopSignals;
     zarvik::installAppearance(app);
 
@@ -55,8 +55,16 @@ int main(int argc, char *argv[])
     form.setHelpForm(help);
 
     QObject::connect(&stopSignals, &zarvik::StopSignals::stopRequested, &form, [&form] {
-        form.shutDown();
-        QCoreApplication::exit(0); // also leaves a modal dialog's loop
+        // Unseen by the user, so said where the session's messages go.
+        form.shutDown([](const QString &what) {
+            if (!what.isEmpty())
+                std::fputs((QCoreApplication::applicationName() + QStringLiteral(": ") + what +
+                            QLatin1Char('\n'))
+                               .toLocal8Bit()
+                               .constData(),
+                           stderr);
+            QCoreApplication::exit(0); // also leaves a modal dialog's loop
+        });
     });
 
     form.show();

@@ -1,9 +1,11 @@
 #include "DeviceJob.h"
 
 #include "Backups.h"
+#include "LastWords.h"
 #include "Progress.h"
 #include "Protocol.h"
 #include "StopSignals.h"
+#include "VisibleText.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -81,6 +83,11 @@ void DeviceJob::cancel()
         m_programming.cancel();
 }
 
+QString DeviceJob::cancelText() const
+{
+    return m_task == Task::Read ? m_exchange.cancelText() : m_programming.cancelText();
+}
+
 void DeviceJob::onProgress(int percent)
 {
     m_percent = (std::max(0, m_stepsBegun - 1) * 100 + percent) / m_steps;
@@ -118,6 +125,21 @@ int runJobs(const QList<DeviceJob *> &jobs, Progress &progress)
         for (DeviceJob *job : jobs)
             job->cancel();
     });
+    QList<int> lastLines;
+    const bool several = jobs.size() > 1;
+    for (DeviceJob *job : jobs) {
+        const int place = lastwords::holdLine();
+        lastLines << place;
+        // After every byte: the state that a cancel would report is consistent then.
+        const auto follow = [job, place, several] {
+            const QString text = job->isDone() ? job->message() : job->cancelText();
+            const QString prefix =
+                several && !text.isEmpty() ? visibleText(job->portName()) + ": " : QString();
+            lastwords::setLine(place, (prefix + text).toLocal8Bit());
+        };
+        QObject::connect(&job->exchange(), &Exchange::traffic, &loop, follow);
+        QObject::connect(job, &DeviceJob::done, &loop, follow);
+    }
     qsizetype remaining = jobs.size();
     for (DeviceJob *job : jobs) {
         QObject::connect(job, &DeviceJob::progressed, &loop, [&progress] { progress.update(); });
@@ -133,6 +155,9 @@ int runJobs(const QList<DeviceJob *> &jobs, Progress &progress)
         job->start();
     if (remaining > 0)
         loop.exec();
+    // The caller says how each job ended from here on.
+    for (const int place : lastLines)
+        lastwords::releaseLine(place);
     progress.finish();
     return stop.received();
 }

@@ -38,6 +38,8 @@ public:
     void start();
     // Stops the job where it is; it ends with a line that says where.
     void cancel();
+    // That line, were the job cancelled now; empty before it has started.
+    QString cancelText() const;
 
     bool isDone() const { return m_done; }
     bool succeeded() const { return m_ok; }
@@ -85,7 +87,8 @@ class Progress;
 
 // Starts every job and runs the event loop until all have ended. A stop signal (SIGINT,
 // SIGTERM, SIGHUP) meanwhile cancels the jobs still running; its number is returned then,
-// 0 otherwise.
+// 0 otherwise. Should a second one end the program before that, each job's line is written
+// all the same: where it stopped, or how it ended.
 int runJobs(const QList<DeviceJob *> &jobs, Progress &progress);
 
 } // namespace zarvik::ctl

@@ -4,6 +4,8 @@
 #include "BytePort.h"
 #include "Protocol.h"
 
+#include <algorithm>
+
 namespace zarvik {
 
 namespace {
@@ -73,8 +75,10 @@ void Exchange::start(Task task)
         finish(Outcome::Kind::OpenFailed);
         return;
     }
-    if (task == Task::Programming)
+    if (task == Task::Programming) {
         applyProgrammingStart(EDATA);
+        m_sent = EDATA;
+    }
     m_cellCounter = 0;
     // The bytes of the start belong to this exchange already; whoever follows it hears of
     // it once the first request is out, so a start that cannot send changes nothing shown.
@@ -83,7 +87,7 @@ void Exchange::start(Task task)
     for (int i = 0; i < kLeadInLength && sent; ++i)
         sent = send(kLeadInByte);
     if (sent)
-        sent = task == Task::Programming ? transmit(CMD_WRITE_CELL, 0, EDATA[0])
+        sent = task == Task::Programming ? transmit(CMD_WRITE_CELL, 0, m_sent[0])
                                          : transmit(CMD_READ_CELL, 0, 0);
     if (m_state == State::Idle) // the port went away while the start was sending
         return;
@@ -102,6 +106,11 @@ void Exchange::cancel()
         return;
     m_port.close();
     finish(Outcome::Kind::Cancelled, cancelledText(m_task, m_cellCounter));
+}
+
+QString Exchange::cancelText() const
+{
+    return m_state == State::Idle ? QString() : cancelledText(m_task, m_cellCounter);
 }
 
 void Exchange::setState(State state, Announce announce)
@@ -229,7 +238,7 @@ void Exchange::handleReadAnswer(std::uint8_t value)
 void Exchange::handleWriteAnswer(std::uint8_t value)
 {
     // A wrong echo is dropped; the right byte may still follow within the time-out.
-    if (value != EDATA[m_cellCounter]) {
+    if (value != m_sent[m_cellCounter]) {
         m_received = value;
         return;
     }
@@ -239,10 +248,17 @@ void Exchange::handleWriteAnswer(std::uint8_t value)
         return;
     ++m_cellCounter;
     if (m_cellCounter < kProgramCellCount) {
-        transmit(CMD_WRITE_CELL, m_cellCounter, EDATA[m_cellCounter]);
+        transmit(CMD_WRITE_CELL, m_cellCounter, m_sent[m_cellCounter]);
         return;
     }
-    finish(Outcome::Kind::Done, QStringLiteral("Daten erfolgreich programmiert"));
+    finish(Outcome::Kind::Done, programmedText(QStringLiteral("Daten erfolgreich programmiert")));
+}
+
+QString Exchange::programmedText(const QString &text) const
+{
+    if (std::equal(m_sent.begin(), m_sent.begin() + kProgramCellCount, EDATA.begin()))
+        return text;
+    return text + QStringLiteral(" (Stand vom Start; die Anzeige wurde seither geändert)");
 }
 
 void Exchange::Timer1Timer()

@@ -31,10 +31,13 @@ public:
     void startReadback();
     // Reads cell 0 only, the image left alone; ends with "Gerät antwortet (Zelle 0 = N)".
     void startProbe();
-    // Sets cells 60..62 to their programming values and writes cells 0..125.
+    // Sets cells 60..62 to their programming values and writes cells 0..125 as the image
+    // holds them now: the image may change meanwhile without mixing into what is sent.
     void startProgramming();
     // Stops a running exchange at once and closes the port; it ends as cancelled.
     void cancel();
+    // What a cancel() now would end with ("abgebrochen bei Zelle 3"); empty while idle.
+    QString cancelText() const;
 
     // How long an answer may take, counted from the last request sent.
     void setReplyTimeout(std::chrono::milliseconds timeout) { m_replyTimeout = timeout; }
@@ -47,6 +50,11 @@ public:
     bool ProgActive() const { return m_state == State::Programming; }
     // Collects a read-out until its last answer.
     const CellImage &RXTXData() const { return m_rxtxData; }
+    // The image the last programming sends, as it was at its start.
+    const CellImage &sentImage() const { return m_sent; }
+    // `text` as the result of the last programming, with a note when the image has changed
+    // since it started: the device then holds the image of the start, not the one shown.
+    QString programmedText(const QString &text) const;
     bool replyTimerActive() const { return Timer1.isActive(); }
 
 signals:
@@ -84,6 +92,7 @@ private:
     BytePort &m_port;
     CellImage &EDATA;
     CellImage m_rxtxData{};
+    CellImage m_sent{};
     QTimer Timer1; // the reply timer
     std::chrono::milliseconds m_replyTimeout;
     PortResult m_openResult;

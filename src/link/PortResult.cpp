@@ -76,6 +76,14 @@ PortResult describeOpenError(int systemErrno, const QString &group)
     return result;
 }
 
+PortResult describeTerminal()
+{
+    PortResult result = describeOpenError(ENOTTY);
+    result.detail = QStringLiteral("Unter diesem Namen liegt ein Terminal oder die Konsole dieses "
+                                   "Rechners, keine serielle Schnittstelle.");
+    return result;
+}
+
 int openErrorNumber(QSerialPort::SerialPortError error, int accessErrno, int systemErrno)
 {
     switch (error) {

@@ -23,6 +23,9 @@ struct PortResult
 // group that may use the device file, when there is one worth naming.
 PortResult describeOpenError(int systemErrno, const QString &group = {});
 
+// A name that leads to a console or the controlling terminal: no serial port.
+PortResult describeTerminal();
+
 // The error number behind Qt's report of a failed open. QSerialPort says PermissionError
 // both when the device file may not be used and when another program holds the port (its
 // lock file or an exclusive open); accessErrno (of access(path, R_OK | W_OK), 0 when

@@ -1,5 +1,8 @@
 #include "RS232.h"
 
+#include "DeviceFile.h"
+#include "LastWords.h"
+
 #include <QFile>
 #include <cerrno>
 
@@ -34,20 +37,6 @@ int accessErrno([[maybe_unused]] const QString &file)
     return 0;
 }
 
-// errno of stat(file), or EISDIR for a folder; 0 when something that may be a port is there.
-// Names that cannot be a port end here, before Qt builds a lock file name from them.
-int existenceErrno([[maybe_unused]] const QString &file)
-{
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
-        return errno;
-    if (S_ISDIR(status.st_mode))
-        return EISDIR;
-#endif
-    return 0;
-}
-
 // The group whose members may read and write the device file; empty when there is none.
 QString deviceGroup([[maybe_unused]] const QString &file)
 {
@@ -74,7 +63,10 @@ RS232::RS232(QObject *parent) : BytePort(parent)
     connect(&m_port, &QSerialPort::errorOccurred, this, &RS232::onError);
 }
 
-RS232::~RS232() = default;
+RS232::~RS232()
+{
+    closePort();
+}
 
 QString RS232::systemLocation(const QString &name)
 {
@@ -89,8 +81,7 @@ QString RS232::systemLocation(const QString &name)
 
 PortResult RS232::open()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    closePort();
     const QString location = systemLocation(port());
     const QString file = deviceFile(location);
     const auto failed = [&](int systemErrno) {
@@ -101,10 +92,18 @@ PortResult RS232::open()
     };
     if (!isValidPortName(port()))
         return failed(EINVAL);
-    if (const int missing = existenceErrno(file))
-        return failed(missing);
+    // One device is one port, under whichever name: it is opened and locked under its
+    // resolved path, which also keeps the lock file's name short.
+    const DeviceFile device = resolveDeviceFile(file);
+    if (device.errorNumber != 0)
+        return failed(device.errorNumber);
+    if (device.terminal) {
+        PortResult result = describeTerminal();
+        result.message = openFailureStatus(port(), result);
+        return result;
+    }
 
-    m_port.setPortName(location);
+    m_port.setPortName(device.path);
     m_port.setBaudRate(kBaudRate);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
@@ -126,11 +125,19 @@ PortResult RS232::open()
     requestLowLatency();
     // A real line loses what arrives while the port is closed; start from an empty queue.
     m_port.clear(QSerialPort::Input);
+    m_lockPlace = lastwords::holdFile(QFile::encodeName(ownLockFile(device.path)));
     return {};
 }
 
 void RS232::close()
 {
+    closePort();
+}
+
+void RS232::closePort()
+{
+    lastwords::releaseFile(m_lockPlace);
+    m_lockPlace = -1;
     if (m_port.isOpen())
         m_port.close();
 }
@@ -180,7 +187,7 @@ void RS232::onError(QSerialPort::SerialPortError error)
         return;
     if (!m_port.isOpen())
         return;
-    m_port.close();
+    closePort();
     m_port.clearError();
     emit portLost();
 }

@@ -34,9 +34,12 @@ public:
 private:
     void onError(QSerialPort::SerialPortError error);
     void requestLowLatency();
+    // Closes the port; its lock file is no longer ours to remove.
+    void closePort();
 
     QSerialPort m_port;
     int m_lastErrorNumber = 0;
+    int m_lockPlace = -1; // of the open port's lock file among the program's last words
 };
 
 } // namespace zarvik

@@ -59,9 +59,29 @@ void SafeProgramming::cancel()
     Outcome outcome;
     outcome.kind = Outcome::Kind::Cancelled;
     outcome.task = m_step == Step::Programming ? Task::Programming : Task::Readback;
-    finish(ProgrammingResult::Kind::ExchangeFailed, outcome,
-           m_step == Step::Check ? QStringLiteral("Daten programmiert; Prüfung abgebrochen")
-                                 : QStringLiteral("abgebrochen; nichts programmiert"));
+    finish(ProgrammingResult::Kind::ExchangeFailed, outcome, cancelText());
+}
+
+QString SafeProgramming::cancelText() const
+{
+    if (!m_running)
+        return {};
+    // Between two steps: after the backup nothing is programmed, after the programming
+    // (its step still named until the check starts) everything is.
+    if (!m_ownExchange)
+        return m_step == Step::Backup ? QStringLiteral("abgebrochen; nichts programmiert")
+                                      : QStringLiteral("Daten programmiert; Prüfung abgebrochen");
+    // As onExchangeFinished() words the cancelled exchange of each step.
+    const QString text = m_exchange.cancelText();
+    switch (m_step) {
+    case Step::Backup:
+        return QStringLiteral("Sicherung ") + text + QStringLiteral("; nichts programmiert");
+    case Step::Programming:
+        return text;
+    case Step::Check:
+        return QStringLiteral("Daten programmiert; Prüfung ") + text;
+    }
+    return text;
 }
 
 void SafeProgramming::startStep(Step step, bool first)
@@ -124,11 +144,12 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
         QTimer::singleShot(0, this, [this] { startStep(Step::Check); });
         return;
     case Step::Check: {
-        // The image holds what was sent, cells 60..62 of the start included.
-        const QList<CellDifference> differences = compareProgrammed(EDATA, m_exchange.RXTXData());
+        const QList<CellDifference> differences =
+            compareProgrammed(m_exchange.sentImage(), m_exchange.RXTXData());
         if (differences.isEmpty())
             finish(Kind::Done, outcome,
-                   QStringLiteral("Daten erfolgreich programmiert und geprüft"));
+                   m_exchange.programmedText(
+                       QStringLiteral("Daten erfolgreich programmiert und geprüft")));
         else
             finish(Kind::Mismatch, outcome, checkFailedText(differences), differences);
         return;

@@ -66,6 +66,8 @@ public:
     void start(bool check, BackupWriter backup = {});
     // Stops where it is; it ends with the cancelled exchange's outcome.
     void cancel();
+    // The text a cancel() now would end with; empty when nothing runs.
+    QString cancelText() const;
 
     bool isRunning() const { return m_running; }
     Step step() const { return m_step; }

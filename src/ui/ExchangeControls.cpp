@@ -6,6 +6,7 @@
 #include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "Gauge.h"
+#include "LastWords.h"
 #include "SafeProgramming.h"
 #include "StatusColours.h"
 #include "StatusLine.h"
@@ -14,11 +15,14 @@
 #include "VisibleText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace zarvik {
 
@@ -60,12 +64,15 @@ ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, Cel
         // The receive log: every answer of a read-out with the cell it answered.
         if (entry.direction == Traffic::Direction::Rx && entry.task == Task::Readout)
             MM.append(QStringLiteral("Rx: [%1] %2").arg(entry.cell).arg(int(entry.byte)));
-        m_trafficLog.append(trafficLine(entry, m_started, m_port.port()));
+        m_trafficLog.append(entry, m_port.port());
     });
     // Before the programming's own handler, so that the exchange's end comes first.
     connect(&m_exchange, &Exchange::finished, this, [this](const Outcome &outcome) {
         logComment(outcomeWords(outcome));
         readoutFinished(outcome);
+        // The programming has ended: its check, if ticked, is not begun.
+        if (m_shutDown && m_programming.isRunning())
+            m_programming.cancel();
     });
 
     connect(&m_programming, &SafeProgramming::runningChanged, this, &ExchangeControls::followBusy);
@@ -105,12 +112,16 @@ ExchangeControls::~ExchangeControls() = default;
 
 void ExchangeControls::startReadout()
 {
+    if (m_shutDown)
+        return;
     logComment(QStringLiteral("Auslesen: ") + visibleText(m_port.port()));
     m_exchange.startReadout();
 }
 
 void ExchangeControls::startProgramming()
 {
+    if (m_shutDown)
+        return;
     SafeProgramming::BackupWriter backup;
     if (m_backupBefore->isChecked()) {
         const QString name = m_port.port();
@@ -122,10 +133,40 @@ void ExchangeControls::startProgramming()
     m_programming.start(m_checkAfter->isChecked(), backup);
 }
 
-void ExchangeControls::cancel()
+void ExchangeControls::shutDown(std::function<void(const QString &what)> ended)
 {
-    m_programming.cancel();
-    m_exchange.cancel();
+    if (m_shutDown)
+        return;
+    m_shutDown = std::move(ended);
+    if (m_programming.isRunning() && m_exchange.state() == Exchange::State::Programming) {
+        // Ends through programmingFinished(). Should a second signal end the program
+        // meanwhile, it still says where the programming stood.
+        m_lastLine = lastwords::holdLine();
+        const auto follow = [this] {
+            lastwords::setLine(m_lastLine, (QCoreApplication::applicationName() +
+                                            QStringLiteral(": ") + m_programming.cancelText())
+                                               .toLocal8Bit());
+        };
+        connect(&m_exchange, &Exchange::traffic, this, follow);
+        follow();
+        return;
+    }
+    if (m_programming.isRunning())
+        m_programming.cancel();
+    else if (m_exchange.state() != Exchange::State::Idle)
+        m_exchange.cancel();
+    else
+        shutDownEnded({});
+}
+
+void ExchangeControls::shutDownEnded(const QString &what)
+{
+    if (!m_shutDown)
+        return;
+    lastwords::releaseLine(m_lastLine);
+    m_lastLine = -1;
+    const auto ended = std::exchange(m_shutDown, [](const QString &) {});
+    ended(what);
 }
 
 void ExchangeControls::showTraffic()
@@ -189,6 +230,7 @@ void ExchangeControls::readoutFinished(const Outcome &outcome)
     tell(outcome, outcome.text, !outcome.ok());
     if (outcome.ok())
         emit readoutCompleted();
+    shutDownEnded(outcome.text);
 }
 
 void ExchangeControls::programmingFinished(const ProgrammingResult &result)
@@ -200,6 +242,7 @@ void ExchangeControls::programmingFinished(const ProgrammingResult &result)
 
     // No refresh: the display keeps cells 60..62 as it had them.
     tell(result.outcome, result.text, !result.ok());
+    shutDownEnded(result.text);
 }
 
 void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool failed)
@@ -226,7 +269,7 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
 
 void ExchangeControls::logComment(const QString &text)
 {
-    m_trafficLog.append(QStringLiteral("# ") + text);
+    m_trafficLog.appendComment(text);
 }
 
 } // namespace zarvik

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <chrono>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -49,8 +49,12 @@ public:
     void startReadout();
     // A programming, with the safety nets the menu has ticked.
     void startProgramming();
-    // Before the program ends: a running exchange is cancelled without a word.
-    void cancel();
+    // Before the program ends on a stop signal (log-off, shutdown): a programming underway
+    // is finished first (it takes a moment, and its reply time-out bounds it) and what would
+    // follow it is not begun; a read-out, a backup read or a check is cancelled at once.
+    // `ended` then gets what became of it ("Daten erfolgreich programmiert", "abgebrochen bei
+    // Zelle 10"), empty when nothing ran. No new exchange starts meanwhile.
+    void shutDown(std::function<void(const QString &what)> ended);
     // "Protokoll…"
     void showTraffic();
 
@@ -80,6 +84,8 @@ private:
     // start that could not send, else the status line, red with one beep when it failed.
     void tell(const Outcome &outcome, const QString &text, bool failed);
     void logComment(const QString &text);
+    // Hands the end of a shut-down to whoever asked for it.
+    void shutDownEnded(const QString &what);
 
     Controls m_controls;
     BytePort &m_port;
@@ -87,7 +93,7 @@ private:
     StatusLine &m_status;
     QStringList &MM;
     Exchange m_exchange;
-    TrafficLog m_trafficLog;
+    TrafficLog m_trafficLog; // its times count from here, about the program's start
     SafeProgramming m_programming{m_exchange, EDATA};
     // A window of its own, with the main window as its parent.
     std::unique_ptr<TrafficWindow> m_trafficWindow;
@@ -97,8 +103,8 @@ private:
     QString m_backupFolder;
     QString m_backupPath;             // of the backup being taken
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
-    // Times in the traffic log count from here, about the program's start.
-    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    std::function<void(const QString &)> m_shutDown; // set while shutting down
+    int m_lastLine = -1; // meanwhile, what a second stop signal would still say
 };
 
 } // namespace zarvik

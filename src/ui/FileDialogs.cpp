@@ -1,6 +1,11 @@
 #include "FileDialogs.h"
 
+#include "PseudoFolders.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 
 namespace zarvik {
 
@@ -14,11 +19,65 @@ const QString kAllFiles = QStringLiteral("alle Dateien (*.*)");
 const QString kAllFiles = QStringLiteral("alle Dateien (*)");
 #endif
 
+// Icons and type names from a file's name alone. Qt's own provider reads a file whose
+// name tells nothing to guess its type, and a file such as /proc/kmsg never ends: the
+// dialog would hang for good, not even a stop signal ending the program.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(info.isRoot() ? Drive : Folder);
+        return QIcon::fromTheme(typeOf(info).iconName(), QFileIconProvider::icon(File));
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info); // no file is read for a folder
+        return typeOf(info).comment();
+    }
+
+private:
+    QMimeType typeOf(const QFileInfo &info) const
+    {
+        return m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_types;
+};
+
+} // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &current)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // Before anything is listed; it lives as long as the program.
+    static NameOnlyIconProvider icons;
+    dialog->setIconProvider(&icons);
+#ifndef Q_OS_WIN
+    // The file list is ours to draw only in Qt's own dialog; a desktop's dialog reads files
+    // as it likes.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    dialog->selectFile(current);
+    // Whether remembered here or by Qt: never in the kernel's folders, whose files are no
+    // configuration and may block whoever reads them.
+    if (isPseudoFolder(dialog->directory().absolutePath())) {
+        dialog->setDirectory(QDir::home());
+        dialog->selectFile(QFileInfo(current).fileName());
+    }
+    return dialog;
+}
+
+namespace {
+
 std::unique_ptr<QFileDialog> makeDialog(QWidget *parent, const QString &title,
                                         QFileDialog::AcceptMode acceptMode,
                                         QFileDialog::FileMode fileMode, const QString &current)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    auto dialog = makeFileDialog(parent, current);
     dialog->setWindowTitle(title);
     dialog->setAcceptMode(acceptMode);
     dialog->setFileMode(fileMode);
@@ -26,7 +85,6 @@ std::unique_ptr<QFileDialog> makeDialog(QWidget *parent, const QString &title,
     dialog->setNameFilters({configFiles, kAllFiles});
     dialog->selectNameFilter(configFiles);
     dialog->setDefaultSuffix(QStringLiteral("rt1"));
-    dialog->selectFile(current);
     return dialog;
 }
 
@@ -53,6 +111,16 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent, const QString &curr
     // Replacing an existing file is confirmed by the dialog itself.
     return makeDialog(parent, QStringLiteral("Datei Speichern"), QFileDialog::AcceptSave,
                       QFileDialog::AnyFile, current);
+}
+
+std::unique_ptr<QFileDialog> makeTextSaveDialog(QWidget *parent, const QString &current)
+{
+    auto dialog = makeFileDialog(parent, current);
+    dialog->setWindowTitle(QStringLiteral("Protokoll speichern"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters({QStringLiteral("Textdateien (*.txt)"), kAllFiles});
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    return dialog;
 }
 
 std::optional<QString> QtFileDialogs::openFileName(QWidget *parent, const QString &current)

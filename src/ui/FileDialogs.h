@@ -30,10 +30,19 @@ public:
     std::optional<QString> saveFileName(QWidget *parent, const QString &current) override;
 };
 
+// A dialog of the program, not yet shown, starting on `current`: its list is drawn from the
+// files' names and kinds without reading any file, and it never starts in a pseudo file
+// system such as /proc (then in the home folder, with the name kept). Every file dialog of
+// the program is made here.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &current);
+
 // The configured dialogs, not yet shown: both offer "Zarvik-Konfiguration (*.rt1)" (chosen)
 // and all files ("alle Dateien (*.*)" on Windows, "alle Dateien (*)" elsewhere), add "rt1"
 // to a name typed without an extension and start on `current`.
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent, const QString &current);
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent, const QString &current);
+// "Protokoll speichern": text files ("*.txt", chosen) or all files; "txt" added to a name
+// typed without an extension.
+std::unique_ptr<QFileDialog> makeTextSaveDialog(QWidget *parent, const QString &current);
 
 } // namespace zarvik

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -69,9 +70,11 @@ public:
     // "Daten &senden" a programming. Only the two buttons are locked while one runs.
     void LeseButtonClick();
     void ProgButtonClick();
-    // Before the program ends on a stop signal (logout, kill): a running exchange is
-    // cancelled without a word and the port closed. Nothing is asked or saved.
-    void shutDown();
+    // Before the program ends on a stop signal (log-off, shutdown, kill): a programming
+    // underway is finished first, anything else cancelled at once (see
+    // zarvik::ExchangeControls::shutDown); then the port is closed and `ended` hears what
+    // became of the exchange (empty when none ran). Nothing is asked or saved.
+    void shutDown(std::function<void(const QString &what)> ended);
 
     // ---- configuration files --------------------------------------------------------
     // "&Speichern": SaveDialog1, then the image, the port name and the firmware label into

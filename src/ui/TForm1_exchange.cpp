@@ -52,10 +52,12 @@ void TForm1::ProgButtonClick()
     m_exchangeControls->startProgramming();
 }
 
-void TForm1::shutDown()
+void TForm1::shutDown(std::function<void(const QString &what)> ended)
 {
-    m_exchangeControls->cancel();
-    RS232->close();
+    m_exchangeControls->shutDown([this, ended = std::move(ended)](const QString &what) {
+        RS232->close();
+        ended(what);
+    });
 }
 
 void TForm1::showStatus(const QString &text, const QColor &colour, const QString &detail)

@@ -2,6 +2,7 @@
 #include "ui_TrafficWindow.h"
 
 #include "Beep.h"
+#include "FileDialogs.h"
 #include "Rt1File.h"
 #include "TrafficLog.h"
 
@@ -9,6 +10,8 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace zarvik {
 
@@ -30,6 +33,11 @@ TrafficWindow::TrafficWindow(TrafficLog &log, QWidget *parent)
 
     connect(ui->SaveButton, &QPushButton::clicked, this, &TrafficWindow::save);
     connect(ui->ClearButton, &QPushButton::clicked, this, &TrafficWindow::clear);
+    // New lines go into the text widget a few times a second, not one by one: adding
+    // hundreds of lines at once costs it little more than adding one.
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kFlushInterval);
+    connect(&m_flushTimer, &QTimer::timeout, this, &TrafficWindow::flush);
     connect(&m_log, &TrafficLog::appended, this, &TrafficWindow::append);
     connect(&m_log, &TrafficLog::reset, this, &TrafficWindow::rebuild);
     rebuild();
@@ -37,8 +45,9 @@ TrafficWindow::TrafficWindow(TrafficLog &log, QWidget *parent)
 
 TrafficWindow::~TrafficWindow() = default;
 
-QString TrafficWindow::shownText() const
+QString TrafficWindow::shownText()
 {
+    flush();
     QString text = ui->text->toPlainText();
     if (!text.isEmpty())
         text += QLatin1Char('\n');
@@ -48,22 +57,55 @@ QString TrafficWindow::shownText() const
 void TrafficWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    flush();
     QScrollBar *bar = ui->text->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
 void TrafficWindow::rebuild()
 {
+    // The text widget drops its oldest lines itself, one by one as new ones come, like the
+    // log; one more for the dropped-lines note at the top.
+    m_flushTimer.stop();
+    m_pending = 0;
+    ui->text->setMaximumBlockCount(m_log.capacity() + 1);
     ui->text->setPlainText(m_log.lines().join(QLatin1Char('\n')));
     QScrollBar *bar = ui->text->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
-void TrafficWindow::append(const QString &line)
+void TrafficWindow::append()
 {
+    ++m_pending;
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void TrafficWindow::flush()
+{
+    m_flushTimer.stop();
+    if (m_pending == 0)
+        return;
+    const qsizetype size = m_log.size();
+    if (m_pending > size) { // more new lines than the log keeps
+        rebuild();
+        return;
+    }
+    QStringList lines;
+    lines.reserve(m_pending);
+    for (qsizetype i = size - m_pending; i < size; ++i)
+        lines << m_log.line(i);
+    m_pending = 0;
     // Follows new lines while the view is at the end; a reader scrolled up keeps the place.
     // The window is never raised or activated for them.
-    ui->text->appendPlainText(line);
+    ui->text->appendPlainText(lines.join(QLatin1Char('\n')));
+    if (m_log.dropped() == 0)
+        return;
+    // The first line now is the last one the log has dropped, or the note before them: it
+    // becomes the note with the new count.
+    QTextCursor top(ui->text->document()->firstBlock());
+    top.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    top.insertText(m_log.droppedNote());
 }
 
 void TrafficWindow::save()
@@ -91,19 +133,10 @@ void TrafficWindow::clear()
 
 std::optional<QString> TrafficWindow::askSaveNameDialog(QWidget *parent, const QString &current)
 {
-    QFileDialog dialog(parent, QStringLiteral("Protokoll speichern"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("Textdateien (*.txt)"),
-#ifdef Q_OS_WIN
-                           QStringLiteral("alle Dateien (*.*)")});
-#else
-                           QStringLiteral("alle Dateien (*)")});
-#endif
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.selectFile(current);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = makeTextSaveDialog(parent, current);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    return dialog->selectedFiles().first();
 }
 
 } // namespace zarvik

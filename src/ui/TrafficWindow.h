@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,8 +29,8 @@ public:
     ~TrafficWindow() override;
 
     void setSaveAsker(SaveAsker asker) { m_askSaveName = std::move(asker); }
-    // The text as shown.
-    QString shownText() const;
+    // The text as shown, with the lines that have just come.
+    QString shownText();
 
     // "&Speichern…": the text as UTF-8, replacing a file only once all of it is written.
     void save();
@@ -40,13 +42,17 @@ protected:
 
 private:
     void rebuild();
-    void append(const QString &line);
+    void append();
+    void flush();
     static std::optional<QString> askSaveNameDialog(QWidget *parent, const QString &current);
 
     std::unique_ptr<Ui::TrafficWindow> ui;
     TrafficLog &m_log;
     SaveAsker m_askSaveName = &TrafficWindow::askSaveNameDialog;
     QString m_saveName = QStringLiteral("protokoll.txt");
+    static constexpr std::chrono::milliseconds kFlushInterval{100};
+    QTimer m_flushTimer;
+    qsizetype m_pending = 0; // lines of the log not yet in the text widget
 };
 
 } // namespace zarvik
