@@ -135,6 +135,8 @@ private slots:
     void portChoiceAfterExchange();
     void portLostDuringReadout();
     void sendFailureAtStart();
+    void secondStart_data();
+    void secondStart();
     void shutDown_data();
     void shutDown();
     void exchangeGoesOnWhileHelpShown();
@@ -500,6 +502,74 @@ void TestMainExchange::sendFailureAtStart()
     QVERIFY(idle(form));
     QCOMPARE(beeps.count(), 0);
     boxes.first()->close();
+}
+
+void TestMainExchange::secondStart_data()
+{
+    QTest::addColumn<bool>("programmingSecond"); // else a read-out during a programming
+    QTest::addColumn<bool>("safetyNets");        // backup before and check after
+    QTest::addColumn<int>("answers");            // the device's answers in all, -1 for no end
+    QTest::addColumn<QString>("text");
+    // The first exchange (a read-out, or the programming step of a programming) is replaced
+    // once cell 10 is answered: by then the device has given 12 answers (cells 0..10 and the
+    // one to the request in flight), after a backup read 128 more.
+    const QString silentAt20 = QStringLiteral("Übertragungsfehler bei Byte 20");
+    QTest::newRow("programming during a read-out")
+        << true << false << -1 << "Daten erfolgreich programmiert";
+    QTest::newRow("programming during a read-out, backup and check")
+        << true << true << -1 << "Daten erfolgreich programmiert und geprüft";
+    QTest::newRow("programming during a read-out, device falls silent")
+        << true << false << 32 << silentAt20;
+    QTest::newRow("programming during a read-out, backup and check, device falls silent")
+        << true << true << 32 << "Sicherung fehlgeschlagen: " + silentAt20;
+    QTest::newRow("read-out during a programming")
+        << false << false << -1 << "Daten erfolgreich gelesen";
+    QTest::newRow("read-out during a programming, backup and check")
+        << false << true << -1 << "Daten erfolgreich gelesen";
+    QTest::newRow("read-out during a programming, device falls silent")
+        << false << false << 32 << silentAt20;
+    QTest::newRow("read-out during a programming, backup and check, device falls silent")
+        << false << true << 160 << silentAt20;
+}
+
+void TestMainExchange::secondStart()
+{
+    QFETCH(bool, programmingSecond);
+    QFETCH(bool, safetyNets);
+    QFETCH(int, answers);
+    QFETCH(QString, text);
+    FakePort::Script script;
+    script.cells = deviceCells(4);
+    script.faults.stopAfterAnswers = answers;
+    WindowRig w(script);
+    w.form.loadImage(deviceCells(9));
+    w.form.backupBeforeItem()->setChecked(safetyNets);
+    w.form.checkAfterItem()->setChecked(safetyNets);
+    QVERIFY(w.exposed());
+    // The user chooses the menu item (the buttons are locked) while the device is busy with
+    // the next request: its answer comes on a later turn of the event loop than the choice.
+    bool chosen = false;
+    connect(&w.form.exchange(), &Exchange::progressChanged, &w.form, [&] {
+        const Exchange &exchange = w.form.exchange();
+        const bool first = programmingSecond ? exchange.ReadActive() : exchange.ProgActive();
+        if (chosen || !first || exchange.CellCounter() != 10)
+            return;
+        chosen = true;
+        QTimer::singleShot(0, &w.form, [&] {
+            (programmingSecond ? w.u.Datensenden1 : w.u.Datenempfangen1)->trigger();
+        });
+    });
+    BeepCounter beeps;
+
+    w.start(!programmingSecond);
+    QTRY_VERIFY_WITH_TIMEOUT(chosen && idle(w.form), kExchangeMs);
+
+    QCOMPARE(w.form.infoText(), text);
+    const bool failed = answers >= 0;
+    QCOMPARE(w.infoColour(), failed ? kRed : kBlack);
+    QCOMPARE(beeps.count(), failed ? 1 : 0);
+    QVERIFY(messageBoxes(w.form).isEmpty());
+    QCOMPARE(w.backups().size(), safetyNets && !(programmingSecond && failed) ? 1 : 0);
 }
 
 void TestMainExchange::shutDown_data()
