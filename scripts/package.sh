@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package zarvik-config_<version>_<arch>.deb into the repository's top
-# folder, from an optimised build of its own (build/package). Installs what the build needs
-# when it is missing. Install the result with: sudo apt-get install ./zarvik-config_*.deb
+# folder, from an optimised build of its own (preset package, build/package). Installs what
+# the build needs when it is missing. Install the result with: sudo apt-get install ./zarvik-config_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,10 +20,10 @@ fi
 # Debian's own compiler and linker flags with all hardening: stack protector, fortified
 # C library calls, relocations read-only and bound at start.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake --preset release -B build/package -DZARVIK_BUILD_BENCH=OFF -DZARVIK_BUILD_SCREENSHOTS=OFF \
+cmake --preset package \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
-cmake --build build/package --target package
+cmake --build --preset package
 rm -f zarvik-config_*.deb
 cp build/package/zarvik-config_*.deb .
 ls -l zarvik-config_*.deb

@@ -1,15 +1,26 @@
-// What assistive technology finds in the main window: the status bar by its role with
-// both panels as text, and every control a user operates with its role and a name.
+// What assistive technology finds: the status bar by its role with both panels as text,
+// every control a user operates with its role and a name, every window with its title.
 #include "Appearance.h"
+#include "ConnectionCheckDialog.h"
+#include "FakePort.h"
+#include "FileDialogs.h"
+#include "SiteCheckWindow.h"
 #include "TForm1.h"
+#include "Thelpform.h"
+#include "TrafficWindow.h"
 #include "ui_TForm1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QtTest>
+
+using zarvik::ConnectionCheckDialog;
+using zarvik::SiteCheckWindow;
 
 namespace {
 // The interfaces below `root`, depth first.
@@ -38,6 +49,29 @@ bool operable(QAccessible::Role role)
         return false;
     }
 }
+
+// "role|name" of a window as assistive technology sees it.
+QString windowSeen(QWidget *window)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
+    if (!iface)
+        return QStringLiteral("none");
+    QString role;
+    switch (iface->role()) {
+    case QAccessible::Window:
+        role = QStringLiteral("window");
+        break;
+    case QAccessible::Dialog:
+        role = QStringLiteral("dialog");
+        break;
+    case QAccessible::AlertMessage: // a message box: read out with its text at once
+        role = QStringLiteral("alert");
+        break;
+    default:
+        role = QStringLiteral("role %1").arg(int(iface->role()));
+    }
+    return role + QLatin1Char('|') + iface->text(QAccessible::Name);
+}
 } // namespace
 
 class TestAccessibility : public QObject
@@ -47,6 +81,7 @@ private slots:
     void initTestCase();
     void statusBarByRole();
     void everyControlNamed();
+    void everyWindowByRoleAndTitle();
 };
 
 void TestAccessibility::initTestCase()
@@ -78,10 +113,20 @@ void TestAccessibility::statusBarByRole()
 void TestAccessibility::everyControlNamed()
 {
     TForm1 form;
+    auto *help = new Thelpform(&form);
+    form.setHelpForm(help);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    help->open();
+    form.trafficItem()->trigger();
+    form.form()->Anlagepruefen1->trigger();
+    form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
     QList<QAccessibleInterface *> all;
-    collect(QAccessible::queryAccessibleInterface(&form), all);
+    for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
+                            static_cast<QWidget *>(form.trafficWindow()),
+                            static_cast<QWidget *>(form.findChild<SiteCheckWindow *>()),
+                            static_cast<QWidget *>(form.findChild<ConnectionCheckDialog *>())})
+        collect(QAccessible::queryAccessibleInterface(window), all);
     for (QAction *menu : form.menuBar()->actions()) {
         if (menu->menu())
             collect(QAccessible::queryAccessibleInterface(menu->menu()), all);
@@ -103,14 +148,48 @@ void TestAccessibility::everyControlNamed()
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     // Controls of every kind were among them.
-    for (const char *name : {"LeseButton", "ProgButton", "Adr_self", "Testzyklus", "RBnormal",
-                             "RBbroadcast", "CBtransmit", "RBF11", "RBF12", "VRelais2"})
+    for (const char *name :
+         {"LeseButton", "ProgButton", "Adr_self", "Testzyklus", "RBnormal", "RBbroadcast",
+          "CBtransmit", "RBF11", "RBF12", "VRelais2", "Memo1", "text", "SaveButton"})
         QVERIFY2(checked.contains(QLatin1String(name)), name);
     // The blank spacer of the menu bar is nothing to operate.
     QVERIFY(!form.form()->N2->isEnabled());
     // The typing line of a relay list says which list it is.
     QCOMPARE(form.form()->VRelais2->lineEdit()->accessibleName(),
              QString("Relais 2: Betriebsart mit überwachter Funkstrecke"));
+}
+
+void TestAccessibility::everyWindowByRoleAndTitle()
+{
+    auto port = std::make_unique<FakePort>();
+    FakePort *device = port.get();
+    TForm1 form(std::move(port));
+    auto *help = new Thelpform(&form);
+    form.setHelpForm(help);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    help->open();
+    form.trafficItem()->trigger();
+    // The port is open and cannot be reopened under the name chosen: a message box.
+    QVERIFY(device->open().ok());
+    device->setRefuseOpen(zarvik::PortError::Busy);
+    form.form()->COM21->trigger();
+    QTRY_COMPARE(form.findChildren<QMessageBox *>().size(), 1);
+    form.form()->Anlagepruefen1->trigger();
+    form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
+    const auto openDialog = zarvik::makeOpenDialog(&form, QStringLiteral("a.rt1"));
+    const auto saveDialog = zarvik::makeSaveDialog(&form, QStringLiteral("a.rt1"));
+
+    QStringList seen;
+    for (QWidget *window :
+         {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
+          static_cast<QWidget *>(form.trafficWindow()),
+          static_cast<QWidget *>(form.findChild<QMessageBox *>()),
+          static_cast<QWidget *>(openDialog.get()), static_cast<QWidget *>(saveDialog.get())})
+        seen << windowSeen(window);
+    QCOMPARE(seen, (QStringList{"window|Zarvik", "dialog|Hilfe zu Funksystem-Konfiguration",
+                                "window|Protokoll", "alert|Zarvik", "dialog|Datei Laden",
+                                "dialog|Datei Speichern"}));
 }
 
 QTEST_MAIN(TestAccessibility)

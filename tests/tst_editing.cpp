@@ -3,7 +3,7 @@
 #include "ConfigImage.h"
 #include "TForm1.h"
 #include "TestSupport.h"
-#include "ui_TForm1.h"
+#include "WindowRig.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,30 +13,9 @@
 #include <QtTest>
 
 using namespace zarvik;
+using testsupport::WindowRig;
 
 namespace {
-// A shown, active main window whose focus stays where a test puts it.
-struct Window
-{
-    Window()
-    {
-        form.show();
-        form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&form))
-            qFatal("window not active");
-        form.startupTimer().stop();
-    }
-    // Sets cells and refreshes, as a load would.
-    void setCells(std::initializer_list<std::pair<int, int>> cells)
-    {
-        testsupport::setCells(form, cells);
-    }
-    QLineEdit *field(const QString &name) const { return form.findChild<QLineEdit *>(name); }
-
-    TForm1 form;
-    const Ui::TForm1 &u = *form.form();
-};
-
 // Clicks into the field (which selects its whole text) and types over it.
 void typeInto(QLineEdit *edit, const QString &text)
 {
@@ -150,7 +129,8 @@ void TestEditing::checkinThroughField()
     QFETCH(int, beeps);
     QFETCH(QString, shown);
 
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     // Normal mode with every option: timeoutBC is shown. Start values differ from all rows.
     w.setCells({{cell::kFlags, 7}, {cell::kOwnAddress, 99}, {69, 9}, {70, 9}});
     const QString info = w.u.info->text();
@@ -177,7 +157,8 @@ void TestEditing::enterCommitsAndSelects_data()
 void TestEditing::enterCommitsAndSelects()
 {
     QFETCH(int, key);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     BeepCounter beep;
     typeInto(w.u.AdrRx, "42");
     QTest::keyClick(w.u.AdrRx, Qt::Key(key));
@@ -209,7 +190,8 @@ void TestEditing::clickSelectsWholeText()
 {
     QFETCH(QString, field);
     QFETCH(bool, doubleClick);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kFlags, 7}});
     QLineEdit *edit = w.field(field);
     // Entering the field selects its text, whatever moved the focus there.
@@ -243,7 +225,8 @@ void TestEditing::focusEnterSelects()
 {
     QFETCH(QString, field);
     QFETCH(bool, selects);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kFlags, 7}});
     // The factory panel is hidden in both modes; shown here so its fields can take the focus.
     w.u.Psys->show();
@@ -261,7 +244,8 @@ void TestEditing::focusEnterSelects()
 
 void TestEditing::refreshReplacesUncommittedText()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kOwnAddress, 7}});
     typeInto(w.u.Adr_self, "123");
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral("123"));
@@ -272,7 +256,8 @@ void TestEditing::refreshReplacesUncommittedText()
 
 void TestEditing::menuKeepsUncommittedText()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kOwnAddress, 7}});
     typeInto(w.u.Adr_self, "123");
     // Opening a menu takes the focus to the popup only: nothing is committed.
@@ -295,7 +280,8 @@ void TestEditing::menuKeepsUncommittedText()
 
 void TestEditing::leavingTheWindowKeepsUncommittedText()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kOwnAddress, 7}});
     BeepCounter beeps;
     typeInto(w.u.Adr_self, "abc");
@@ -341,7 +327,8 @@ void TestEditing::reportIntervalSetsRetryCount()
     QFETCH(int, low);
     QFETCH(int, high);
     QFETCH(int, retryCount);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kFlags, 7}, {cell::kRetryCount, 77}, {63, 9}, {64, 9}});
     typeInto(w.u.Testzyklus, text);
     QTest::keyClick(w.u.Testzyklus, Qt::Key_Tab);
@@ -352,7 +339,8 @@ void TestEditing::reportIntervalSetsRetryCount()
 
 void TestEditing::broadcastAndBack()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kRelay1, 13}, {cell::kRelay2, 1}});
     QTest::mouseClick(w.u.RBbroadcast, Qt::LeftButton);
 
@@ -392,7 +380,8 @@ void TestEditing::burstCommitDecidesMode()
 {
     QFETCH(QString, text);
     QFETCH(int, mode);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     QTest::mouseClick(w.u.RBbroadcast, Qt::LeftButton);
     QVERIFY(w.u.burst->isVisible());
 
@@ -418,7 +407,8 @@ void TestEditing::relayList_data()
 void TestEditing::relayList()
 {
     QFETCH(bool, popup);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kRelay1, relay::kTimerFunction}}); // "Timer-Funktion", entry 0
     QVERIFY(w.u.RBF12->isChecked());
     QVERIFY(w.u.Timer1Box->isVisible());
@@ -457,7 +447,8 @@ void TestEditing::relayList()
 
 void TestEditing::typedListTextWithoutMatchGivesZero()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kRelay2, 0x09}}); // entry 1, time unit 1 s
     QComboBox *list = w.u.VRelais2;
     list->setFocus(Qt::TabFocusReason);
@@ -469,7 +460,8 @@ void TestEditing::typedListTextWithoutMatchGivesZero()
 
 void TestEditing::uncheckTransmitClearsBitZeroOnly()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kFlags, 7}});
     QTest::mouseClick(w.u.CBtransmit, Qt::LeftButton);
     QCOMPARE(int(w.form.image()[cell::kFlags]), 6);
@@ -509,7 +501,8 @@ void TestEditing::bitButtons()
     QFETCH(int, before);
     QFETCH(int, after);
     QFETCH(bool, checked);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     // Transmitting, both relays momentary in 0.01 s; then the cell of the row.
     w.setCells({{cell::kFlags, 0x01}, {cell::kRelay1, 0x00}, {cell::kRelay2, 0x00}});
     w.setCells({{cellIndex, before}});
@@ -529,7 +522,8 @@ void TestEditing::bitButtons()
 
 void TestEditing::keyboardTogglesRunActions()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kFlags, 0}});
     w.u.CB_AB->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.u.CB_AB, Qt::Key_Space);
@@ -546,7 +540,8 @@ void TestEditing::keyboardTogglesRunActions()
 
 void TestEditing::fieldCommitsBeforeBoxToggles()
 {
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kFlags, 3}, {cell::kTargetAddress, 5}});
     typeInto(w.u.Adr_fremd1, "42");
     QTest::mouseClick(w.u.CB_AB, Qt::LeftButton);
@@ -579,7 +574,8 @@ void TestEditing::keyboardOrder()
 {
     QFETCH(int, mode);
     QFETCH(QStringList, stops);
-    Window w;
+    WindowRig w;
+    QVERIFY(w.activate());
     w.setCells({{cell::kFlags, 7},
                 {cell::kRelay1, relay::kTimerFunction},
                 {cell::kRelay2, relay::kTimerFunction},

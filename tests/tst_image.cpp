@@ -1,4 +1,5 @@
 #include "CellMeanings.h"
+#include "ChoiceFields.h"
 #include "ConfigImage.h"
 #include "NumberFields.h"
 #include "TestSupport.h"
@@ -30,6 +31,8 @@ private slots:
     void relayBehaviourTexts();
     void fieldTableStoresAndShows_data();
     void fieldTableStoresAndShows();
+    void choiceTableStoresAndShows_data();
+    void choiceTableStoresAndShows();
     void setStringPads_data();
     void setStringPads();
 };
@@ -163,9 +166,11 @@ void TestImage::modeChangeOnShow()
     CellImage expected = image;
     expected[cell::kRelay1] = static_cast<std::uint8_t>(relay1);
     expected[cell::kRelay2] = static_cast<std::uint8_t>(relay2);
+    expected[cell::kToolVersionMajor] = kToolMajor;
+    expected[cell::kToolVersionMinor] = kToolMinor;
 
-    QCOMPARE(applyModeChangeOnShow(image, shownBefore), shownAfter);
-    // Cell 92 keeps its count; nothing but the relay cells changes.
+    QCOMPARE(applyShowRules(image, shownBefore), shownAfter);
+    // Cell 92 keeps its count; nothing but the relay cells and the tool's version changes.
     QCOMPARE(image, expected);
 }
 
@@ -206,15 +211,16 @@ void TestImage::firmwareText()
 
 void TestImage::toolVersionStamp()
 {
-    // The version comes from the build's project version.
-    QCOMPARE(int(kToolMajor), 1);
-    QCOMPARE(int(kToolMinor), 25);
-    QCOMPARE(QLatin1String(kToolVersionText), QLatin1String("1.25"));
+    // The version text says what the cells hold.
+    QCOMPARE(QString::fromLatin1(kToolVersionText),
+             QStringLiteral("%1.%2").arg(kToolMajor).arg(kToolMinor));
     CellImage image{};
     image[cell::kToolVersionMajor] = 7;
     stampToolVersion(image);
-    QCOMPARE(int(image[124]), 1);
-    QCOMPARE(int(image[125]), 25);
+    CellImage expected{};
+    expected[124] = kToolMajor;
+    expected[125] = kToolMinor;
+    QCOMPARE(image, expected);
 }
 
 void TestImage::cellMeanings_data()
@@ -278,6 +284,58 @@ void TestImage::fieldTableStoresAndShows()
     for (int i = 0; i < cells.size(); ++i)
         QCOMPARE(int(image[cells[i]]), expected[i]);
     QCOMPARE(qint64(fieldValue(image, *f)), value);
+}
+
+void TestImage::choiceTableStoresAndShows_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("checked"); // the control's state after the click
+    QTest::addColumn<QList<int>>("cells");
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("check box on") << "CB_AB" << true << QList<int>{9} << QList<int>{3}
+                                  << QList<int>{7} << true;
+    QTest::newRow("check box off keeps the other flags")
+        << "CBtransmit" << false << QList<int>{9} << QList<int>{7} << QList<int>{6} << true;
+    QTest::newRow("timer function")
+        << "RBF12" << true << QList<int>{90} << QList<int>{0x01} << QList<int>{0x05} << true;
+    QTest::newRow("momentary function")
+        << "RBF11" << true << QList<int>{90} << QList<int>{0x0D} << QList<int>{0x09} << true;
+    QTest::newRow("seconds on relay 2")
+        << "RBT22" << true << QList<int>{91} << QList<int>{0x04} << QList<int>{0x0C} << true;
+    QTest::newRow("the checked radio button: nothing")
+        << "RBT21" << true << QList<int>{91} << QList<int>{0x04} << QList<int>{0x04} << false;
+    QTest::newRow("broadcast: 10 repetitions, relays cleared")
+        << "RBbroadcast" << true << QList<int>{92, 90, 91} << QList<int>{0, 12, 5}
+        << QList<int>{10, 0, 0} << true;
+    QTest::newRow("broadcast when shown: nothing")
+        << "RBbroadcast" << true << QList<int>{92, 90, 91} << QList<int>{5, 12, 5}
+        << QList<int>{5, 12, 5} << false;
+    QTest::newRow("normal: relays kept") << "RBnormal" << true << QList<int>{92, 90, 91}
+                                         << QList<int>{5, 12, 5} << QList<int>{0, 12, 5} << true;
+}
+
+void TestImage::choiceTableStoresAndShows()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, checked);
+    QFETCH(QList<int>, cells);
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(bool, changed);
+    const ChoiceField *f = findChoiceField(choice);
+    QVERIFY(f);
+    CellImage image = testsupport::kStartImage;
+    for (int i = 0; i < cells.size(); ++i)
+        image[cells[i]] = static_cast<std::uint8_t>(before[i]);
+    CellImage expected = image;
+    for (int i = 0; i < cells.size(); ++i)
+        expected[cells[i]] = static_cast<std::uint8_t>(after[i]);
+
+    QCOMPARE(storeChoice(image, *f, checked), changed);
+    QCOMPARE(image, expected);
+    QCOMPARE(choiceChecked(image, *f), checked);
 }
 
 void TestImage::setStringPads_data()

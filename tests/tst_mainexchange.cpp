@@ -7,12 +7,14 @@
 #include "FakePort.h"
 #include "Gauge.h"
 #include "PortMenu.h"
+#include "Protocol.h"
 #include "RS232.h"
 #include "SafeProgramming.h"
 #include "SimulatorProcess.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "Thelpform.h"
+#include "WindowRig.h"
 #include "ui_TForm1.h"
 
 #include <QAction>
@@ -26,13 +28,14 @@
 #include <cerrno>
 
 using namespace zarvik;
+using testsupport::kBlack;
+using testsupport::kExchangeMs;
+using testsupport::kRed;
+using testsupport::WindowRig;
 
 namespace {
 
-constexpr int kExchangeMs = 5000;
 const QString kMissingPort = QStringLiteral("/dev/does-not-exist");
-const QColor kBlack{0x00, 0x00, 0x00};
-const QColor kRed{0xFF, 0x00, 0x00};
 // Where the status line's tool tip sends the user when the device cannot be reached.
 const QString kToTheCheck = QStringLiteral("Ursache suchen: Kommunikation → Verbindung prüfen…");
 
@@ -59,14 +62,9 @@ CellImage deviceCells(int seed)
 // The image after a read-out of `cells`: the refresh stamps the tool's version.
 CellImage afterReadout(CellImage cells)
 {
-    cells[cell::kToolVersionMajor] = 1;
-    cells[cell::kToolVersionMinor] = 25;
+    cells[cell::kToolVersionMajor] = kToolMajor;
+    cells[cell::kToolVersionMinor] = kToolMinor;
     return cells;
-}
-
-QColor infoColour(const TForm1 &form)
-{
-    return form.form()->info->palette().color(QPalette::WindowText);
 }
 
 bool idle(const TForm1 &form)
@@ -92,31 +90,6 @@ QList<QMessageBox *> messageBoxes(const TForm1 &form)
 {
     return form.findChildren<QMessageBox *>();
 }
-
-// The window as the user sees it: shown, with the port set to the given path.
-struct Window
-{
-    explicit Window(const QString &port)
-    {
-        form.port().setPort(port);
-        form.show();
-    }
-    bool shown() { return QTest::qWaitForWindowExposed(&form); }
-    const Ui::TForm1 &u() { return *form.form(); }
-    void start(bool programming, bool fromMenu)
-    {
-        if (fromMenu)
-            (programming ? u().Datensenden1 : u().Datenempfangen1)->trigger();
-        else
-            QTest::mouseClick(programming ? u().ProgButton : u().LeseButton, Qt::LeftButton);
-    }
-
-    // Whether the last exchange ended successfully.
-    bool succeeded() const { return finished.last().first().value<Outcome>().ok(); }
-
-    TForm1 form;
-    QSignalSpy finished{&form.exchange(), &Exchange::finished};
-};
 
 // What the window showed while the first answer was being handled.
 struct MidExchange
@@ -162,6 +135,8 @@ private slots:
     void portChoiceAfterExchange();
     void portLostDuringReadout();
     void sendFailureAtStart();
+    void secondStart_data();
+    void secondStart();
     void shutDown_data();
     void shutDown();
     void exchangeGoesOnWhileHelpShown();
@@ -185,20 +160,20 @@ void TestMainExchange::readout()
     const CellImage cells = deviceCells(3);
     SimulatorProcess sim({}, cells);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Window w(sim.terminalPath());
-    QVERIFY(w.shown());
+    WindowRig w(sim.terminalPath());
+    QVERIFY(w.exposed());
     w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
     MidExchange mid;
     mid.watch(w.form);
     BeepCounter beeps;
 
     w.start(false, fromMenu);
-    QVERIFY(!w.u().LeseButton->isEnabled());
-    QVERIFY(!w.u().ProgButton->isEnabled());
-    QVERIFY(w.u().Gauge->isVisible());
+    QVERIFY(!w.u.LeseButton->isEnabled());
+    QVERIFY(!w.u.ProgButton->isEnabled());
+    QVERIFY(w.u.Gauge->isVisible());
     QCOMPARE(w.form.infoText(), QString());
-    QCOMPARE(w.u().info->text(), QString());
-    QCOMPARE(infoColour(w.form), kRed); // emptied, colour kept
+    QCOMPARE(w.u.info->text(), QString());
+    QCOMPARE(w.infoColour(), kRed); // emptied, colour kept
     QVERIFY(w.finished.wait(kExchangeMs));
 
     QVERIFY(w.succeeded());
@@ -206,17 +181,17 @@ void TestMainExchange::readout()
     QVERIFY(mid.gaugeShown);
     QVERIFY(mid.menuEnabled);
     QCOMPARE(w.form.image(), afterReadout(cells));
-    QCOMPARE(w.u().Adr_self->text(), QStringLiteral(" 42"));
-    QCOMPARE(w.u().Firmware->text(), QStringLiteral("2.10"));
+    QCOMPARE(w.u.Adr_self->text(), QStringLiteral(" 42"));
+    QCOMPARE(w.u.Firmware->text(), QStringLiteral("2.10"));
     QCOMPARE(w.form.receiveLog().size(), kCellCount);
     QCOMPARE(w.form.receiveLog().first(), QStringLiteral("Rx: [0] %1").arg(cells[0]));
     QCOMPARE(w.form.receiveLog().at(5), QStringLiteral("Rx: [5] 200"));
     QCOMPARE(w.form.receiveLog().last(), QStringLiteral("Rx: [127] 10"));
     QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
-    QCOMPARE(w.u().info->text(), w.form.infoText());
-    QCOMPARE(infoColour(w.form), kBlack);
-    QVERIFY(w.u().info->toolTip().isEmpty());
-    QCOMPARE(w.u().Gauge->progress(), 100);
+    QCOMPARE(w.u.info->text(), w.form.infoText());
+    QCOMPARE(w.infoColour(), kBlack);
+    QVERIFY(w.u.info->toolTip().isEmpty());
+    QCOMPARE(w.u.Gauge->progress(), 100);
     QVERIFY(idle(w.form));
     QVERIFY(w.form.port().isOpen());
     QCOMPARE(beeps.count(), 0);
@@ -235,12 +210,12 @@ void TestMainExchange::programming()
     const CellImage before = deviceCells(99);
     SimulatorProcess sim({}, before);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Window w(sim.terminalPath());
-    QVERIFY(w.shown());
+    WindowRig w(sim.terminalPath());
+    QVERIFY(w.exposed());
     CellImage cells = deviceCells(5);
     cells[cell::kRadioTimeout] = 7;
     w.form.loadImage(cells);
-    const QString shownTimeout = w.u().timeoutprot->text();
+    const QString shownTimeout = w.u.timeoutprot->text();
     w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
     MidExchange mid;
     mid.watch(w.form);
@@ -255,15 +230,15 @@ void TestMainExchange::programming()
     QCOMPARE(int(w.form.image()[62]), 35);
     const auto device = sim.dump();
     QVERIFY(device.has_value());
-    for (int i = 0; i < kProgrammedCellCount; ++i)
+    for (int i = 0; i < kProgramCellCount; ++i)
         QCOMPARE(int(device->at(i)), int(w.form.image()[i]));
     QCOMPARE(device->at(cell::kFirmwareMajor), before[cell::kFirmwareMajor]);
     QCOMPARE(device->at(cell::kFirmwareMinor), before[cell::kFirmwareMinor]);
     // No refresh after a programming: the field still shows the value before it.
-    QCOMPARE(w.u().timeoutprot->text(), shownTimeout);
+    QCOMPARE(w.u.timeoutprot->text(), shownTimeout);
     QVERIFY(shownTimeout.trimmed() != QStringLiteral("100"));
     QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich programmiert"));
-    QCOMPARE(infoColour(w.form), kBlack);
+    QCOMPARE(w.infoColour(), kBlack);
     QVERIFY(!mid.leseEnabled && !mid.progEnabled && mid.gaugeShown && mid.menuEnabled);
     QVERIFY(w.form.receiveLog().isEmpty());
     QVERIFY(idle(w.form));
@@ -283,10 +258,10 @@ void TestMainExchange::focusReturnsToAuslesen()
     QFETCH(int, key);
     SimulatorProcess sim({}, deviceCells(3));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Window w(sim.terminalPath());
+    WindowRig w(sim.terminalPath());
     w.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QPushButton *lese = w.u().LeseButton;
+    QPushButton *lese = w.u.LeseButton;
     lese->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(lese->hasFocus());
 
@@ -304,22 +279,22 @@ void TestMainExchange::silentDevice()
 {
     SimulatorProcess sim({"--silent"});
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Window w(sim.terminalPath());
+    WindowRig w(sim.terminalPath());
     const CellImage before = w.form.image();
     BeepCounter beeps;
     QElapsedTimer clock;
     clock.start();
 
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
 
     QVERIFY(clock.elapsed() >= 1000);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(w.form.infoText(),
              QStringLiteral("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
-    QCOMPARE(w.u().info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.infoText());
-    QCOMPARE(w.u().info->toolTip(), kToTheCheck);
-    QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(w.u.info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.infoText());
+    QCOMPARE(w.u.info->toolTip(), kToTheCheck);
+    QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
     QVERIFY(w.form.receiveLog().isEmpty());
@@ -342,9 +317,9 @@ void TestMainExchange::portThatCannotBeOpened()
     QFETCH(bool, programming);
     QFETCH(QString, name);
     QFETCH(bool, wholeText);
-    Window w(name);
-    QVERIFY(w.shown());
-    QLabel *info = w.u().info;
+    WindowRig w(name);
+    QVERIFY(w.exposed());
+    QLabel *info = w.u.info;
     const QRect home = info->geometry();
     testsupport::setCells(w.form, {{cell::kRadioTimeout, 7}});
     const CellImage before = w.form.image();
@@ -355,7 +330,7 @@ void TestMainExchange::portThatCannotBeOpened()
     const QString status =
         QStringLiteral(" Schnittstelle %1 kann nicht geöffnet werden: nicht vorhanden").arg(name);
     QCOMPARE(w.form.infoText(), status);
-    QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
     QVERIFY(idle(w.form));
@@ -369,7 +344,7 @@ void TestMainExchange::portThatCannotBeOpened()
         QVERIFY(info->fontMetrics().horizontalAdvance(line) <= info->width());
     QCOMPARE(info->geometry().bottom(), home.bottom());
     QVERIFY(info->geometry().top() >= 0);
-    QVERIFY(info->geometry().bottom() < w.u().ProgButton->geometry().top());
+    QVERIFY(info->geometry().bottom() < w.u.ProgButton->geometry().top());
     QVERIFY(info->height() >= 2 * info->fontMetrics().lineSpacing());
     const QString detail = w.finished.last().first().value<Outcome>().detail;
     QVERIFY(!detail.isEmpty());
@@ -391,7 +366,7 @@ void TestMainExchange::portThatCannotBeOpened()
     w.start(programming, false);
     QCOMPARE(info->text(), QString());
     QVERIFY(info->toolTip().isEmpty());
-    QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(info->geometry(), home);
     QVERIFY(w.finished.wait(kExchangeMs));
     QVERIFY(w.succeeded());
@@ -435,14 +410,14 @@ void TestMainExchange::portChoiceAfterExchange()
     SimulatorProcess sim({}, deviceCells(3));
     SimulatorProcess other({}, deviceCells(4));
     QVERIFY2(sim.start() && other.start(), qPrintable(sim.errorText() + other.errorText()));
-    Window w(sim.terminalPath());
-    QVERIFY(w.shown());
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    WindowRig w(sim.terminalPath());
+    QVERIFY(w.exposed());
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
     QVERIFY(w.form.port().isOpen());
 
     const QString name = reopens ? other.terminalPath() : kMissingPort;
-    w.form.portMenu().choose(w.u().COM41, name);
+    w.form.portMenu().choose(w.u.COM41, name);
 
     QCOMPARE(w.form.port().port(), name);
     QCOMPARE(w.form.statusPanelText(0), name);
@@ -456,7 +431,7 @@ void TestMainExchange::portChoiceAfterExchange()
         QCOMPARE(box->windowTitle(), QStringLiteral("Zarvik"));
         QCOMPARE(box->text(), QStringLiteral("Unable to open com port (Error: %1)").arg(ENOENT));
         // The box does not hold up the window: the port menu still works behind it.
-        w.u().COM11->trigger();
+        w.u.COM11->trigger();
         QCOMPARE(w.form.statusPanelText(0), QStringLiteral("COM1"));
         box->close();
         QTRY_VERIFY(messageBoxes(w.form).isEmpty());
@@ -469,14 +444,14 @@ void TestMainExchange::portLostDuringReadout()
     const QString link = dir.filePath("port");
     SimulatorProcess first({"--vanish-after", "20", "--link", link}, deviceCells(3));
     QVERIFY2(first.start(), qPrintable(first.errorText()));
-    Window w(link);
-    QVERIFY(w.shown());
+    WindowRig w(link);
+    QVERIFY(w.exposed());
     const CellImage before = w.form.image();
     BeepCounter beeps;
 
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
 
     // Ended by the loss, not by the one-second time-out; the user reads the same.
@@ -485,8 +460,8 @@ void TestMainExchange::portLostDuringReadout()
     QVERIFY(w.form.receiveLog().size() >= 20);
     QCOMPARE(w.form.infoText(),
              QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.receiveLog().size()));
-    QCOMPARE(w.u().info->toolTip(), kToTheCheck);
-    QCOMPARE(infoColour(w.form), kRed);
+    QCOMPARE(w.u.info->toolTip(), kToTheCheck);
+    QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
     QVERIFY(idle(w.form));
@@ -496,7 +471,7 @@ void TestMainExchange::portLostDuringReadout()
     SimulatorProcess second({"--link", link}, cells);
     QVERIFY2(second.start(), qPrintable(second.errorText()));
     const int logged = w.form.receiveLog().size();
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
     QVERIFY(w.succeeded());
     QCOMPARE(w.form.image(), afterReadout(cells));
@@ -509,16 +484,15 @@ void TestMainExchange::sendFailureAtStart()
     FakePort::Script script;
     script.failTransmit = 1;
     script.transmitErrno = 5;
-    TForm1 form(std::make_unique<FakePort>(script));
-    QSignalSpy finished(&form.exchange(), &Exchange::finished);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    WindowRig w(script);
+    QVERIFY(w.exposed());
+    TForm1 &form = w.form;
     form.showStatus(QStringLiteral("vorher"), kBlack, QString());
     BeepCounter beeps;
 
-    QTest::mouseClick(form.form()->ProgButton, Qt::LeftButton);
+    w.start(true);
 
-    QCOMPARE(finished.count(), 1);
+    QCOMPARE(w.finished.count(), 1);
     const QList<QMessageBox *> boxes = messageBoxes(form);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->text(), QStringLiteral("TransmitCommChar function failed (Error: 5)"));
@@ -528,6 +502,74 @@ void TestMainExchange::sendFailureAtStart()
     QVERIFY(idle(form));
     QCOMPARE(beeps.count(), 0);
     boxes.first()->close();
+}
+
+void TestMainExchange::secondStart_data()
+{
+    QTest::addColumn<bool>("programmingSecond"); // else a read-out during a programming
+    QTest::addColumn<bool>("safetyNets");        // backup before and check after
+    QTest::addColumn<int>("answers");            // the device's answers in all, -1 for no end
+    QTest::addColumn<QString>("text");
+    // The first exchange (a read-out, or the programming step of a programming) is replaced
+    // once cell 10 is answered: by then the device has given 12 answers (cells 0..10 and the
+    // one to the request in flight), after a backup read 128 more.
+    const QString silentAt20 = QStringLiteral("Übertragungsfehler bei Byte 20");
+    QTest::newRow("programming during a read-out")
+        << true << false << -1 << "Daten erfolgreich programmiert";
+    QTest::newRow("programming during a read-out, backup and check")
+        << true << true << -1 << "Daten erfolgreich programmiert und geprüft";
+    QTest::newRow("programming during a read-out, device falls silent")
+        << true << false << 32 << silentAt20;
+    QTest::newRow("programming during a read-out, backup and check, device falls silent")
+        << true << true << 32 << "Sicherung fehlgeschlagen: " + silentAt20;
+    QTest::newRow("read-out during a programming")
+        << false << false << -1 << "Daten erfolgreich gelesen";
+    QTest::newRow("read-out during a programming, backup and check")
+        << false << true << -1 << "Daten erfolgreich gelesen";
+    QTest::newRow("read-out during a programming, device falls silent")
+        << false << false << 32 << silentAt20;
+    QTest::newRow("read-out during a programming, backup and check, device falls silent")
+        << false << true << 160 << silentAt20;
+}
+
+void TestMainExchange::secondStart()
+{
+    QFETCH(bool, programmingSecond);
+    QFETCH(bool, safetyNets);
+    QFETCH(int, answers);
+    QFETCH(QString, text);
+    FakePort::Script script;
+    script.cells = deviceCells(4);
+    script.faults.stopAfterAnswers = answers;
+    WindowRig w(script);
+    w.form.loadImage(deviceCells(9));
+    w.form.backupBeforeItem()->setChecked(safetyNets);
+    w.form.checkAfterItem()->setChecked(safetyNets);
+    QVERIFY(w.exposed());
+    // The user chooses the menu item (the buttons are locked) while the device is busy with
+    // the next request: its answer comes on a later turn of the event loop than the choice.
+    bool chosen = false;
+    connect(&w.form.exchange(), &Exchange::progressChanged, &w.form, [&] {
+        const Exchange &exchange = w.form.exchange();
+        const bool first = programmingSecond ? exchange.ReadActive() : exchange.ProgActive();
+        if (chosen || !first || exchange.CellCounter() != 10)
+            return;
+        chosen = true;
+        QTimer::singleShot(0, &w.form, [&] {
+            (programmingSecond ? w.u.Datensenden1 : w.u.Datenempfangen1)->trigger();
+        });
+    });
+    BeepCounter beeps;
+
+    w.start(!programmingSecond);
+    QTRY_VERIFY_WITH_TIMEOUT(chosen && idle(w.form), kExchangeMs);
+
+    QCOMPARE(w.form.infoText(), text);
+    const bool failed = answers >= 0;
+    QCOMPARE(w.infoColour(), failed ? kRed : kBlack);
+    QCOMPARE(beeps.count(), failed ? 1 : 0);
+    QVERIFY(messageBoxes(w.form).isEmpty());
+    QCOMPARE(w.backups().size(), safetyNets && !(programmingSecond && failed) ? 1 : 0);
 }
 
 void TestMainExchange::shutDown_data()
@@ -574,18 +616,14 @@ void TestMainExchange::shutDown()
     FakePort::Script script;
     script.cells = device;
     script.faults.stopAfter = stopAfter;
-    auto port = std::make_unique<FakePort>(script);
-    FakePort *fake = port.get();
-    TForm1 form(std::move(port));
-    QTemporaryDir backups;
-    form.setBackupFolder(backups.path());
-    form.exchange().setReplyTimeout(std::chrono::milliseconds(100));
+    WindowRig w(script);
+    TForm1 &form = w.form;
+    FakePort *fake = w.device;
     form.loadImage(deviceCells(9));
     const CellImage image = form.image();
     form.backupBeforeItem()->setChecked(backup);
     form.checkAfterItem()->setChecked(check);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(w.exposed());
     QStringList lines;
     const auto shutDown = [&] { form.shutDown([&](const QString &what) { lines << what; }); };
     bool asked = false;
@@ -634,8 +672,8 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     const CellImage cells = deviceCells(8);
     SimulatorProcess sim({"--delay-us", "500"}, cells);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Window w(sim.terminalPath());
-    QVERIFY(w.shown());
+    WindowRig w(sim.terminalPath());
+    QVERIFY(w.exposed());
     auto *help = new Thelpform(&w.form);
     w.form.setHelpForm(help);
     bool helpShownAtEnd = false;
@@ -646,8 +684,8 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     // Should the exchange never end, the help window still closes.
     QTimer::singleShot(kExchangeMs, help, &Thelpform::closebuttonClick);
 
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
-    w.u().MHilfe->trigger(); // returns when the help window is closed
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
+    w.u.MHilfe->trigger(); // returns when the help window is closed
 
     QCOMPARE(w.finished.count(), 1);
     QVERIFY(helpShownAtEnd);

@@ -3,12 +3,14 @@
 // line or dropped onto the window, which loads like "&Laden".
 #include "BeepCounter.h"
 #include "ConfigImage.h"
+#include "FileCommands.h"
 #include "FileDialogs.h"
 #include "PipeRescue.h"
 #include "RS232.h"
 #include "StartArguments.h"
 #include "TForm1.h"
 #include "TestSupport.h"
+#include "WindowRig.h"
 #include "ui_TForm1.h"
 
 #include <QDir>
@@ -32,7 +34,11 @@
 #include <unistd.h>
 
 using namespace zarvik;
+using testsupport::kBlack;
+using testsupport::kRed;
+using testsupport::pattern;
 using testsupport::readFile;
+using testsupport::WindowRig;
 using testsupport::writeFile;
 
 namespace {
@@ -44,64 +50,9 @@ const QString kLoadCancelled = QStringLiteral("\"Datei Laden\" abgebrochen");
 const QString kLoaded = QStringLiteral(" Datei geladen ");
 const QString kLoadFailed = QStringLiteral(" Fehler bei \"Datei laden!\"");
 const QString kStartText = QStringLiteral("Funksystem - Konfiguration");
-const QColor kBlack(0x00, 0x00, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-
-// Answers the two dialogs in place of a person and remembers the names they were offered.
-// An answer of nothing is a cancel.
-class FakeDialogs : public FileDialogs
-{
-public:
-    QList<std::optional<QString>> openAnswers;
-    QList<std::optional<QString>> saveAnswers;
-    QStringList openOffered;
-    QStringList saveOffered;
-
-    std::optional<QString> openFileName(QWidget *, const QString &current) override
-    {
-        openOffered << current;
-        return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
-    }
-    std::optional<QString> saveFileName(QWidget *, const QString &current) override
-    {
-        saveOffered << current;
-        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
-    }
-};
-
-// A window whose dialogs are answered by the test.
-struct Rig
-{
-    TForm1 form;
-    FakeDialogs *dialogs = nullptr;
-
-    Rig()
-    {
-        auto fake = std::make_unique<FakeDialogs>();
-        dialogs = fake.get();
-        form.setFileDialogs(std::move(fake));
-    }
-    void save(const std::optional<QString> &answer)
-    {
-        dialogs->saveAnswers << answer;
-        form.form()->Speichern1->trigger();
-    }
-    void load(const std::optional<QString> &answer)
-    {
-        dialogs->openAnswers << answer;
-        form.form()->Laden1->trigger();
-    }
-    QString info() const { return form.form()->info->text(); }
-    QColor infoColour() const { return form.form()->info->palette().color(QPalette::WindowText); }
-};
 
 // Every cell different from the start image's, in normal mode (cell 92 = 0).
-CellImage pattern(int seed)
-{
-    CellImage cells = testsupport::pattern(seed);
-    cells[cell::kMode] = 0;
-    return cells;
-}
+constexpr std::pair<int, int> kNormalMode{cell::kMode, 0};
 
 // The image as the window keeps it after a refresh: the tool's version stamped.
 CellImage stamped(CellImage cells)
@@ -204,15 +155,15 @@ void TestMainFiles::roundTrip()
     const QString path = dir.filePath(QStringLiteral("anlage 1.rt1"));
     BeepCounter beeps;
 
-    Rig saver;
-    CellImage cells = pattern(11);
+    WindowRig saver;
+    CellImage cells = pattern(11, {kNormalMode});
     cells[cell::kFirmwareMajor] = 3;
     cells[cell::kFirmwareMinor] = 42;
     QVERIFY(saver.form.port().setPort(QStringLiteral("/dev/ttyUSB7")).ok());
     saver.form.loadImage(cells);
     const CellImage saved = saver.form.image();
     saver.save(path);
-    QCOMPARE(saver.info(), kSaved);
+    QCOMPARE(saver.u.info->text(), kSaved);
     QCOMPARE(saver.infoColour(), kBlack);
 
     const QList<QByteArray> lines = fileLines(path);
@@ -220,16 +171,16 @@ void TestMainFiles::roundTrip()
     QCOMPARE(lines.at(128), QByteArray("/dev/ttyUSB7"));
     QCOMPARE(lines.at(139), QByteArray("Firmware: 3.42"));
 
-    Rig loader;
+    WindowRig loader;
     QVERIFY(loader.form.image() != saved);
     loader.load(path);
-    QCOMPARE(loader.info(), kLoaded);
+    QCOMPARE(loader.u.info->text(), kLoaded);
     QCOMPARE(loader.infoColour(), kBlack);
     QVERIFY(loader.form.image() == saved);
     QCOMPARE(loader.form.port().port(), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(loader.form.statusPanelText(0), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(loader.form.form()->Firmware->text(), QStringLiteral("3.42"));
-    QCOMPARE(loader.form.fileLines().size(), 144);
+    QCOMPARE(loader.form.files().lines().size(), 144);
     QCOMPARE(beeps.count(), 0);
 }
 
@@ -241,7 +192,7 @@ void TestMainFiles::portNameTheFileCannotHold()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("anlage.rt1"));
     BeepCounter beeps;
-    Rig rig;
+    WindowRig rig;
     QVERIFY(rig.form.port().setPort(QStringLiteral("/dev/gerät-α")).ok());
     rig.save(path);
 
@@ -251,7 +202,7 @@ void TestMainFiles::portNameTheFileCannotHold()
     QCOMPARE(rig.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(fileLines(path).at(128), QByteArray("/dev/ger\xE4t-?"));
-    QCOMPARE(rig.form.openDialogFileName(), path);
+    QCOMPARE(rig.form.files().openName(), path);
 }
 
 void TestMainFiles::portNameShownSafely()
@@ -260,10 +211,10 @@ void TestMainFiles::portNameShownSafely()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("anlage.rt1"));
-    QVERIFY(writeFile(path, fileBytes(pattern(5), "COM1\x1B[2J\x9D")));
-    Rig rig;
+    QVERIFY(writeFile(path, fileBytes(pattern(5, {kNormalMode}), "COM1\x1B[2J\x9D")));
+    WindowRig rig;
     rig.load(path);
-    QCOMPARE(rig.info(), kLoaded);
+    QCOMPARE(rig.u.info->text(), kLoaded);
     QCOMPARE(rig.form.port().port(), QStringLiteral("COM1\x1B[2J\u009D"));
     QCOMPARE(rig.form.statusPanelText(0), QStringLiteral("COM1\\x1B[2J\\x9D"));
 }
@@ -273,9 +224,9 @@ void TestMainFiles::freshSaveBytes()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("neu.rt1"));
-    Rig rig;
+    WindowRig rig;
     rig.save(path);
-    QCOMPARE(rig.info(), kSaved);
+    QCOMPARE(rig.u.info->text(), kSaved);
     // 144 lines, each ending in CR LF: the start image, "COM1", the trailer.
     const QByteArray golden = readFile(testsupport::dataFile(QStringLiteral("fresh-save.rt1")));
     QCOMPARE(golden.size(), 600);
@@ -346,7 +297,7 @@ void TestMainFiles::outcomes()
     QVERIFY(!otherTerminal.slavePath().isEmpty());
     if (port == QLatin1String("OTHER"))
         port = otherTerminal.slavePath();
-    const CellImage fileCells = pattern(5);
+    const CellImage fileCells = pattern(5, {kNormalMode});
     std::optional<QString> answer = dir.filePath(QStringLiteral("ziel.rt1"));
     switch (Target(target)) {
     case Target::Cancel:
@@ -384,7 +335,7 @@ void TestMainFiles::outcomes()
     const std::optional<PipeRescue> rescue =
         Target(target) == Target::Pipe ? std::make_optional<PipeRescue>(*answer) : std::nullopt;
 
-    Rig rig;
+    WindowRig rig;
     const QString portBefore = portOpen ? terminal.slavePath() : QStringLiteral("COM3");
     QVERIFY(!portBefore.isEmpty());
     QVERIFY(rig.form.port().setPort(portBefore).ok());
@@ -393,7 +344,7 @@ void TestMainFiles::outcomes()
     rig.form.showdata();
     const CellImage before = rig.form.image();
     QVERIFY(before != stamped(fileCells));
-    const QString openNameBefore = rig.form.openDialogFileName();
+    const QString openNameBefore = rig.form.files().openName();
 
     BeepCounter beeps;
     if (isSave)
@@ -401,7 +352,7 @@ void TestMainFiles::outcomes()
     else
         rig.load(answer);
 
-    QCOMPARE(rig.info(), text);
+    QCOMPARE(rig.u.info->text(), text);
     QCOMPARE(rig.infoColour(), error ? kRed : kBlack);
     if (Target(target) == Target::Pipe) // refused at once, with the reason in the tool tip
         QCOMPARE(rig.form.form()->info->toolTip(), QStringLiteral("keine reguläre Datei"));
@@ -419,10 +370,10 @@ void TestMainFiles::outcomes()
         QCOMPARE(QFileInfo(*answer).isFile(), saved);
         if (saved)
             QCOMPARE(fileLines(*answer).size(), 144);
-        QCOMPARE(rig.form.openDialogFileName(), saved ? *answer : openNameBefore);
+        QCOMPARE(rig.form.files().openName(), saved ? *answer : openNameBefore);
     } else if (isSave) {
         QVERIFY(QDir(dir.path()).isEmpty());
-        QCOMPARE(rig.form.openDialogFileName(), openNameBefore);
+        QCOMPARE(rig.form.files().openName(), openNameBefore);
     }
 }
 
@@ -431,23 +382,23 @@ void TestMainFiles::failedSaveKeepsExistingFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("alt.rt1"));
-    const QByteArray old = fileBytes(pattern(99), "COM4");
+    const QByteArray old = fileBytes(pattern(99, {kNormalMode}), "COM4");
     QVERIFY(writeFile(path, old));
 
-    Rig rig;
+    WindowRig rig;
     BeepCounter beeps;
     {
         testsupport::FileSizeLimit limit(100); // far less than a file's 600 bytes
         QVERIFY(limit.active());
         rig.save(path);
     }
-    QCOMPARE(rig.info(), kSaveFailed);
+    QCOMPARE(rig.u.info->text(), kSaveFailed);
     QCOMPARE(rig.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(readFile(path), old);
     // No half-written file is left beside it either.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.rt1")});
-    QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
+    QCOMPARE(rig.form.files().openName(), QStringLiteral("neue datei.rt1"));
 }
 
 void TestMainFiles::dialogNames()
@@ -457,7 +408,7 @@ void TestMainFiles::dialogNames()
     const QString savedPath = dir.filePath(QStringLiteral("gesichert.rt1"));
     const QString missingPath = dir.filePath(QStringLiteral("fehlt.rt1"));
 
-    Rig rig;
+    WindowRig rig;
     QCOMPARE(rig.form.statusPanelText(1), QStringLiteral("neue datei.rt1"));
 
     // A cancelled first load hands the load dialog's start name to the save dialog.
@@ -467,21 +418,21 @@ void TestMainFiles::dialogNames()
     QCOMPARE(rig.dialogs->saveOffered, QStringList{QStringLiteral("neue datei.rt1")});
 
     // A cancelled save changes neither name.
-    QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
-    QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("neue datei.rt1"));
+    QCOMPARE(rig.form.files().openName(), QStringLiteral("neue datei.rt1"));
+    QCOMPARE(rig.form.files().saveName(), QStringLiteral("neue datei.rt1"));
 
     // A save moves its name into the load dialog, which the status bar shows.
     rig.save(savedPath);
-    QCOMPARE(rig.info(), kSaved);
-    QCOMPARE(rig.form.openDialogFileName(), savedPath);
+    QCOMPARE(rig.u.info->text(), kSaved);
+    QCOMPARE(rig.form.files().openName(), savedPath);
     QCOMPARE(rig.form.statusPanelText(1), savedPath);
 
     // A failed load leaves the save dialog's name; the load dialog holds the chosen one.
     rig.save(std::nullopt);
     rig.load(missingPath);
-    QCOMPARE(rig.info(), kLoadFailed);
-    QCOMPARE(rig.form.saveDialogFileName(), savedPath);
-    QCOMPARE(rig.form.openDialogFileName(), missingPath);
+    QCOMPARE(rig.u.info->text(), kLoadFailed);
+    QCOMPARE(rig.form.files().saveName(), savedPath);
+    QCOMPARE(rig.form.files().openName(), missingPath);
     rig.save(std::nullopt);
     QCOMPARE(rig.dialogs->saveOffered.mid(1),
              (QStringList{QStringLiteral("neue datei.rt1"), savedPath, savedPath}));
@@ -490,9 +441,9 @@ void TestMainFiles::dialogNames()
     const QString otherPath = dir.filePath(QStringLiteral("anderes.rt1"));
     QVERIFY(QFile::copy(savedPath, otherPath));
     rig.load(otherPath);
-    QCOMPARE(rig.info(), kLoaded);
+    QCOMPARE(rig.u.info->text(), kLoaded);
     QCOMPARE(rig.dialogs->openOffered.last(), missingPath);
-    QCOMPARE(rig.form.saveDialogFileName(), otherPath);
+    QCOMPARE(rig.form.files().saveName(), otherPath);
     QCOMPARE(rig.form.statusPanelText(1), otherPath);
     rig.save(std::nullopt);
     QCOMPARE(rig.dialogs->saveOffered.last(), otherPath);
@@ -518,20 +469,20 @@ void TestMainFiles::broadcastModeOnLoad()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("rundruf.rt1"));
-    CellImage cells = pattern(3);
+    CellImage cells = pattern(3, {kNormalMode});
     cells[cell::kMode] = 5;
     cells[cell::kRelay1] = 5;
     cells[cell::kRelay2] = 6;
     QVERIFY(writeFile(path, fileBytes(cells, "COM1")));
 
-    Rig rig;
+    WindowRig rig;
     if (broadcastShown) {
         testsupport::setCells(rig.form, {{cell::kMode, kDefaultBroadcastRepetitions}});
     }
     QCOMPARE(rig.form.form()->RBbroadcast->isChecked(), broadcastShown);
 
     rig.load(path);
-    QCOMPARE(rig.info(), kLoaded);
+    QCOMPARE(rig.u.info->text(), kLoaded);
     QVERIFY(rig.form.form()->RBbroadcast->isChecked());
     QCOMPARE(int(rig.form.image()[cell::kMode]), 5);
     QCOMPARE(int(rig.form.image()[cell::kRelay1]), relay1);
@@ -551,14 +502,14 @@ void TestMainFiles::toolVersionStampedAfterLoad()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("alt.rt1"));
-    CellImage cells = pattern(17);
+    CellImage cells = pattern(17, {kNormalMode});
     cells[cell::kToolVersionMajor] = 7;
     cells[cell::kToolVersionMinor] = 9;
     QVERIFY(writeFile(path, fileBytes(cells, "COM1")));
 
-    Rig rig;
+    WindowRig rig;
     rig.load(path);
-    QCOMPARE(rig.info(), kLoaded);
+    QCOMPARE(rig.u.info->text(), kLoaded);
     QCOMPARE(rig.form.image()[cell::kToolVersionMajor], kToolMajor);
     QCOMPARE(rig.form.image()[cell::kToolVersionMinor], kToolMinor);
     QCOMPARE(rig.form.form()->Version->text(), QString::fromLatin1(kToolVersionText));
@@ -797,14 +748,14 @@ void TestMainFiles::fromOutside()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = QFileInfo(dir.path()).canonicalFilePath();
-    const CellImage fileCells = pattern(5);
+    const CellImage fileCells = pattern(5, {kNormalMode});
     for (const char *name : {"gut.rt1", "zwei.rt1", "anlage.txt"})
         QVERIFY(writeFile(dir.filePath(name), fileBytes(fileCells, "COM2")));
     QVERIFY(writeFile(dir.filePath("schlecht.rt1"), numberLines(fileCells, 60)));
     QVERIFY(QDir(dir.path()).mkdir("ordner.rt1"));
     const QString path = folder + QLatin1Char('/') + files.first();
 
-    Rig rig;
+    WindowRig rig;
     QVERIFY(rig.form.port().setPort(QStringLiteral("COM3")).ok());
     rig.form.showdata();
     rig.form.show();
@@ -832,8 +783,8 @@ void TestMainFiles::fromOutside()
         QCOMPARE(start.file, path);
         openStartFile(rig.form, start.file);
         // Loaded only once the event loop runs, with the window up.
-        QCOMPARE(rig.info(), kStartText);
-        QTRY_VERIFY(rig.info() != kStartText);
+        QCOMPARE(rig.u.info->text(), kStartText);
+        QTRY_VERIFY(rig.u.info->text() != kStartText);
     } else {
         // The window takes drops anywhere: no control takes them in its place.
         const QList<QWidget *> children = rig.form.findChildren<QWidget *>();
@@ -863,32 +814,32 @@ void TestMainFiles::fromOutside()
 
     switch (Result(outcome)) {
     case Result::Loaded:
-        QCOMPARE(rig.info(), kLoaded);
+        QCOMPARE(rig.u.info->text(), kLoaded);
         QCOMPARE(rig.infoColour(), kBlack);
         QCOMPARE(beeps.count(), 0);
         QVERIFY(rig.form.image() == stamped(fileCells));
         QCOMPARE(rig.form.port().port(), QStringLiteral("COM2"));
         QCOMPARE(rig.form.statusPanelText(0), QStringLiteral("COM2"));
         QCOMPARE(rig.form.statusPanelText(1), path);
-        QCOMPARE(rig.form.saveDialogFileName(), path);
+        QCOMPARE(rig.form.files().saveName(), path);
         break;
     case Result::LoadFailed:
-        QCOMPARE(rig.info(), kLoadFailed);
+        QCOMPARE(rig.u.info->text(), kLoadFailed);
         QCOMPARE(rig.infoColour(), kRed);
         QCOMPARE(beeps.count(), 1);
         QVERIFY(rig.form.image() == before);
         QCOMPARE(rig.form.port().port(), QStringLiteral("COM3"));
         // As after the dialog: the load dialog holds the name, the save dialog keeps its own.
-        QCOMPARE(rig.form.openDialogFileName(), path);
-        QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
+        QCOMPARE(rig.form.files().openName(), path);
+        QCOMPARE(rig.form.files().saveName(), QStringLiteral("default.rt1"));
         break;
     case Result::Refused:
-        QCOMPARE(rig.info(), kStartText);
+        QCOMPARE(rig.u.info->text(), kStartText);
         QCOMPARE(beeps.count(), 0);
         QVERIFY(rig.form.image() == before);
         QCOMPARE(rig.form.port().port(), QStringLiteral("COM3"));
-        QCOMPARE(rig.form.openDialogFileName(), QStringLiteral("neue datei.rt1"));
-        QCOMPARE(rig.form.saveDialogFileName(), QStringLiteral("default.rt1"));
+        QCOMPARE(rig.form.files().openName(), QStringLiteral("neue datei.rt1"));
+        QCOMPARE(rig.form.files().saveName(), QStringLiteral("default.rt1"));
         break;
     case Result::UsageError:
         QFAIL("handled above");
@@ -914,7 +865,8 @@ void TestMainFiles::startArguments_data()
     row("-h", {"-h"}, Action::Help, help, {});
     row("--help wins", {"a.rt1", "b.rt1", "--bogus", "--version", "--help"}, Action::Help, help,
         {});
-    row("--version", {"--version"}, Action::Version, "zarvik-config 1.25\n", {});
+    row("--version", {"--version"}, Action::Version,
+        QStringLiteral("zarvik-config %1\n").arg(QLatin1String(kToolVersionText)), {});
     row("unknown option", {"--bogus", "a.rt1"}, Action::Error,
         "zarvik-config: unbekannte Option: --bogus\nHilfe: zarvik-config --help\n", {}, true);
     row("empty name", {""}, Action::Error, "zarvik-config: leerer Dateiname", {});

@@ -168,11 +168,13 @@ void TestPortMenu::choiceOnItsOwn()
     QFETCH(bool, open);
     QFETCH(bool, refused);
     QFETCH(QString, failure);
+    // The port items as the form has them.
     QMenu menu;
     QActionGroup group(&menu);
     QList<QAction *> items;
-    for (const char *text : {"COM&1", "COM&2"}) {
-        items << menu.addAction(text);
+    for (int i = 1; i <= 4; ++i) {
+        items << menu.addAction(QString("COM&%1").arg(i));
+        items.last()->setObjectName(QString("COM%1").arg(i) + QLatin1Char('1'));
         items.last()->setCheckable(true);
         group.addAction(items.last());
     }
@@ -185,10 +187,10 @@ void TestPortMenu::choiceOnItsOwn()
     QSignalSpy changed(&ports, &PortMenu::portChanged);
     QSignalSpy failed(&ports, &PortMenu::reopenFailed);
 
-    ports.choose(items.last(), "COM2");
+    items.at(1)->trigger();
 
     QCOMPARE(port.port(), QString("COM2"));
-    QVERIFY(items.last()->isChecked() && !items.first()->isChecked());
+    QCOMPARE(group.checkedAction(), items.at(1));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(port.isOpen(), open && !refused);
     QCOMPARE(port.opens(), open ? (refused ? 1 : 2) : 0);

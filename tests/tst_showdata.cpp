@@ -1,12 +1,15 @@
 // The display refresh: every control of the main window shows the configuration image.
+#include "ChoiceFields.h"
 #include "ConfigImage.h"
 #include "NumberFields.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "ui_TForm1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace zarvik;
@@ -47,6 +50,7 @@ private slots:
     void numberFieldTexts();
     void refreshOverwritesTypedText();
     void everyNumberFieldInTableOnce();
+    void everyChoiceInTableOnce();
     void firmware_data();
     void firmware();
     void stampsToolVersion();
@@ -356,6 +360,24 @@ void TestShowdata::everyNumberFieldInTableOnce()
     QCOMPARE(windowFields, tableFields);
 }
 
+void TestShowdata::everyChoiceInTableOnce()
+{
+    TForm1 form;
+    QStringList windowChoices;
+    for (QAbstractButton *button : form.findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+            windowChoices << button->objectName();
+    }
+    QStringList tableChoices;
+    for (const ChoiceField &field : choiceFields())
+        tableChoices << QString::fromLatin1(field.name);
+
+    QCOMPARE(tableChoices.removeDuplicates(), 0);
+    windowChoices.sort();
+    tableChoices.sort();
+    QCOMPARE(windowChoices, tableChoices);
+}
+
 void TestShowdata::firmware_data()
 {
     QTest::addColumn<int>("major");
@@ -392,12 +414,10 @@ void TestShowdata::stampsToolVersion()
 
     form.loadImage(before);
 
-    QCOMPARE(form.image()[cell::kToolVersionMajor], 1);
-    QCOMPARE(form.image()[cell::kToolVersionMinor], 25);
-    QCOMPARE(form.form()->Version->text(), QStringLiteral("1.25"));
+    QCOMPARE(form.form()->Version->text(), QString::fromLatin1(kToolVersionText));
     // Nothing else of a normal-mode image changes.
-    before[cell::kToolVersionMajor] = 1;
-    before[cell::kToolVersionMinor] = 25;
+    before[cell::kToolVersionMajor] = kToolMajor;
+    before[cell::kToolVersionMinor] = kToolMinor;
     QVERIFY(form.image() == before);
 }
 

@@ -2,6 +2,7 @@
 #include "Appearance.h"
 #include "BeepCounter.h"
 #include "ConfigImage.h"
+#include "FileCommands.h"
 #include "Gauge.h"
 #include "MakerSettings.h"
 #include "ModalGuard.h"
@@ -115,7 +116,7 @@ void TestStartup::controlsAfterCreate()
     QVERIFY(form.startupTimer().isSingleShot());
     QCOMPARE(form.startupTimer().interval(), 300);
     QVERIFY(form.receiveLog().isEmpty());
-    QVERIFY(form.fileLines().isEmpty());
+    QVERIFY(form.files().lines().isEmpty());
 }
 
 void TestStartup::startupTimerFocusesAuslesen()

@@ -301,7 +301,7 @@ void TestZarvikctlFiles::version()
 {
     const Run run = zarvikctl({"--version"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QString("zarvikctl 1.25\n"));
+    QCOMPARE(run.out, QStringLiteral("zarvikctl %1\n").arg(QLatin1String(kToolVersionText)));
 }
 
 void TestZarvikctlFiles::portsAndStableNames()

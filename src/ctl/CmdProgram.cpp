@@ -1,7 +1,9 @@
 #include "Backups.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DeviceJob.h"
+#include "FileArguments.h"
 #include "Progress.h"
 #include "Rt1File.h"
 #include "SerialPort.h"
@@ -88,7 +90,8 @@ int cmdProgram(const QStringList &arguments)
         ports << loaded->portName;
     }
     CellImage image = loaded->cells;
-    refreshAsFreshWindow(image);
+    // As a freshly started window would show it.
+    applyShowRules(image, Mode::Normal);
 
     DeviceJob::Options options;
     options.verify = cl.parser.isSet(QStringLiteral("verify"));

@@ -1,7 +1,9 @@
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Describe.h"
 #include "DeviceJob.h"
+#include "FileArguments.h"
 #include "Progress.h"
 #include "Rt1File.h"
 #include "Trace.h"
@@ -80,7 +82,8 @@ int cmdRead(const QStringList &arguments)
     }
 
     CellImage image = job.image();
-    refreshAsFreshWindow(image);
+    // As a freshly started window would show it.
+    applyShowRules(image, Mode::Normal);
     if (output.isEmpty()) {
         printErr(job.message());
         printOut(QStringLiteral("Schnittstelle: ") + visibleText(portName));

@@ -1,7 +1,9 @@
 #include "CellMeanings.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Describe.h"
+#include "FileArguments.h"
 #include "VisibleText.h"
 
 namespace zarvik::ctl {

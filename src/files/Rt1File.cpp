@@ -118,7 +118,7 @@ QString portLineLoss(const QString &portName)
 }
 
 namespace {
-// Writes over the file itself, as the old tool did: for a device or a pipe, which a
+// Writes over the file itself: for a device or a pipe, which a
 // replacement would turn into a plain file, and for a file that a replacement would change
 // (below). A pipe that nobody reads is refused at once instead of blocking the caller.
 // A failure part-way leaves the file as far as it was written.

@@ -14,7 +14,8 @@ inline constexpr std::uint8_t kLeadInByte = 0;
 inline constexpr int kLeadInLength = 4;
 // How long an answer may take, counted from the last request sent.
 inline constexpr std::chrono::milliseconds kReplyTimeout{1000};
-// A read-out fetches cells 0..127, a programming writes 0..125.
+// A read-out fetches cells 0..127, a programming writes 0..125: the firmware version in
+// 126/127 only comes from the device.
 inline constexpr int kReadCellCount = 128;
 inline constexpr int kProgramCellCount = 126;
 // Progress in percent is the answered cell times 100 over these, rounded.

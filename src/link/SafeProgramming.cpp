@@ -89,9 +89,14 @@ void SafeProgramming::startStep(Step step, bool first)
     if (!m_running)
         return;
     m_step = step;
-    if (!first && m_exchange.state() != Exchange::State::Idle) {
-        cancel();
-        return;
+    if (m_exchange.state() != Exchange::State::Idle) {
+        if (!first) {
+            cancel();
+            return;
+        }
+        // The exchange that runs is someone else's: it ends, as cancelled, before this one is
+        // ours, so that its end is not taken for this programming's.
+        m_exchange.cancel();
     }
     emit stepStarted(step);
     m_ownExchange = true;

@@ -79,6 +79,7 @@ signals:
     void finished(const zarvik::ProgrammingResult &result);
 
 private:
+    // The first step ends an exchange that runs (a read-out, say) before it starts its own.
     // A later step finds the exchange busy when someone else started one meanwhile: that
     // one wins, and this programming ends as cancelled.
     void startStep(Step step, bool first = false);

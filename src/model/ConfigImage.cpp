@@ -9,9 +9,7 @@ void initdata(CellImage &edata)
     edata[cell::kOwnAddress] = 1;
     edata[cell::kTargetAddress] = 1;
     edata[cell::kReceiveFrom] = 1;
-    edata[cell::kRadioTimeout] = 100;
-    edata[cell::kRetryDelay] = 100;
-    edata[cell::kRetryCount] = 35;
+    applyProgrammingStart(edata);
     setPair(edata, cell::kReportInterval, 5);
     setPair(edata, cell::kErrorAfterNoAck, 1200);
     setPair(edata, cell::kErrorAfterNoMsgA, 16);
@@ -93,8 +91,9 @@ void applyBroadcastMode(CellImage &image)
     image[cell::kRelay2] = 0;
 }
 
-Mode applyModeChangeOnShow(CellImage &image, Mode shownBefore)
+Mode applyShowRules(CellImage &image, Mode shownBefore)
 {
+    stampToolVersion(image);
     if (!isBroadcastMode(image))
         return Mode::Normal;
     if (shownBefore == Mode::Normal)

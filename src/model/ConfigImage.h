@@ -48,9 +48,7 @@ inline constexpr std::uint8_t kUnitSeconds = 0x08;   // bit 3: on-time in 1 s, c
 inline constexpr int kBehaviourEntries = 3;
 } // namespace relay
 
-// Programming sends cells 0..125; the firmware version in 126/127 only comes from the device.
-inline constexpr int kProgrammedCellCount = 126;
-
+// Cells 60..62 as every programming sends them, and as a fresh image holds them.
 inline constexpr std::uint8_t kProgStartRadioTimeout = 100;
 inline constexpr std::uint8_t kProgStartRetryDelay = 100;
 inline constexpr std::uint8_t kProgStartRetryCount = 35;
@@ -85,11 +83,13 @@ void applyBroadcastMode(CellImage &image);
 // The operating mode a display shows.
 enum class Mode { Normal, Broadcast };
 
-// An image is shown while `shownBefore` is the mode on display. An image that brings
+// What every refresh of the window does to the image it shows while `shownBefore` is the
+// mode on display: the tool's version is stamped into cells 124/125, and an image that brings
 // broadcast mode while normal mode is shown (a read-out, a load) gets the effect of choosing
-// broadcast mode: both relay functions are cleared, cell 92 keeps its count. While
-// broadcast mode is already shown the relay cells stay. Returns the mode shown from now on.
-Mode applyModeChangeOnShow(CellImage &image, Mode shownBefore);
+// broadcast mode: both relay functions are cleared, cell 92 keeps its count. While broadcast
+// mode is already shown the relay cells stay. Returns the mode shown from now on. zarvikctl
+// treats an image that arrives as a freshly started window would, which shows normal mode.
+Mode applyShowRules(CellImage &image, Mode shownBefore);
 
 // List entry shown for a relay cell: bits 0-1 of 0, 1 give 0, 1; 2 and 3 give 2.
 int relayBehaviourIndex(std::uint8_t relayCell);

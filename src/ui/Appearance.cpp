@@ -1,6 +1,7 @@
 #include "Appearance.h"
 
 #include "Beep.h"
+#include "WindowRoles.h"
 
 #include <QApplication>
 #include <QFont>
@@ -57,6 +58,7 @@ void installAppearance(QApplication &app)
     QApplication::setFont(windowFont);
 
     setBeepHandler([] { QApplication::beep(); });
+    installWindowRoles();
     Q_UNUSED(app);
 }
 

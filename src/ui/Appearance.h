@@ -11,8 +11,9 @@ namespace zarvik {
 QPalette lightPalette();
 
 // Applies the light palette, maps the window fonts (MS Sans Serif, Arial, Courier New)
-// to the nearest installed faces, sets the default window font (MS Sans Serif 8 pt)
-// and routes the program's beep to the desktop's beep.
+// to the nearest installed faces, sets the default window font (MS Sans Serif 8 pt),
+// routes the program's beep to the desktop's beep and gives every window its role for
+// assistive technology (installWindowRoles).
 void installAppearance(QApplication &app);
 
 } // namespace zarvik

@@ -1,9 +1,7 @@
 #include "FileCommands.h"
 
-#include "Beep.h"
 #include "BytePort.h"
 #include "Rt1File.h"
-#include "StatusColours.h"
 #include "StatusLine.h"
 
 #include <QDropEvent>
@@ -39,40 +37,33 @@ std::optional<QString> configFileIn(const QMimeData *data)
 
 FileCommands::FileCommands(const Parts &parts) : m_parts(parts) {}
 
-void FileCommands::report(const QString &text, bool error, const QString &detail)
-{
-    if (error)
-        beep();
-    m_parts.status.show(text, error ? kErrorColour : kResultColour, detail);
-}
-
 void FileCommands::buildFile()
 {
-    m_parts.lines = rt1::buildLines(m_parts.image, m_parts.port.port(), m_parts.firmwareLabel());
+    Memo1 = rt1::buildLines(m_parts.image, m_parts.port.port(), m_parts.firmwareLabel());
 }
 
 void FileCommands::save()
 {
     const std::optional<QString> chosen = m_dialogs->saveFileName(m_parts.window, m_saveName);
     if (!chosen) {
-        report(kSaveCancelled, false);
+        m_parts.status.showResult(kSaveCancelled);
         emit refreshNeeded();
         return;
     }
     m_saveName = *chosen;
 
     buildFile();
-    const rt1::SaveResult saved = rt1::saveFile(*chosen, rt1::encodeLines(m_parts.lines));
+    const rt1::SaveResult saved = rt1::saveFile(*chosen, rt1::encodeLines(Memo1));
     if (saved.ok) {
         m_openName = *chosen;
         // Saved all the same: the file is the user's, only the port name lost characters.
         const QString loss = rt1::portLineLoss(m_parts.port.port());
         if (loss.isEmpty())
-            report(kSaved, false);
+            m_parts.status.showResult(kSaved);
         else
-            report(kSaved.chopped(1) + QStringLiteral("; ") + loss, true);
+            m_parts.status.showError(kSaved.chopped(1) + QStringLiteral("; ") + loss);
     } else {
-        report(kSaveFailed, true, saved.errorText);
+        m_parts.status.showError(kSaveFailed, saved.errorText);
     }
     emit refreshNeeded();
 }
@@ -80,7 +71,7 @@ void FileCommands::save()
 bool FileCommands::fileLoaded(QString &errorDetail)
 {
     const rt1::LoadResult loaded = rt1::loadFile(m_openName);
-    m_parts.lines = loaded.lines;
+    Memo1 = loaded.lines;
     if (!loaded.ok) {
         errorDetail = loaded.errorText;
         return false;
@@ -93,7 +84,7 @@ bool FileCommands::fileLoaded(QString &errorDetail)
         errorDetail = port.message;
         return false;
     }
-    report(kLoaded, false);
+    m_parts.status.showResult(kLoaded);
     emit refreshNeeded();
     return true;
 }
@@ -105,7 +96,7 @@ void FileCommands::load()
         loadNamed(*chosen);
         return;
     }
-    report(kLoadCancelled, false);
+    m_parts.status.showResult(kLoadCancelled);
     m_saveName = m_openName;
     emit refreshNeeded();
 }
@@ -118,7 +109,7 @@ void FileCommands::loadNamed(const QString &path)
     if (fileLoaded(errorDetail))
         m_saveName = m_openName;
     else
-        report(kLoadFailed, true, errorDetail);
+        m_parts.status.showError(kLoadFailed, errorDetail);
     emit refreshNeeded();
 }
 

@@ -30,7 +30,6 @@ public:
     {
         QWidget *window;                        // parent of the dialogs
         CellImage &image;                       // EDATA
-        QStringList &lines;                     // Memo1
         BytePort &port;                         // RS232
         StatusLine &status;                     // info
         std::function<QString()> firmwareLabel; // the text the firmware label shows
@@ -42,12 +41,6 @@ public:
     void load();
     // What "&Laden" does once the dialog named `path`.
     void loadNamed(const QString &path);
-    // The 144 lines of a file into the line list.
-    void buildFile();
-    // Reads the file the load dialog names into the line list, the image and the port
-    // name, reports success and asks for the refresh. False when the load failed: nothing
-    // is reported then, and errorDetail says why.
-    bool fileLoaded(QString &errorDetail);
 
     // The one local .rt1 file a drag or drop carries, accepted as a copy (a move would let
     // the file manager delete it); nothing, and the event ignored, for anything else.
@@ -57,15 +50,22 @@ public:
     QString openName() const { return m_openName; }
     QString saveName() const { return m_saveName; }
     void setOpenName(const QString &name) { m_openName = name; }
+    // The lines of the last file built or read (`Memo1`).
+    const QStringList &lines() const { return Memo1; }
 
 signals:
     void refreshNeeded();
 
 private:
-    // Status line text in black, or in red with one beep; `detail` becomes its tool tip.
-    void report(const QString &text, bool error, const QString &detail = {});
+    // The 144 lines of a file into Memo1.
+    void buildFile();
+    // Reads the file the load dialog names into Memo1, the image and the port name,
+    // reports success and asks for the refresh. False when the load failed: nothing is
+    // reported then, and errorDetail says why.
+    bool fileLoaded(QString &errorDetail);
 
     Parts m_parts;
+    QStringList Memo1; // line buffer for building and reading configuration files
     std::unique_ptr<FileDialogs> m_dialogs = std::make_unique<QtFileDialogs>();
     QString m_openName; // OpenDialog1's file name, shown in the status bar
     QString m_saveName = QStringLiteral("default.rt1");

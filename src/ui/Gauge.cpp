@@ -13,18 +13,6 @@ void ProgressGauge::setProgress(int percent)
     update();
 }
 
-void ProgressGauge::setBackColor(const QColor &colour)
-{
-    m_backColor = colour;
-    update();
-}
-
-void ProgressGauge::setForeColor(const QColor &colour)
-{
-    m_foreColor = colour;
-    update();
-}
-
 QString ProgressGauge::text() const
 {
     return QStringLiteral("%1%").arg(m_progress);
@@ -39,16 +27,16 @@ void ProgressGauge::paintEvent(QPaintEvent *)
     const QRect rest(inner.left() + barWidth, inner.top(), inner.width() - barWidth,
                      inner.height());
 
-    painter.fillRect(rest, m_backColor);
-    painter.fillRect(bar, m_foreColor);
+    painter.fillRect(rest, backColor());
+    painter.fillRect(bar, foreColor());
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 
     painter.setFont(font());
     painter.setClipRect(rest);
-    painter.setPen(m_foreColor);
+    painter.setPen(foreColor());
     painter.drawText(inner, Qt::AlignCenter, text());
     painter.setClipRect(bar);
-    painter.setPen(m_backColor);
+    painter.setPen(backColor());
     painter.drawText(inner, Qt::AlignCenter, text());
 }

@@ -10,8 +10,6 @@ class ProgressGauge : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(int progress READ progress WRITE setProgress)
-    Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor)
-    Q_PROPERTY(QColor foreColor READ foreColor WRITE setForeColor)
 
 public:
     explicit ProgressGauge(QWidget *parent = nullptr);
@@ -20,10 +18,9 @@ public:
     // Values outside 0..100 are clamped.
     void setProgress(int percent);
 
-    QColor backColor() const { return m_backColor; }
-    void setBackColor(const QColor &colour);
-    QColor foreColor() const { return m_foreColor; }
-    void setForeColor(const QColor &colour);
+    // Yellow behind the bar, blue for the bar.
+    static constexpr QColor backColor() { return {0xFF, 0xFF, 0x00}; }
+    static constexpr QColor foreColor() { return {0x00, 0x00, 0xFF}; }
 
     QString text() const;
 
@@ -32,6 +29,4 @@ protected:
 
 private:
     int m_progress = 0;
-    QColor m_backColor{0xFF, 0xFF, 0x00};
-    QColor m_foreColor{0x00, 0x00, 0xFF};
 };

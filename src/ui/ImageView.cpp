@@ -1,6 +1,7 @@
 #include "ImageView.h"
 #include "ui_TForm1.h"
 
+#include "ChoiceFields.h"
 #include "NumberFieldEditor.h"
 
 #include <QSignalBlocker>
@@ -21,14 +22,30 @@ ImageView::ImageView(const Ui::TForm1 &controls, QWidget *window, CellImage &ima
 {
     connect(m_numberFields.get(), &NumberFieldEditor::committed, this, &ImageView::edited);
 
-    for (QComboBox *list : {u.VRelais1, u.VRelais2}) {
+    for (const ChoiceField &field : choiceFields()) {
+        auto *button = window->findChild<QAbstractButton *>(QLatin1String(field.name));
+        Q_ASSERT_X(button, "ImageView", field.name);
+        m_choices.push_back({button, &field});
+    }
+    // clicked() comes from the user only (mouse, Space, arrow keys in a radio group); the
+    // refresh sets check states with setChecked(), which must not run these actions.
+    for (const ChoiceBinding &binding : m_choices)
+        connect(binding.button, &QAbstractButton::clicked, this,
+                [this, binding] { choiceClicked(binding); });
+
+    for (int relay : {1, 2}) {
+        const RelayControls controls = relayControls(relay);
+        QComboBox *list = controls.behaviour;
         // The typed text chooses an entry; it never becomes a new one.
         list->setInsertPolicy(QComboBox::NoInsert);
         // The label above the lists does not say which relay a screen reader is in.
-        const QString name = QStringLiteral("Relais %1: Betriebsart mit überwachter Funkstrecke")
-                                 .arg(list == u.VRelais1 ? 1 : 2);
+        const QString name =
+            QStringLiteral("Relais %1: Betriebsart mit überwachter Funkstrecke").arg(relay);
         list->setAccessibleName(name);
         list->lineEdit()->setAccessibleName(name);
+        const auto changed = [this, controls] { relayListChanged(controls); };
+        connect(list, &QComboBox::activated, this, changed);
+        connect(list->lineEdit(), &QLineEdit::textEdited, this, changed);
     }
 
     // Of each radio group only the checked button is a Tab stop, also for groups that
@@ -47,27 +64,17 @@ ImageView::~ImageView() = default;
 
 void ImageView::show()
 {
+    m_shownMode = applyShowRules(EDATA, m_shownMode);
+    showChoices();
 
-    const bool cyclic = hasBit(EDATA, cell::kFlags, flag::kCyclicRequired);
-    u.CB_AB->setChecked(cyclic);
-    u.PfehlerAB->setVisible(cyclic);
-
-    const bool ack = hasBit(EDATA, cell::kFlags, flag::kAckRequired);
-    u.CB_BC->setChecked(ack);
-    u.PfehlerBC->setVisible(ack);
-
-    const bool transmit = hasBit(EDATA, cell::kFlags, flag::kTransmitSelf);
-    u.CBtransmit->setChecked(transmit);
-    if (!transmit)
-        u.PfehlerBC->hide();
-
+    u.PfehlerAB->setVisible(u.CB_AB->isChecked());
+    u.PfehlerBC->setVisible(u.CB_BC->isChecked() && u.CBtransmit->isChecked());
     u.P02->setVisible(u.CBtransmit->isChecked());
     u.Pziel->setVisible(u.CBtransmit->isChecked());
 
     u.same1->hide();
     u.same2->hide();
 
-    m_shownMode = applyModeChangeOnShow(EDATA, m_shownMode);
     // The relay lists can be used exactly while normal mode is shown.
     u.VRelais1->setEnabled(m_shownMode == Mode::Normal);
     u.VRelais2->setEnabled(m_shownMode == Mode::Normal);
@@ -76,24 +83,28 @@ void ImageView::show()
     else
         showNormalMode();
 
-    const RelayControls relay1 = relayControls(1);
-    const RelayControls relay2 = relayControls(2);
-    showRelayFunction(relay1);
-    showRelayFunction(relay2);
-
-    stampToolVersion(EDATA);
-
-    showRelayBehaviour(relay1);
-    showRelayBehaviour(relay2);
+    for (int relay : {1, 2}) {
+        const RelayControls controls = relayControls(relay);
+        controls.timerBox->setVisible(controls.timer->isChecked());
+        showRelayBehaviour(controls);
+    }
 
     // Last, from the image as the rules above left it.
     m_numberFields->show();
 }
 
+void ImageView::showChoices()
+{
+    for (const auto &[button, field] : m_choices) {
+        const bool checked = choiceChecked(EDATA, *field);
+        // A radio button is unchecked by checking the other one of its group.
+        if (checked || !button->autoExclusive())
+            button->setChecked(checked);
+    }
+}
+
 void ImageView::showNormalMode()
 {
-    u.RBnormal->setChecked(true);
-
     setShown({u.Psys, u.WerkPanel, u.Pwdh}, false);
     setShown({u.Pfrom, u.CBtransmit, u.Prueck, u.Pautointervall, u.P04, u.P_CB_AB, u.P01}, true);
 
@@ -110,22 +121,10 @@ void ImageView::showNormalMode()
 
 void ImageView::showBroadcastMode()
 {
-    u.RBbroadcast->setChecked(true);
-
     setShown({u.Psys, u.PfehlerAB, u.P_CB_AB, u.PfehlerBC, u.Pfrom, u.P01, u.P02, u.CBtransmit,
               u.Prueck, u.P04},
              false);
     setShown({u.Pwdh, u.Pziel, u.P03, u.Pautointervall}, true);
-}
-
-void ImageView::showRelayFunction(const RelayControls &relay)
-{
-    const bool timerFunction = hasBit(EDATA, relay.cell, relay::kTimerFunction);
-    (timerFunction ? relay.timer : relay.momentary)->setChecked(true);
-    relay.timerBox->setVisible(timerFunction);
-
-    const bool seconds = hasBit(EDATA, relay.cell, relay::kUnitSeconds);
-    (seconds ? relay.seconds : relay.hundredths)->setChecked(true);
 }
 
 void ImageView::showRelayBehaviour(const RelayControls &relay)
@@ -148,47 +147,24 @@ void ImageView::showRelayBehaviour(const RelayControls &relay)
 ImageView::RelayControls ImageView::relayControls(int relay) const
 {
     if (relay == 1)
-        return {cell::kRelay1, u.VRelais1, u.RBF11, u.RBF12, u.RBT11, u.RBT12, u.Timer1Box};
-    return {cell::kRelay2, u.VRelais2, u.RBF21, u.RBF22, u.RBT21, u.RBT22, u.Timer2Box};
+        return {cell::kRelay1, u.VRelais1, u.RBF11, u.RBF12, u.Timer1Box};
+    return {cell::kRelay2, u.VRelais2, u.RBF21, u.RBF22, u.Timer2Box};
 }
 
-void ImageView::flagClicked(QAbstractButton *box, std::uint8_t flag)
+void ImageView::choiceClicked(const ChoiceBinding &binding)
 {
-    setBit(EDATA, cell::kFlags, flag, box->isChecked());
-    emit edited();
+    // The controls show the image, so the image tells whether a radio button was checked
+    // before: Qt reports a click on the checked button of a group as well.
+    if (storeChoice(EDATA, *binding.field, binding.button->isChecked()))
+        emit edited();
 }
 
-void ImageView::relayBitClicked(int cellIndex, std::uint8_t mask, bool on)
-{
-    // The buttons show the image, so the image tells whether the clicked button was
-    // checked before: Qt reports a click on the checked button of a group as well.
-    if (hasBit(EDATA, cellIndex, mask) == on)
-        return;
-    setBit(EDATA, cellIndex, mask, on);
-    emit edited();
-}
-
-void ImageView::normalClicked()
-{
-    if (!isBroadcastMode(EDATA))
-        return; // already checked
-    applyNormalMode(EDATA);
-    emit edited();
-}
-
-void ImageView::broadcastClicked()
-{
-    if (isBroadcastMode(EDATA))
-        return; // already checked
-    applyBroadcastMode(EDATA);
-    emit edited();
-}
-
-void ImageView::relayListChanged(QComboBox *list, int cellIndex)
+void ImageView::relayListChanged(const RelayControls &relay)
 {
     // The entry is the one whose text the list shows; typed text that matches none is no
     // selection. Either way the refresh then shows the entry that was stored.
-    setRelayBehaviour(EDATA, cellIndex, list->findText(list->currentText(), Qt::MatchExactly));
+    QComboBox *list = relay.behaviour;
+    setRelayBehaviour(EDATA, relay.cell, list->findText(list->currentText(), Qt::MatchExactly));
     emit edited();
 }
 

@@ -11,7 +11,7 @@ target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FileCommands.cpp ${CMAKE_CURRENT_LIST_DIR}/FileCommands.h
     ${CMAKE_CURRENT_LIST_DIR}/FileDialogs.cpp ${CMAKE_CURRENT_LIST_DIR}/FileDialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1.ui
-    ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1Shape.h
+    ${CMAKE_CURRENT_LIST_DIR}/EllipseShape.cpp ${CMAKE_CURRENT_LIST_DIR}/EllipseShape.h
     ${CMAKE_CURRENT_LIST_DIR}/Gauge.cpp ${CMAKE_CURRENT_LIST_DIR}/Gauge.h
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeControls.cpp ${CMAKE_CURRENT_LIST_DIR}/ExchangeControls.h
     ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp ${CMAKE_CURRENT_LIST_DIR}/StatusLine.h

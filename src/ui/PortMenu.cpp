@@ -11,6 +11,15 @@
 namespace zarvik {
 
 namespace {
+// The port items of the form and the names they choose.
+struct FixedPort
+{
+    const char *item;
+    const char *name;
+};
+constexpr FixedPort kFixedPorts[] = {
+    {"COM11", "COM1"}, {"COM21", "COM2"}, {"COM31", "COM3"}, {"COM41", "COM4"}};
+
 // "ttyUSB0 – FT232R USB UART, FTDI, Nr. A10K3XYZ": what the system tells about a port.
 QString portLabel(const PortInfo &port)
 {
@@ -37,6 +46,17 @@ PortMenu::PortMenu(QMenu *menu, QActionGroup *group, BytePort &port, QWidget *di
     : m_group(group), m_port(port), m_dialogParent(dialogParent),
       m_stableNameFolder(QString::fromLatin1(kByIdFolder))
 {
+    for (const FixedPort &row : kFixedPorts) {
+        QAction *item = nullptr;
+        for (QAction *action : group->actions()) {
+            if (action->objectName() == QLatin1String(row.item))
+                item = action;
+        }
+        Q_ASSERT_X(item, "PortMenu", row.item);
+        const QString name = QString::fromLatin1(row.name);
+        connect(item, &QAction::triggered, this, [this, item, name] { choose(item, name); });
+    }
+
     m_more = menu->addMenu(QStringLiteral("&Weitere Schnittstellen"));
     m_more->setObjectName(QStringLiteral("MWeitere"));
     // The list is read anew each time the menu opens: adapters come and go.

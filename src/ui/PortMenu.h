@@ -27,7 +27,8 @@ public:
     using NameAsker =
         std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
 
-    // Adds "&Weitere Schnittstellen" at the end of `menu`; `group` holds COM1..COM4.
+    // Binds the items COM1..COM4 that `group` holds and adds "&Weitere Schnittstellen" at
+    // the end of `menu`.
     PortMenu(QMenu *menu, QActionGroup *group, BytePort &port, QWidget *dialogParent);
 
     // What every choice does, for any name: mark the item, set the name (an open port is

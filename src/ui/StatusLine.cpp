@@ -1,5 +1,8 @@
 #include "StatusLine.h"
 
+#include "Beep.h"
+#include "StatusColours.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -64,6 +67,17 @@ void StatusLine::show(const QString &text, const QColor &colour, const QString &
         palette.setColor(QPalette::WindowText, colour);
         m_label->setPalette(palette);
     }
+}
+
+void StatusLine::showResult(const QString &text, const QString &detail)
+{
+    show(text, kResultColour, detail);
+}
+
+void StatusLine::showError(const QString &text, const QString &detail)
+{
+    show(text, kErrorColour, detail);
+    beep();
 }
 
 QString StatusLine::text() const

@@ -21,6 +21,10 @@ public:
 
     // An invalid colour keeps the current one.
     void show(const QString &text, const QColor &colour = {}, const QString &detail = {});
+    // A result, in black.
+    void showResult(const QString &text, const QString &detail = {});
+    // An error, in red with one beep.
+    void showError(const QString &text, const QString &detail = {});
     // The whole text, however the label shows it.
     QString text() const;
     QColor colour() const;

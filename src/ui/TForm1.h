@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ConfigImage.h"
-#include "FileDialogs.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -57,7 +56,6 @@ public:
     void urladdDblClick();
     // The help window, created hidden after this window; filled by the start-up timer.
     void setHelpForm(Thelpform *help);
-    Thelpform *helpForm() const { return m_helpForm; }
     // "&Hilfe": shows the help window modally and returns when it is closed. The event
     // loop runs on meanwhile, so a running exchange goes on.
     void MHilfeClick();
@@ -67,43 +65,11 @@ public:
     // 124/125; the labels of the versions and the status bar's port and file names too.
     void showdata();
 
-    // ---- field editing --------------------------------------------------------------
-    // Each changes the image and refreshes; the status line is never touched.
-    // Check boxes: cell 9 bit 0, 1 and 2, set while checked.
-    void CBtransmitClick();
-    void CB_BCClick();
-    void CB_ABClick();
-    // Relay function (bit 2) and time unit (bit 3) of cells 90 and 91. A click on the
-    // button that is already checked runs nothing.
-    void RBF11Click();
-    void RBF12Click();
-    void RBF21Click();
-    void RBF22Click();
-    void RBT11Click();
-    void RBT12Click();
-    void RBT21Click();
-    void RBT22Click();
-    // Normal mode: cell 92 := 0, relay lists enabled. Broadcast mode: cell 92 := 10 when
-    // it is 0, cells 90/91 := 0, relay lists disabled. Nothing when already in that mode.
-    void RBnormalClick();
-    void RBbroadcastClick();
-    // Relay lists: bits 0-1 of cell 90/91 from the entry whose text the list shows; a
-    // text that is no entry gives 0.
-    void VRelais1Change();
-    void VRelais2Change();
-
     // ---- device exchange and port ---------------------------------------------------
     // "Auslesen" and "Daten &empfangen" start a read-out, "Programmieren" and
     // "Daten &senden" a programming. Only the two buttons are locked while one runs.
     void LeseButtonClick();
     void ProgButtonClick();
-    // "Protokoll…": the line traffic of this run.
-    void Protokoll1Click();
-    // The port menu: "COM1".."COM4".
-    void COM11Click();
-    void COM21Click();
-    void COM31Click();
-    void COM41Click();
     // Before the program ends on a stop signal (log-off, shutdown, kill): a programming
     // underway is finished first, anything else cancelled at once (see
     // zarvik::ExchangeControls::shutDown); then the port is closed and `ended` hears what
@@ -115,21 +81,15 @@ public:
     // the chosen .rt1 file (zarvik::rt1::saveFile: replaced only when all of it was
     // written, or written in place). A saved name becomes OpenDialog1's name.
     void Speichern1Click();
-    // "&Laden": OpenDialog1, then DateiGeladen. A load changes the image and the port name
-    // only as a whole; a file that fails anywhere leaves both as they were. The one
-    // exception is a port that cannot be reopened under the loaded name: the cells stay.
-    // A load that does not fail, a cancelled one included, gives SaveDialog1 OpenDialog1's
-    // name. Every case ends with showdata().
+    // "&Laden": OpenDialog1, then the file it names is read. A load changes the image and the port
+    // name only as a whole; a file that fails anywhere leaves both as they were. The one exception
+    // is a port that cannot be reopened under the loaded name: the cells stay. A load that does not
+    // fail, a cancelled one included, gives SaveDialog1 OpenDialog1's name. Every case ends with
+    // showdata().
     void Laden1Click();
     // What "&Laden" does once the dialog named `path`: the same load, status texts and
     // dialog names. Also used for a file named at start and for a dropped file.
     void loadFileNamed(const QString &path);
-    // The 144 lines of a file into Memo1.
-    void BuildFile();
-    // Reads the file OpenDialog1 names into Memo1, the image and the port name, reports
-    // success and refreshes. False when the load failed: nothing is reported then, and
-    // errorDetail says why.
-    bool DateiGeladen(QString &errorDetail);
 
     // ---- for tools and tests --------------------------------------------------------
     // The window's controls, to look at and to drive as a user would.
@@ -142,11 +102,11 @@ public:
     const QStringList &receiveLog() const { return MM; }
     // Empties it, to tell a long run's growth by the log from any other (bench/zarvik-soak).
     void clearReceiveLog() { MM.clear(); }
-    // The lines of the last file built or read (`Memo1`).
-    const QStringList &fileLines() const { return Memo1; }
     zarvik::BytePort &port() const { return *RS232; }
     zarvik::Exchange &exchange() const;
     zarvik::PortMenu &portMenu() const { return *m_portMenu; }
+    // The file commands: their dialogs, the dialogs' names, the lines of the last file.
+    zarvik::FileCommands &files() const { return *m_files; }
     QTimer &startupTimer() { return inittimer; }
 
     // Writes the status line `info` (see zarvik::StatusLine); an invalid colour keeps the
@@ -158,12 +118,6 @@ public:
     QString statusPanelText(int panel) const;
     // Name of the serial port shown in the status bar.
     QString portName() const;
-    // File names held by the load dialog (shown in the status bar) and the save dialog
-    // ("default.rt1" at start).
-    QString openDialogFileName() const;
-    QString saveDialogFileName() const;
-    // Replaces the platform's dialogs, e.g. by a test's answers.
-    void setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs);
 
     // The safety nets and the traffic log (see zarvik::ExchangeControls).
     QAction *backupBeforeItem() const;
@@ -186,7 +140,7 @@ private:
     void setupAppearance();
     // The file commands; the window, and none of its controls, takes drops.
     void setupFiles();
-    // Binds the editing events of all controls.
+    // The configuration controls and their editing.
     void setupEditing();
     // Binds the exchange, the two buttons, the gauge, the status line and the port menu.
     void setupExchange();
@@ -196,9 +150,8 @@ private:
     // Members are destroyed in reverse order: the parts below use those above them.
     std::unique_ptr<Ui::TForm1> ui;
     zarvik::CellImage EDATA{};
-    QStringList MM;    // receive log of the exchange; kept, never shown
-    QStringList Memo1; // line buffer for building and reading configuration files
-    QTimer inittimer;  // one-shot start-up timer, 300 ms
+    QStringList MM;   // receive log of the exchange; kept, never shown
+    QTimer inittimer; // one-shot start-up timer, 300 ms
     // The serial port ("COM1" at start), or another byte port.
     std::unique_ptr<zarvik::BytePort> RS232;
     std::unique_ptr<zarvik::StatusLine> m_status; // the status line `info`

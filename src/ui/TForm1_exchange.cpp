@@ -1,6 +1,5 @@
 // The window's side of the device exchange and the port menu: the two large buttons and
-// their menu items, the port items and the status line; the rest is ExchangeControls'
-// and PortMenu's.
+// their menu items and the status line; the rest is ExchangeControls' and PortMenu's.
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
@@ -27,10 +26,6 @@ void TForm1::setupExchange()
     // Refreshed also after a failed reopen, so that the status bar names the port now set.
     connect(m_portMenu.get(), &zarvik::PortMenu::portChanged, this, &TForm1::showdata);
     connect(m_portMenu.get(), &zarvik::PortMenu::reopenFailed, this, &TForm1::showErrorBox);
-    connect(u.COM11, &QAction::triggered, this, &TForm1::COM11Click);
-    connect(u.COM21, &QAction::triggered, this, &TForm1::COM21Click);
-    connect(u.COM31, &QAction::triggered, this, &TForm1::COM31Click);
-    connect(u.COM41, &QAction::triggered, this, &TForm1::COM41Click);
 
     ExchangeControls::Controls controls{this, u.LeseButton, u.ProgButton, u.Gauge,
                                         u.MKommunikation};
@@ -57,37 +52,12 @@ void TForm1::ProgButtonClick()
     m_exchangeControls->startProgramming();
 }
 
-void TForm1::Protokoll1Click()
-{
-    m_exchangeControls->showTraffic();
-}
-
 void TForm1::shutDown(std::function<void(const QString &what)> ended)
 {
     m_exchangeControls->shutDown([this, ended = std::move(ended)](const QString &what) {
         RS232->close();
         ended(what);
     });
-}
-
-void TForm1::COM11Click()
-{
-    m_portMenu->choose(ui->COM11, QStringLiteral("COM1"));
-}
-
-void TForm1::COM21Click()
-{
-    m_portMenu->choose(ui->COM21, QStringLiteral("COM2"));
-}
-
-void TForm1::COM31Click()
-{
-    m_portMenu->choose(ui->COM31, QStringLiteral("COM3"));
-}
-
-void TForm1::COM41Click()
-{
-    m_portMenu->choose(ui->COM41, QStringLiteral("COM4"));
 }
 
 void TForm1::showStatus(const QString &text, const QColor &colour, const QString &detail)

@@ -10,7 +10,7 @@
 void TForm1::setupFiles()
 {
     m_files = std::make_unique<zarvik::FileCommands>(zarvik::FileCommands::Parts{
-        this, EDATA, Memo1, *RS232, *m_status, [this] { return ui->Firmware->text(); }});
+        this, EDATA, *RS232, *m_status, [this] { return ui->Firmware->text(); }});
     connect(m_files.get(), &zarvik::FileCommands::refreshNeeded, this, &TForm1::showdata);
     connect(ui->Laden1, &QAction::triggered, this, &TForm1::Laden1Click);
     connect(ui->Speichern1, &QAction::triggered, this, &TForm1::Speichern1Click);
@@ -35,31 +35,6 @@ void TForm1::Laden1Click()
 void TForm1::loadFileNamed(const QString &path)
 {
     m_files->loadNamed(path);
-}
-
-void TForm1::BuildFile()
-{
-    m_files->buildFile();
-}
-
-bool TForm1::DateiGeladen(QString &errorDetail)
-{
-    return m_files->fileLoaded(errorDetail);
-}
-
-void TForm1::setFileDialogs(std::unique_ptr<zarvik::FileDialogs> dialogs)
-{
-    m_files->setDialogs(std::move(dialogs));
-}
-
-QString TForm1::openDialogFileName() const
-{
-    return m_files->openName();
-}
-
-QString TForm1::saveDialogFileName() const
-{
-    return m_files->saveName();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -34,22 +34,24 @@ inline constexpr zarvik::CellImage kStartImage = [] {
     return cells;
 }();
 
-// kStartImage after the first refresh: version 1.25 in cells 124/125.
+// kStartImage after the first refresh: the tool's version in cells 124/125.
 inline constexpr zarvik::CellImage kShownStartImage = [] {
     zarvik::CellImage cells = kStartImage;
-    cells[124] = 1;
-    cells[125] = 25;
+    cells[124] = zarvik::kToolMajor;
+    cells[125] = zarvik::kToolMinor;
     return cells;
 }();
 
 // Cell i holds (i * 37 + seed) & 0xFF: every byte value once over 256 cells, neighbours
-// always different.
-inline zarvik::CellImage pattern(int seed)
+// always different; then the given cells get the given values.
+inline zarvik::CellImage pattern(int seed, std::initializer_list<std::pair<int, int>> cells = {})
 {
-    zarvik::CellImage cells;
+    zarvik::CellImage image;
     for (int i = 0; i < zarvik::kCellCount; ++i)
-        cells[i] = static_cast<std::uint8_t>((i * 37 + seed) & 0xFF);
-    return cells;
+        image[i] = static_cast<std::uint8_t>((i * 37 + seed) & 0xFF);
+    for (const auto &[index, value] : cells)
+        image[std::size_t(index)] = static_cast<std::uint8_t>(value);
+    return image;
 }
 
 // A sample file of the suite (tests/data).

@@ -1,3 +1,5 @@
+// StopSignals on POSIX systems: SIGINT, SIGTERM and SIGHUP, through a pipe that the handler
+// writes and the event loop reads.
 #include "StopSignals.h"
 
 #include "LastWords.h"
@@ -6,15 +8,11 @@
 
 #include <cerrno>
 #include <csignal>
-
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace zarvik {
 
-#ifdef Q_OS_UNIX
 namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -61,11 +59,9 @@ extern "C" void onStopSignal(int signalNumber)
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
 }
 } // namespace
-#endif
 
 StopSignals::StopSignals(QObject *parent) : QObject(parent)
 {
-#ifdef Q_OS_UNIX
     if (::pipe(g_pipe) != 0)
         return;
     for (const int fd : g_pipe) {
@@ -73,8 +69,13 @@ StopSignals::StopSignals(QObject *parent) : QObject(parent)
         ::fcntl(fd, F_SETFL, O_NONBLOCK);
     }
     g_count = 0;
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::onReadable);
+    auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    m_listener = notifier;
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        unsigned char number = 0;
+        while (::read(g_pipe[0], &number, 1) == 1)
+            noteRequest(number);
+    });
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     // One handler at a time: a second signal waits until the first has been noted.
@@ -84,34 +85,18 @@ StopSignals::StopSignals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     for (const int signalNumber : kStopSignals)
         ::sigaction(signalNumber, &action, nullptr);
-#endif
 }
 
 StopSignals::~StopSignals()
 {
-#ifdef Q_OS_UNIX
     for (const int signalNumber : kStopSignals)
         std::signal(signalNumber, SIG_DFL);
-    delete m_notifier;
+    delete m_listener;
     for (int &fd : g_pipe) {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
     }
-#endif
-}
-
-void StopSignals::onReadable()
-{
-#ifdef Q_OS_UNIX
-    unsigned char number = 0;
-    while (::read(g_pipe[0], &number, 1) == 1) {
-        if (m_received != 0)
-            continue;
-        m_received = number;
-        emit stopRequested(number);
-    }
-#endif
 }
 
 } // namespace zarvik

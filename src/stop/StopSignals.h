@@ -2,13 +2,14 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace zarvik {
 
-// Turns SIGINT, SIGTERM and SIGHUP into a signal of the event loop, so that a program can
-// end what it is doing (stop an exchange, close the port, write its files) instead of
-// dying in the middle. One instance per program; the default handling returns with it.
+// Turns the requests to stop that the system sends a program (Ctrl-C, log-off, shutdown,
+// kill) into a signal of the event loop, so that a program can end what it is doing (stop
+// an exchange, close the port, write its files) instead of dying in the middle. One instance
+// per program; the default handling returns with it. A second request ends the program at
+// once, after the last words (see LastWords.h). How the requests are heard is the platform's
+// (StopSignals_posix.cpp: SIGINT, SIGTERM and SIGHUP).
 class StopSignals : public QObject
 {
     Q_OBJECT
@@ -28,9 +29,10 @@ signals:
     void stopRequested(int signalNumber);
 
 private:
-    void onReadable();
+    // The platform's part tells each request here, in the event loop's thread.
+    void noteRequest(int signalNumber);
 
-    QSocketNotifier *m_notifier = nullptr;
+    QObject *m_listener = nullptr; // the platform's, a child of this object
     int m_received = 0;
 };
 

@@ -1,0 +1,74 @@
+#include "CommandLine.h"
+
+#include "Console.h"
+#include "Terminal.h"
+
+#include <cstdio>
+
+namespace zarvik::ctl {
+
+namespace {
+// Breaks each paragraph into lines of at most `width` characters at blanks.
+QString wrapped(const QString &text, int width)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+                lines << line;
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+constexpr int kHelpWidth = 79;
+} // namespace
+
+CommandLine::CommandLine(const QString &commandName, const QString &usageText,
+                         const QString &description)
+    : command(commandName), usage(usageText)
+{
+    parser.setApplicationDescription(wrapped(description, kHelpWidth));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption({{"h", "help"}, "Zeigt diese Hilfe."});
+}
+
+QString CommandLine::helpText() const
+{
+    // The parser's own synopsis line and headings are English; ours are German.
+    QString text = parser.helpText();
+    const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
+    text = QStringLiteral("Aufruf: zarvikctl %1 %2").arg(command, usage) + text.mid(firstBreak);
+    text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptionen:\n"));
+    text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArgumente:\n"));
+    return text;
+}
+
+std::optional<int> CommandLine::parse(const QStringList &arguments)
+{
+    if (!parser.parse(QStringList{QStringLiteral("zarvikctl")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return usageError(QStringLiteral("unbekannte Option: %1").arg(unknown.first()));
+        return usageError(QStringLiteral("fehlerhafte Angaben (%1)").arg(parser.errorText()));
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        writeText(stdout, helpText());
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
+int CommandLine::usageError(const QString &message) const
+{
+    printErr(QStringLiteral("zarvikctl %1: %2").arg(command, message));
+    printErr(QStringLiteral("Hilfe: zarvikctl %1 --help").arg(command));
+    return kExitUsage;
+}
+
+} // namespace zarvik::ctl

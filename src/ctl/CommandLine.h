@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zarvik::ctl {
+
+// Exit status of every command.
+enum Exit : int {
+    kExitOk = 0,     // everything done
+    kExitFailed = 1, // a device, a port or an output file failed; diff: files differ
+    kExitUsage = 2,  // bad arguments or an unreadable input file; nothing was started
+};
+
+// A command's parser with a German help option. `usage` is the synopsis after the
+// program name, `description` the text above the options.
+struct CommandLine
+{
+    CommandLine(const QString &command, const QString &usage, const QString &description);
+
+    QCommandLineParser parser;
+    QString command;
+    QString usage;
+
+    // Parses; prints the help or a clear message. Returns an exit status when the command
+    // must end here.
+    std::optional<int> parse(const QStringList &arguments);
+    // A message about the arguments, the hint to --help, and kExitUsage.
+    int usageError(const QString &message) const;
+    QString helpText() const;
+};
+
+} // namespace zarvik::ctl
