@@ -9,6 +9,7 @@
 #include "RS232.h"
 #include "StartArguments.h"
 #include "TForm1.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "WindowRig.h"
 #include "ui_TForm1.h"

@@ -5,12 +5,19 @@
 #include "Thelpform.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLibraryInfo>
+#include <QSessionManager>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 
 namespace {
+
+// How long the end of a session may wait for a programming under way: it takes well under a
+// second, and the system allows about five before it ends a program.
+constexpr int kSessionEndWaitMs = 4000;
 
 // Prints the answer to --help, --version or wrong arguments and returns the exit status.
 int answer(const zarvik::StartArguments &start)
@@ -44,9 +51,12 @@ int main(int argc, char *argv[])
     zarvik::installAppearance(app);
 
     // The window speaks German; so should Qt's own dialogs (file dialogs, message boxes).
+    // The installed Qt's, or on Windows the one shipped beside the program.
     QTranslator qtGerman;
     if (qtGerman.load(QStringLiteral("qtbase_de"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qtGerman.load(QStringLiteral("qtbase_de"),
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
         app.installTranslator(&qtGerman);
 
     TForm1 form;
@@ -54,18 +64,38 @@ int main(int argc, char *argv[])
     auto *help = new Thelpform(&form);
     form.setHelpForm(help);
 
-    QObject::connect(&stopSignals, &zarvik::StopSignals::stopRequested, &form, [&form] {
-        // Unseen by the user, so said where the session's messages go.
-        form.shutDown([](const QString &what) {
-            if (!what.isEmpty())
-                std::fputs((QCoreApplication::applicationName() + QStringLiteral(": ") + what +
-                            QLatin1Char('\n'))
-                               .toLocal8Bit()
-                               .constData(),
-                           stderr);
+    // Unseen by the user, so said where the session's messages go.
+    const auto say = [](const QString &what) {
+        if (!what.isEmpty())
+            std::fputs((QCoreApplication::applicationName() + QStringLiteral(": ") + what +
+                        QLatin1Char('\n'))
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+    };
+    QObject::connect(&stopSignals, &zarvik::StopSignals::stopRequested, &form, [&form, say] {
+        form.shutDown([say](const QString &what) {
+            say(what);
             QCoreApplication::exit(0); // also leaves a modal dialog's loop
         });
     });
+    // On Windows a log-off or shutdown is the session's end, not a signal, and the program is
+    // ended right after this request: a programming under way is finished here, bounded.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     [&form, say](QSessionManager &) {
+                         QEventLoop loop;
+                         bool ended = false;
+                         form.shutDown([&](const QString &what) {
+                             say(what);
+                             ended = true;
+                             loop.quit();
+                         });
+                         if (!ended) {
+                             QTimer::singleShot(kSessionEndWaitMs, &loop, &QEventLoop::quit);
+                             loop.exec();
+                         }
+                         QCoreApplication::exit(0);
+                     });
 
     form.show();
     zarvik::openStartFile(form, start.file);

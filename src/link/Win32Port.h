@@ -35,7 +35,7 @@ public:
 
 private:
     struct Io;
-    void startRead();
+    bool startRead();
     void onReadDone();
     bool startWrite();
     void onWriteDone();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix $WINEPREFIX ready for the Windows programs and their tests: created
 # once, with Arial and Courier New replaced by their metric twins from Liberation (Wine has
-# neither, and the window is laid out for Arial's metrics).
+# neither, and the window is laid out for Arial's metrics). The Windows programs draw
+# with Qt's windows platform plugin, also in the tests (Wine hands no QT_ variable of Linux
+# to a Windows program): they need an X display, Xvfb where there is none.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 export WINEDEBUG=${WINEDEBUG:--all}

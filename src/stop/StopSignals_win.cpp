@@ -12,9 +12,9 @@
 namespace zarvik {
 
 namespace {
-// The console's control events stand for the POSIX stop signals, so that the program ends
-// the same way and with the same exit status as on Linux: Ctrl-C and Ctrl-Break are an
-// interrupt, a closed console window a hang-up, log-off and shutdown a termination.
+// The console's control events stand for the stop signals, so that a program ends the same
+// way and with the same exit status on every system: Ctrl-C and Ctrl-Break are an interrupt,
+// a closed console window a hang-up, log-off and shutdown a termination.
 int signalFor(DWORD controlType)
 {
     switch (controlType) {
@@ -31,21 +31,23 @@ int signalFor(DWORD controlType)
     }
 }
 
-// The handler runs on a thread of its own that the system starts; it only records the
-// event and wakes the event loop.
+// The handler runs on a thread the system starts for it; it only records the request and
+// wakes the event loop.
 HANDLE g_event = nullptr;
 std::atomic<int> g_received{0};
 
-// The lines of where each device stopped, for an end at once. No lock files on Windows: a
-// port is opened exclusively, and the system lets go of it with the process.
+// The lines of where each device stopped, for an end at once. No lock files here: a port is
+// opened exclusively, and the system lets go of it with the process.
 void sayLastWords()
 {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == INVALID_HANDLE_VALUE || error == nullptr)
+        return;
     for (int place = 0; place < lastwords::kPlaces; ++place) {
         int length = 0;
         const char *line = lastwords::heldLine(place, length);
         DWORD written = 0;
-        if (line && length > 0 && error != INVALID_HANDLE_VALUE && error != nullptr)
+        if (line && length > 0)
             WriteFile(error, line, DWORD(length), &written, nullptr);
     }
 }
@@ -63,9 +65,9 @@ BOOL WINAPI onConsoleControl(DWORD controlType)
         ExitProcess(UINT(128 + expected));
     }
     SetEvent(g_event);
-    // After a closed window, a log-off or a shutdown the system ends the process as soon as
-    // this returns: wait here while the program ends cleanly on its own thread (it exits the
-    // process itself; the system allows a few seconds).
+    // After a closed console, a log-off or a shutdown the system ends the process as soon as
+    // this returns: wait while the program ends cleanly on its own thread (it exits itself;
+    // the system allows a few seconds).
     if (controlType == CTRL_CLOSE_EVENT || controlType == CTRL_LOGOFF_EVENT ||
         controlType == CTRL_SHUTDOWN_EVENT)
         Sleep(INFINITE);
@@ -78,26 +80,20 @@ StopSignals::StopSignals(QObject *parent) : QObject(parent)
     g_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_received = 0;
     auto *notifier = new QWinEventNotifier(g_event, this);
-    connect(notifier, &QWinEventNotifier::activated, this, &StopSignals::onReadable);
-    m_notifier = notifier;
+    m_listener = notifier;
+    connect(notifier, &QWinEventNotifier::activated, this, [this] {
+        ResetEvent(g_event);
+        noteRequest(g_received);
+    });
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }
 
 StopSignals::~StopSignals()
 {
     SetConsoleCtrlHandler(onConsoleControl, FALSE);
-    delete m_notifier;
+    delete m_listener;
     CloseHandle(g_event);
     g_event = nullptr;
-}
-
-void StopSignals::onReadable()
-{
-    ResetEvent(g_event);
-    if (m_received != 0)
-        return;
-    m_received = g_received;
-    emit stopRequested(m_received);
 }
 
 } // namespace zarvik
