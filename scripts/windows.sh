@@ -36,18 +36,27 @@ fi
 ZARVIK_QT_WIN_PREFIX=$(scripts/windows-qt.sh | tail -n 1)
 export ZARVIK_QT_WIN_PREFIX
 
-cmake --preset win64 >/dev/null
+# With --test the Linux simulator and zarvikctl are built first: the Windows tests reach the
+# simulator through Wine COM ports and compare their files with the Linux build's.
+win_options=()
+if [ $run_tests -eq 1 ]; then
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev --target zarvik-sim zarvikctl
+    win_options=(-DZARVIK_HOST_SIMULATOR="$top/build/dev/simulator/zarvik-sim"
+                 -DZARVIK_HOST_ZARVIKCTL="$top/build/dev/src/ctl/zarvikctl")
+fi
+cmake --preset win64 "${win_options[@]}" >/dev/null
 cmake --build --preset win64 -j "$(nproc)"
-(cd build/win64 && cpack -G NSIS >/dev/null && cpack -G ZIP >/dev/null)
+(cd build/win64 && cpack >/dev/null)
 rm -f zarvik-config-*-win64-setup.exe zarvik-config-*-win64.zip
 cp build/win64/zarvik-config-*-win64-setup.exe build/win64/zarvik-config-*-win64.zip .
 ls -l zarvik-config-*-win64-setup.exe zarvik-config-*-win64.zip
 
 [ $run_tests -eq 1 ] || exit 0
 
-# The device simulator runs natively; the Windows tests reach it through Wine COM ports.
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target zarvik-sim
-export WINEPREFIX="$top/build/win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+# The Windows programs draw with Qt's windows platform plugin: on a virtual display here.
+export ZARVIK_WIN_BUILD="$top/build/win64"
+export WINEPREFIX="$ZARVIK_WIN_BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 tools/wine/prepare-prefix.sh
-ctest --preset win64
+touch "$WINEPREFIX/.zarvik-ready"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64 -j "$(nproc)"
