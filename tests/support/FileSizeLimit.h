@@ -3,6 +3,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace testsupport {
+
 // Writes beyond `bytes` fail with EFBIG (a full disk as far as the writer can tell) while
 // alive, for root as for everybody.
 class FileSizeLimit
@@ -30,3 +32,5 @@ private:
     void (*m_previousHandler)(int) = SIG_DFL;
     bool m_active = false;
 };
+
+} // namespace testsupport
