@@ -4,6 +4,7 @@
 #include "BeepCounter.h"
 #include "ConfigImage.h"
 #include "Exchange.h"
+#include "ExchangeControls.h"
 #include "FakePort.h"
 #include "Gauge.h"
 #include "PortMenu.h"
@@ -11,6 +12,7 @@
 #include "RS232.h"
 #include "SafeProgramming.h"
 #include "SimulatorProcess.h"
+#include "StatusLine.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "Thelpform.h"
@@ -162,7 +164,7 @@ void TestMainExchange::readout()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     WindowRig w(sim.terminalPath());
     QVERIFY(w.exposed());
-    w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
+    w.form.status().show(QStringLiteral("vorher"), kRed, QString());
     MidExchange mid;
     mid.watch(w.form);
     BeepCounter beeps;
@@ -171,7 +173,7 @@ void TestMainExchange::readout()
     QVERIFY(!w.u.LeseButton->isEnabled());
     QVERIFY(!w.u.ProgButton->isEnabled());
     QVERIFY(w.u.Gauge->isVisible());
-    QCOMPARE(w.form.infoText(), QString());
+    QCOMPARE(w.form.status().text(), QString());
     QCOMPARE(w.u.info->text(), QString());
     QCOMPARE(w.infoColour(), kRed); // emptied, colour kept
     QVERIFY(w.finished.wait(kExchangeMs));
@@ -183,12 +185,13 @@ void TestMainExchange::readout()
     QCOMPARE(w.form.image(), afterReadout(cells));
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral(" 42"));
     QCOMPARE(w.u.Firmware->text(), QStringLiteral("2.10"));
-    QCOMPARE(w.form.receiveLog().size(), kCellCount);
-    QCOMPARE(w.form.receiveLog().first(), QStringLiteral("Rx: [0] %1").arg(cells[0]));
-    QCOMPARE(w.form.receiveLog().at(5), QStringLiteral("Rx: [5] 200"));
-    QCOMPARE(w.form.receiveLog().last(), QStringLiteral("Rx: [127] 10"));
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
-    QCOMPARE(w.u.info->text(), w.form.infoText());
+    QCOMPARE(w.form.exchangeControls().receiveLog().size(), kCellCount);
+    QCOMPARE(w.form.exchangeControls().receiveLog().first(),
+             QStringLiteral("Rx: [0] %1").arg(cells[0]));
+    QCOMPARE(w.form.exchangeControls().receiveLog().at(5), QStringLiteral("Rx: [5] 200"));
+    QCOMPARE(w.form.exchangeControls().receiveLog().last(), QStringLiteral("Rx: [127] 10"));
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.u.info->text(), w.form.status().text());
     QCOMPARE(w.infoColour(), kBlack);
     QVERIFY(w.u.info->toolTip().isEmpty());
     QCOMPARE(w.u.Gauge->progress(), 100);
@@ -216,7 +219,7 @@ void TestMainExchange::programming()
     cells[cell::kRadioTimeout] = 7;
     w.form.loadImage(cells);
     const QString shownTimeout = w.u.timeoutprot->text();
-    w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
+    w.form.status().show(QStringLiteral("vorher"), kRed, QString());
     MidExchange mid;
     mid.watch(w.form);
 
@@ -237,10 +240,10 @@ void TestMainExchange::programming()
     // No refresh after a programming: the field still shows the value before it.
     QCOMPARE(w.u.timeoutprot->text(), shownTimeout);
     QVERIFY(shownTimeout.trimmed() != QStringLiteral("100"));
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich programmiert"));
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich programmiert"));
     QCOMPARE(w.infoColour(), kBlack);
     QVERIFY(!mid.leseEnabled && !mid.progEnabled && mid.gaugeShown && mid.menuEnabled);
-    QVERIFY(w.form.receiveLog().isEmpty());
+    QVERIFY(w.form.exchangeControls().receiveLog().isEmpty());
     QVERIFY(idle(w.form));
 }
 
@@ -290,14 +293,14 @@ void TestMainExchange::silentDevice()
 
     QVERIFY(clock.elapsed() >= 1000);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(w.form.infoText(),
+    QCOMPARE(w.form.status().text(),
              QStringLiteral("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
-    QCOMPARE(w.u.info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.infoText());
+    QCOMPARE(w.u.info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.status().text());
     QCOMPARE(w.u.info->toolTip(), kToTheCheck);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
-    QVERIFY(w.form.receiveLog().isEmpty());
+    QVERIFY(w.form.exchangeControls().receiveLog().isEmpty());
     QVERIFY(idle(w.form));
 }
 
@@ -329,7 +332,7 @@ void TestMainExchange::portThatCannotBeOpened()
 
     const QString status =
         QStringLiteral(" Schnittstelle %1 kann nicht geöffnet werden: nicht vorhanden").arg(name);
-    QCOMPARE(w.form.infoText(), status);
+    QCOMPARE(w.form.status().text(), status);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
@@ -457,9 +460,9 @@ void TestMainExchange::portLostDuringReadout()
     // Ended by the loss, not by the one-second time-out; the user reads the same.
     QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w.succeeded());
-    QVERIFY(w.form.receiveLog().size() >= 20);
-    QCOMPARE(w.form.infoText(),
-             QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.receiveLog().size()));
+    QVERIFY(w.form.exchangeControls().receiveLog().size() >= 20);
+    QCOMPARE(w.form.status().text(), QStringLiteral("Übertragungsfehler bei Byte %1")
+                                         .arg(w.form.exchangeControls().receiveLog().size()));
     QCOMPARE(w.u.info->toolTip(), kToTheCheck);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
@@ -470,13 +473,13 @@ void TestMainExchange::portLostDuringReadout()
     const CellImage cells = deviceCells(77);
     SimulatorProcess second({"--link", link}, cells);
     QVERIFY2(second.start(), qPrintable(second.errorText()));
-    const int logged = w.form.receiveLog().size();
+    const int logged = w.form.exchangeControls().receiveLog().size();
     QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
     QVERIFY(w.succeeded());
     QCOMPARE(w.form.image(), afterReadout(cells));
-    QCOMPARE(w.form.receiveLog().size(), logged + kCellCount);
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.form.exchangeControls().receiveLog().size(), logged + kCellCount);
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
 }
 
 void TestMainExchange::sendFailureAtStart()
@@ -487,7 +490,7 @@ void TestMainExchange::sendFailureAtStart()
     WindowRig w(script);
     QVERIFY(w.exposed());
     TForm1 &form = w.form;
-    form.showStatus(QStringLiteral("vorher"), kBlack, QString());
+    form.status().show(QStringLiteral("vorher"), kBlack, QString());
     BeepCounter beeps;
 
     w.start(true);
@@ -498,7 +501,7 @@ void TestMainExchange::sendFailureAtStart()
     QCOMPARE(boxes.first()->text(), QStringLiteral("TransmitCommChar function failed (Error: 5)"));
     QVERIFY(boxes.first()->isVisible());
     // The exchange never ran: the status line and the buttons are as before.
-    QCOMPARE(form.infoText(), QStringLiteral("vorher"));
+    QCOMPARE(form.status().text(), QStringLiteral("vorher"));
     QVERIFY(idle(form));
     QCOMPARE(beeps.count(), 0);
     boxes.first()->close();
@@ -543,8 +546,8 @@ void TestMainExchange::secondStart()
     script.faults.stopAfterAnswers = answers;
     WindowRig w(script);
     w.form.loadImage(deviceCells(9));
-    w.form.backupBeforeItem()->setChecked(safetyNets);
-    w.form.checkAfterItem()->setChecked(safetyNets);
+    w.form.form()->Sichern1->setChecked(safetyNets);
+    w.form.form()->Pruefen1->setChecked(safetyNets);
     QVERIFY(w.exposed());
     // The user chooses the menu item (the buttons are locked) while the device is busy with
     // the next request: its answer comes on a later turn of the event loop than the choice.
@@ -564,7 +567,7 @@ void TestMainExchange::secondStart()
     w.start(!programmingSecond);
     QTRY_VERIFY_WITH_TIMEOUT(chosen && idle(w.form), kExchangeMs);
 
-    QCOMPARE(w.form.infoText(), text);
+    QCOMPARE(w.form.status().text(), text);
     const bool failed = answers >= 0;
     QCOMPARE(w.infoColour(), failed ? kRed : kBlack);
     QCOMPARE(beeps.count(), failed ? 1 : 0);
@@ -621,8 +624,8 @@ void TestMainExchange::shutDown()
     FakePort *fake = w.device;
     form.loadImage(deviceCells(9));
     const CellImage image = form.image();
-    form.backupBeforeItem()->setChecked(backup);
-    form.checkAfterItem()->setChecked(check);
+    form.form()->Sichern1->setChecked(backup);
+    form.form()->Pruefen1->setChecked(check);
     QVERIFY(w.exposed());
     QStringList lines;
     const auto shutDown = [&] { form.shutDown([&](const QString &what) { lines << what; }); };
@@ -690,7 +693,7 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     QCOMPARE(w.finished.count(), 1);
     QVERIFY(helpShownAtEnd);
     QVERIFY(help->isHidden());
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
     QCOMPARE(w.form.image(), afterReadout(cells));
     QVERIFY(idle(w.form));
 }

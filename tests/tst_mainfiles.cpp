@@ -8,6 +8,7 @@
 #include "PipeRescue.h"
 #include "RS232.h"
 #include "StartArguments.h"
+#include "StatusLine.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "WindowRig.h"
@@ -196,7 +197,7 @@ void TestMainFiles::portNameTheFileCannotHold()
     QVERIFY(rig.form.port().setPort(QStringLiteral("/dev/gerät-α")).ok());
     rig.save(path);
 
-    QCOMPARE(rig.form.infoText(),
+    QCOMPARE(rig.form.status().text(),
              QStringLiteral(" file gespeichert; Zeile 129 kann den Schnittstellennamen "
                             "\"/dev/gerät-α\" nicht halten (gespeichert als \"/dev/gerät-?\")"));
     QCOMPARE(rig.infoColour(), kRed);
