@@ -705,6 +705,7 @@ void TestExchange::safeProgramming()
 
     programming.start(check, writer);
     QVERIFY(programming.isRunning());
+    QCOMPARE(programming.stepCount(), 1 + int(backup) + int(check));
     QVERIFY(finished.wait(kWaitMs));
 
     const ProgrammingResult result = finished.first().first().value<ProgrammingResult>();
@@ -721,6 +722,7 @@ void TestExchange::safeProgramming()
     // Neither the backup nor the check touch the image.
     QCOMPARE(rig.EDATA, programmed || !backup ? expected : pattern(11));
     QCOMPARE(backedUp.has_value(), backup && fault != "silent");
+    QCOMPARE(result.backupWritten, backedUp.has_value() && backupError.isEmpty());
     if (backedUp)
         QCOMPARE(*backedUp, device);
     // Written only once the backup is safe.

@@ -1,14 +1,12 @@
 #include "ExchangeControls.h"
 
 #include "Backups.h"
-#include "Beep.h"
 #include "BytePort.h"
 #include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "Gauge.h"
 #include "LastWords.h"
 #include "SafeProgramming.h"
-#include "StatusColours.h"
 #include "StatusLine.h"
 #include "TrafficRecorder.h"
 #include "VisibleText.h"
@@ -89,9 +87,7 @@ void ExchangeControls::startProgramming()
     if (m_controls.backupBefore->isChecked()) {
         const QString name = m_port.port();
         m_backupPath = rt1::backupPath(backupFolder(), name, QDateTime::currentDateTime());
-        backup = [path = m_backupPath, name](const CellImage &cells) {
-            return rt1::writeBackup(path, cells, name);
-        };
+        backup = rt1::backupWriter(m_backupPath, name);
     }
     m_programming.start(m_controls.checkAfter->isChecked(), backup);
 }
@@ -213,12 +209,10 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
     case Outcome::Kind::PortLost:
         break;
     }
-    if (!failed) {
-        m_status.show(text, kResultColour);
-        return;
-    }
-    m_status.show(text, kErrorColour, ConnectionCheckDialog::statusDetail(outcome));
-    beep();
+    if (failed)
+        m_status.showError(text, ConnectionCheckDialog::statusDetail(outcome));
+    else
+        m_status.showResult(text);
 }
 
 } // namespace zarvik
