@@ -87,7 +87,7 @@ private slots:
 
 void TestAccessibility::initTestCase()
 {
-    zarvik::installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    zarvik::installAppearance();
 }
 
 void TestAccessibility::statusBarByRole()

@@ -59,7 +59,7 @@ private slots:
 
 void TestConnectionCheckDialog::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestConnectionCheckDialog::listForScreenReadersAndCopy()

@@ -146,7 +146,7 @@ private slots:
 
 void TestMainExchange::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestMainExchange::readout_data()

@@ -59,7 +59,7 @@ private slots:
 
 void TestPortMenu::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestPortMenu::menuFollowsThePortItems()

@@ -103,7 +103,7 @@ private slots:
 
 void TestSafety::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestSafety::menuItems()

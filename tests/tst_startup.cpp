@@ -83,7 +83,7 @@ private slots:
 
 void TestStartup::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestStartup::imageHoldsStartValues()

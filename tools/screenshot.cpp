@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
                      "[--menu MENU.png] [--port P --traffic TRAFFIC.png] [--check CHECK.png]\n");
         return 2;
     }
-    zarvik::installAppearance(app);
+    zarvik::installAppearance();
     if (args.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkPalette());
 

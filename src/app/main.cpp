@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
         return answer(start);
     // Log-off and kill end the program as "Exit" does, with the port closed first.
     zarvik::StopSignals stopSignals;
-    zarvik::installAppearance(app);
+    zarvik::installAppearance();
 
     // The window speaks German; so should Qt's own dialogs (file dialogs, message boxes).
     QTranslator qtGerman;
