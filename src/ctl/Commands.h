@@ -11,6 +11,7 @@ int cmdRead(const QStringList &arguments);
 int cmdProgram(const QStringList &arguments);
 int cmdShow(const QStringList &arguments);
 int cmdDiff(const QStringList &arguments);
+int cmdCheck(const QStringList &arguments);
 int cmdDoctor(const QStringList &arguments);
 
 } // namespace zarvik::ctl

@@ -6,6 +6,10 @@
 #include "ZarvikVersion.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
 
 using namespace zarvik::ctl;
 
@@ -22,6 +26,8 @@ Befehle:
                                  --port programmieren gleichzeitig
   show DATEI.rt1                 Konfiguration einer Datei in Worten
   diff A.rt1 B.rt1               Zellen, in denen sich zwei Dateien unterscheiden
+  check DATEI.rt1...             Geräte einer Anlage gegeneinander prüfen; --image
+                                 BILD.png oder BILD.pdf zeichnet, wer an wen sendet
   doctor [--port P]              Verbindung prüfen: was zwischen Rechner und Gerät
                                  im Weg ist, und ob das Gerät antwortet
 
@@ -33,15 +39,42 @@ Optionen:
   --version                      Zeigt die Version.
 
 Exit-Status: 0 Erfolg; 1 Gerät, Schnittstelle oder Ausgabedatei gescheitert, bei
-diff: Dateien verschieden, bei doctor: kein Gerät hat geantwortet; 2 falsche Angaben
-oder Eingabedatei nicht lesbar.
+diff: Dateien verschieden, bei check: Fehler oder Warnung, bei doctor: kein Gerät
+hat geantwortet; 2 falsche Angaben oder Eingabedatei nicht lesbar.
 )";
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// Qt's GUI start-up looks for the user's runtime folder and says so on standard error where
+// none is set (root, cron). zarvikctl keeps nothing there, so that notice is not passed on.
+void quietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext &context,
+                             const QString &message)
+{
+    if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) && g_qtMessages)
+        g_qtMessages(type, context, message);
+}
+
+// check draws its picture with fonts, which only a GUI application has. It shows no window,
+// so it needs no display.
+std::unique_ptr<QCoreApplication> drawingApplication(int &argc, char **argv)
+{
+#ifndef Q_OS_WIN
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    g_qtMessages = qInstallMessageHandler(quietAboutRuntimeFolder);
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(g_qtMessages);
+    return app;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        argc > 1 && std::strcmp(argv[1], "check") == 0
+            ? drawingApplication(argc, argv)
+            : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zarvik::kToolVersionText));
 
@@ -66,8 +99,8 @@ int main(int argc, char **argv)
         int (*run)(const QStringList &);
     };
     const Entry commands[] = {
-        {"ports", cmdPorts}, {"read", cmdRead}, {"program", cmdProgram},
-        {"show", cmdShow},   {"diff", cmdDiff}, {"doctor", cmdDoctor},
+        {"ports", cmdPorts}, {"read", cmdRead},   {"program", cmdProgram}, {"show", cmdShow},
+        {"diff", cmdDiff},   {"check", cmdCheck}, {"doctor", cmdDoctor},
     };
     for (const Entry &entry : commands) {
         if (command == QLatin1String(entry.name))

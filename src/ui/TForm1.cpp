@@ -11,6 +11,7 @@
 #include "MakerSettings.h"
 #include "PortMenu.h"
 #include "RS232.h"
+#include "SiteCheckWindow.h"
 #include "StatusLine.h"
 #include "Thelpform.h"
 
@@ -55,6 +56,8 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->MHilfe, &QAction::triggered, this, &TForm1::MHilfeClick);
+    connect(ui->Anlagepruefen1, &QAction::triggered, this,
+            [this] { zarvik::SiteCheckWindow::showFor(this, [this] { return EDATA; }); });
 
     setupExchange();
 

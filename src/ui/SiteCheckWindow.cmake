@@ -1,0 +1,7 @@
+# "Anlage prüfen": the site check window and its picture view.
+target_sources(zarvik_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/SiteCheckWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/SiteCheckWindow.h
+    ${CMAKE_CURRENT_LIST_DIR}/SiteCheckWindow.ui
+    ${CMAKE_CURRENT_LIST_DIR}/SitePictureView.cpp ${CMAKE_CURRENT_LIST_DIR}/SitePictureView.h
+)
+target_link_libraries(zarvik_ui PUBLIC zarvik_picture)
