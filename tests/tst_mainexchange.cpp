@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "BeepCounter.h"
 #include "ConfigImage.h"
+#include "EndOnSignal.h"
 #include "Exchange.h"
 #include "ExchangeControls.h"
 #include "FakePort.h"
@@ -13,6 +14,7 @@
 #include "SafeProgramming.h"
 #include "SimulatorProcess.h"
 #include "StatusLine.h"
+#include "StopSignals.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "Thelpform.h"
@@ -23,11 +25,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
 
 using namespace zarvik;
 using testsupport::kBlack;
@@ -141,6 +147,8 @@ private slots:
     void secondStart();
     void shutDown_data();
     void shutDown();
+    void stopSignal_data();
+    void stopSignal();
     void exchangeGoesOnWhileHelpShown();
 };
 
@@ -668,6 +676,89 @@ void TestMainExchange::shutDown()
     QCOMPARE(beeps.count(), line.startsWith("Übertragungsfehler") ? 1 : 0);
     QTest::qWait(200);
     QCOMPARE(lines.size(), 1);
+}
+
+void TestMainExchange::stopSignal_data()
+{
+    QTest::addColumn<QString>("start"); // "programming", "read-out", "none"
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("programming: finished, then the end")
+        << "programming" << 2 << "zarvik-config: Daten erfolgreich programmiert\n";
+    // Raised on the answer for cell 2, handled while the one for cell 3 is awaited.
+    QTest::newRow("read-out: cancelled at once")
+        << "read-out" << 100 << "zarvik-config: abgebrochen bei Zelle 3\n";
+    QTest::newRow("nothing runs") << "none" << 0 << "";
+}
+
+void TestMainExchange::stopSignal()
+{
+    // SIGTERM as at log-off, through the program's own handling, to its last line.
+    QFETCH(QString, start);
+    QFETCH(int, answerDelayMs);
+    QFETCH(QString, said);
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("zarvik-config");
+    const auto restoreName =
+        qScopeGuard([testName] { QCoreApplication::setApplicationName(testName); });
+    const CellImage device = deviceCells(4);
+    FakePort::Script script;
+    script.cells = device;
+    script.answerDelayMs = answerDelayMs;
+    WindowRig w(script);
+    TForm1 &form = w.form;
+    FakePort *fake = w.device;
+    // The device's answers are slow on purpose.
+    form.exchange().setReplyTimeout(kReplyTimeout);
+    form.loadImage(deviceCells(9));
+    const CellImage image = form.image();
+    QVERIFY(w.exposed());
+    std::FILE *messages = std::tmpfile();
+    QVERIFY(messages);
+    const auto closeMessages = qScopeGuard([messages] { std::fclose(messages); });
+    StopSignals stopSignals;
+    int quits = 0;
+    std::optional<CellImage> deviceAtQuit;
+    bool openAtQuit = true;
+    endOnStopSignal(stopSignals, form, messages, [&] {
+        ++quits;
+        deviceAtQuit = fake->cells();
+        openAtQuit = fake->isOpen();
+    });
+    bool raised = false;
+    connect(&form.exchange(), &Exchange::progressChanged, &form, [&] {
+        if (!raised && form.exchange().CellCounter() == 2) {
+            raised = true;
+            std::raise(SIGTERM);
+        }
+    });
+
+    if (start == "none")
+        std::raise(SIGTERM);
+    else
+        QTest::mouseClick(start == "read-out" ? form.form()->LeseButton : form.form()->ProgButton,
+                          Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, kExchangeMs);
+    QVERIFY(!openAtQuit);
+    CellImage expected = device;
+    if (start == "programming") {
+        // Every cell written before the end.
+        expected = image;
+        expected[60] = 100;
+        expected[61] = 100;
+        expected[62] = 35;
+        expected[126] = device[126];
+        expected[127] = device[127];
+    }
+    QCOMPARE(*deviceAtQuit, expected);
+    std::rewind(messages);
+    QByteArray written(4096, '\0');
+    written.truncate(
+        qsizetype(std::fread(written.data(), 1, std::size_t(written.size()), messages)));
+    QCOMPARE(QString::fromLocal8Bit(written), said);
+    QTest::qWait(200);
+    QCOMPARE(quits, 1);
 }
 
 void TestMainExchange::exchangeGoesOnWhileHelpShown()

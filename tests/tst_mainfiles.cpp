@@ -602,6 +602,8 @@ void TestMainFiles::dialogsReadNoFile_data()
     QTest::newRow("Datei Laden") << &makeOpenDialog;
     QTest::newRow("Datei Speichern") << &makeSaveDialog;
     QTest::newRow("Protokoll speichern") << &makeTextSaveDialog;
+    QTest::newRow("Geräte hinzufügen") << &makeDevicesDialog;
+    QTest::newRow("Bild speichern") << &makePictureSaveDialog;
 }
 
 void TestMainFiles::dialogsReadNoFile()
@@ -620,7 +622,8 @@ void TestMainFiles::dialogsReadNoFile()
     QWidget parent;
 
     const auto dialog = make(&parent, dir.filePath("a.rt1"));
-    dialog->selectNameFilter(dialog->nameFilters().last());
+    // Every file listed, whichever the dialog's own filters let through.
+    dialog->setNameFilter(QStringLiteral("alle Dateien (*)"));
     dialog->show();
     auto *model = dialog->findChild<QFileSystemModel *>();
     QVERIFY(model);
@@ -668,6 +671,12 @@ void TestMainFiles::dialogsAvoidPseudoFolders_data()
     QTest::newRow("save, an ordinary folder") << &makeSaveDialog << "TMP/neu.rt1"
                                               << "TMP"
                                               << "neu.rt1";
+    QTest::newRow("picture, /proc") << &makePictureSaveDialog << "/proc/version.pdf"
+                                    << "HOME"
+                                    << "version.pdf";
+    QTest::newRow("picture, an ordinary folder") << &makePictureSaveDialog << "TMP/anlage.pdf"
+                                                 << "TMP"
+                                                 << "anlage.pdf";
     // A name without a folder starts where the dialogs were last, as Qt remembers it.
     QTest::newRow("load, Qt was last in /proc") << &makeOpenDialog << "LAST=/proc neue datei.rt1"
                                                 << "HOME"

@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "EndOnSignal.h"
 #include "StartArguments.h"
 #include "StopSignals.h"
 #include "TForm1.h"
@@ -54,17 +55,8 @@ int main(int argc, char *argv[])
     auto *help = new Thelpform(&form);
     form.setHelpForm(help);
 
-    QObject::connect(&stopSignals, &zarvik::StopSignals::stopRequested, &form, [&form] {
-        // Unseen by the user, so said where the session's messages go.
-        form.shutDown([](const QString &what) {
-            if (!what.isEmpty())
-                std::fputs((QCoreApplication::applicationName() + QStringLiteral(": ") + what +
-                            QLatin1Char('\n'))
-                               .toLocal8Bit()
-                               .constData(),
-                           stderr);
-            QCoreApplication::exit(0); // also leaves a modal dialog's loop
-        });
+    zarvik::endOnStopSignal(stopSignals, form, stderr, [] {
+        QCoreApplication::exit(0); // also leaves a modal dialog's loop
     });
 
     form.show();

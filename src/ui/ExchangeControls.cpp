@@ -106,7 +106,7 @@ void ExchangeControls::shutDown(std::function<void(const QString &what)> ended)
                                             QStringLiteral(": ") + m_programming.cancelText())
                                                .toLocal8Bit());
         };
-        connect(&m_exchange, &Exchange::traffic, this, follow);
+        m_lastLineFollows = connect(&m_exchange, &Exchange::traffic, this, follow);
         follow();
         return;
     }
@@ -122,6 +122,7 @@ void ExchangeControls::shutDownEnded(const QString &what)
 {
     if (!m_shutDown)
         return;
+    disconnect(m_lastLineFollows);
     lastwords::releaseLine(m_lastLine);
     m_lastLine = -1;
     const auto ended = std::exchange(m_shutDown, [](const QString &) {});

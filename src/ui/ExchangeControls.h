@@ -90,6 +90,7 @@ private:
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
     std::function<void(const QString &)> m_shutDown; // set while shutting down
     int m_lastLine = -1; // meanwhile, what a second stop signal would still say
+    QMetaObject::Connection m_lastLineFollows;
 };
 
 } // namespace zarvik
