@@ -47,17 +47,18 @@ const QString kMissingPort = QStringLiteral("/dev/does-not-exist");
 // Where the status line's tool tip sends the user when the device cannot be reached.
 const QString kToTheCheck = QStringLiteral("Ursache suchen: Kommunikation → Verbindung prüfen…");
 
-// A consistent normal-mode image as a device holds it: start values, an own address of
-// 42, a 200 in cell 5, firmware 2.10, a foreign tool version and varied values in the
-// cells the tool passes through.
+// A consistent normal-mode image as a device holds it: start values, testsupport::pattern()
+// in the cells the tool passes through and in some it shows, a 200 in cell 5, an own address
+// of 42, firmware 2.10 and a foreign tool version.
 CellImage deviceCells(int seed)
 {
+    const CellImage varied = testsupport::pattern(seed);
     CellImage cells;
     initdata(cells);
     for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 12})
-        cells[i] = static_cast<std::uint8_t>(i * 37 + seed);
+        cells[i] = varied[i];
     for (int i = 93; i < cell::kToolVersionMajor; ++i)
-        cells[i] = static_cast<std::uint8_t>(i * 11 + seed);
+        cells[i] = varied[i];
     cells[5] = 200;
     cells[cell::kOwnAddress] = 42;
     cells[cell::kToolVersionMajor] = 9;

@@ -77,7 +77,7 @@ void TestZarvikctl::readToFile()
 {
     QFETCH(int, mode);
     QFETCH(QString, golden);
-    SimulatorProcess sim({}, pattern(11, std::uint8_t(mode)));
+    SimulatorProcess sim({}, deviceImage(11, std::uint8_t(mode)));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const QString out = m_dir.filePath("read.rt1");
 
@@ -89,7 +89,7 @@ void TestZarvikctl::readToFile()
 
 void TestZarvikctl::readToStdout()
 {
-    CellImage cells = pattern(3, 4);
+    CellImage cells = deviceImage(3, 4);
     cells[cell::kReceiveFrom] = 21;
     cells[cell::kOwnAddress] = 22;
     cells[cell::kTargetAddress] = 23;
@@ -104,7 +104,7 @@ void TestZarvikctl::readToStdout()
          {QString("Schnittstelle: ") + sim.terminalPath(), QString("  A  Empfang von:    21"),
           QString("  B  eigene Adresse: 22"), QString("  C  Ziel-Adresse:   23"),
           QString("Betriebsart: Broadcastbetrieb, Wiederholungen: 4"),
-          QString("Funktion Relais 1 (Zelle 90 = 0)"), QString("Version: 1.25"),
+          QString("Funktion Relais 1 (Zelle 90 = 0)"), QString("Version: ") + kToolVersionText,
           QString("Firmware: 3.7")})
         QVERIFY2(lines.contains(expected), qPrintable(expected + " missing in:\n" + run.out));
 }
@@ -138,7 +138,7 @@ void TestZarvikctl::readFails()
     QFETCH(bool, missingPort);
     QFETCH(QString, output);
     QFETCH(QString, message);
-    SimulatorProcess sim(simOptions, pattern(1, 0));
+    SimulatorProcess sim(simOptions, deviceImage(1, 0));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const QString port = !missingPort                ? sim.terminalPath()
                          : message.contains("/tmp/") ? "/tmp/" + QString(300, 'a')
@@ -171,10 +171,10 @@ void TestZarvikctl::program()
 {
     QFETCH(int, mode);
     QFETCH(bool, portFromFile);
-    const CellImage device = pattern(200, 0);
+    const CellImage device = deviceImage(200, 0);
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const CellImage file = pattern(40, std::uint8_t(mode));
+    const CellImage file = deviceImage(40, std::uint8_t(mode));
     const QString path = m_dir.filePath("program.rt1");
     QVERIFY(writeFile(path, fileBytes(file, portFromFile ? sim.terminalPath() : "COM4")));
 
@@ -212,9 +212,9 @@ void TestZarvikctl::programVerify()
     QFETCH(QStringList, simOptions);
     QFETCH(int, exitCode);
     QFETCH(QStringList, errLines);
-    SimulatorProcess sim(simOptions, pattern(0, 0));
+    SimulatorProcess sim(simOptions, deviceImage(0, 0));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const CellImage file = pattern(40, 0);
+    const CellImage file = deviceImage(40, 0);
     QCOMPARE(int(file[10]), 154);
     const QString path = m_dir.filePath("verify.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
@@ -232,10 +232,10 @@ void TestZarvikctl::programVerify()
 
 void TestZarvikctl::programWithBackup()
 {
-    const CellImage device = pattern(0, 0);
+    const CellImage device = deviceImage(0, 0);
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const CellImage file = asWindowShowsIt(pattern(40, 0));
+    const CellImage file = asWindowShowsIt(deviceImage(40, 0));
     const QString path = m_dir.filePath("backup-source.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
     const QString folder = m_dir.filePath("sicherungen");
@@ -270,13 +270,14 @@ void TestZarvikctl::backupsOfABatch()
     QStringList later;
     for (int i = 0; i < 20; ++i) {
         later << QStringLiteral("2099-01-01_00-00-%1_COM1.rt1").arg(i, 2, 10, QChar('0'));
-        QCOMPARE(rt1::writeBackup(folder + '/' + later.last(), pattern(1, 0), "COM1"), QString());
+        QCOMPARE(rt1::writeBackup(folder + '/' + later.last(), deviceImage(1, 0), "COM1"),
+                 QString());
     }
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
     QStringList arguments{"program"};
     QStringList ports;
     for (int i = 0; i < kDevices; ++i) {
-        sims.push_back(std::make_unique<SimulatorProcess>(QStringList{}, pattern(100 + i, 0)));
+        sims.push_back(std::make_unique<SimulatorProcess>(QStringList{}, deviceImage(100 + i, 0)));
         QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
         const QString link = m_dir.filePath(QStringLiteral("batch/%1/port").arg(i));
         QVERIFY(QDir().mkpath(QFileInfo(link).path()));
@@ -285,7 +286,7 @@ void TestZarvikctl::backupsOfABatch()
         arguments << "--port" << link;
     }
     const QString path = m_dir.filePath("batch-backup-source.rt1");
-    QVERIFY(writeFile(path, fileBytes(pattern(77, 0), "COM1")));
+    QVERIFY(writeFile(path, fileBytes(deviceImage(77, 0), "COM1")));
 
     const Run run = zarvikctl(arguments << "--backup" << folder << path);
 
@@ -300,7 +301,7 @@ void TestZarvikctl::backupsOfABatch()
         backups << out[2 * i].mid(prefix.size());
         const rt1::LoadResult saved = rt1::loadFile(folder + '/' + backups.last());
         QVERIFY2(saved.ok, qPrintable(backups.last()));
-        QCOMPARE(saved.cells, pattern(100 + i, 0));
+        QCOMPARE(saved.cells, deviceImage(100 + i, 0));
         QCOMPARE(saved.portName, ports[i]);
     }
     QVERIFY2(backups[0].endsWith("_port.rt1") && backups[1].endsWith("_port_2.rt1") &&
@@ -315,7 +316,7 @@ void TestZarvikctl::backupsOfABatch()
 void TestZarvikctl::programSeveralAtOnce()
 {
     const QList<QStringList> faults = {{}, {"--silent"}, {"--baud", "19200"}};
-    const CellImage device = pattern(0, 0);
+    const CellImage device = deviceImage(0, 0);
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
     QStringList arguments{"program"};
     for (const QStringList &options : faults) {
@@ -323,7 +324,7 @@ void TestZarvikctl::programSeveralAtOnce()
         QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
         arguments << "--port" << sims.back()->terminalPath();
     }
-    const CellImage file = pattern(77, 0);
+    const CellImage file = deviceImage(77, 0);
     const QString path = m_dir.filePath("batch.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
     const QString tracePath = m_dir.filePath("batch-trace.txt");

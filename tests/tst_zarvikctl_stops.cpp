@@ -71,10 +71,10 @@ void TestZarvikctlStops::trace_data()
 void TestZarvikctlStops::trace()
 {
     QFETCH(bool, programming);
-    const CellImage device = pattern(5, 0);
+    const CellImage device = deviceImage(5, 0);
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const CellImage file = asWindowShowsIt(pattern(60, 0));
+    const CellImage file = asWindowShowsIt(deviceImage(60, 0));
     const QString path = m_dir.filePath("trace-source.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
     const QString tracePath = m_dir.filePath("trace.txt");
@@ -129,10 +129,10 @@ void TestZarvikctlStops::interrupted()
     QFETCH(bool, programming);
     QFETCH(int, signalNumber);
     // 1200 baud: a whole exchange takes seconds, so the signal comes in the middle.
-    const CellImage device = pattern(5, 0);
+    const CellImage device = deviceImage(5, 0);
     SimulatorProcess sim({"--baud", "1200"}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const CellImage file = asWindowShowsIt(pattern(60, 0));
+    const CellImage file = asWindowShowsIt(deviceImage(60, 0));
     const QString source = m_dir.filePath("interrupted-source.rt1");
     QVERIFY(writeFile(source, fileBytes(file, "COM1")));
     const QString output = m_dir.filePath("interrupted-output.rt1");
@@ -200,10 +200,10 @@ void TestZarvikctlStops::twoQuickSignals_data()
 void TestZarvikctlStops::twoQuickSignals()
 {
     QFETCH(bool, programming);
-    const CellImage device = pattern(5, 0);
+    const CellImage device = deviceImage(5, 0);
     SimulatorProcess sim({"--baud", "1200"}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const CellImage file = asWindowShowsIt(pattern(61, 0));
+    const CellImage file = asWindowShowsIt(deviceImage(61, 0));
     const QString source = m_dir.filePath("two-signals.rt1");
     QVERIFY(writeFile(source, fileBytes(file, "COM1")));
     const QString tracePath = m_dir.filePath("two-signals-trace.txt");
@@ -249,10 +249,10 @@ void TestZarvikctlStops::twoQuickSignals()
 void TestZarvikctlStops::portNameWithControlCharacter()
 {
     // Line 129 is the file's business: the file loads, but the name opens no port.
-    SimulatorProcess sim({}, pattern(5, 0));
+    SimulatorProcess sim({}, deviceImage(5, 0));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const QString path = m_dir.filePath("nul-port.rt1");
-    QVERIFY(writeFile(path, fileBytes(pattern(60, 0), sim.terminalPath() + QChar(0) + "junk")));
+    QVERIFY(writeFile(path, fileBytes(deviceImage(60, 0), sim.terminalPath() + QChar(0) + "junk")));
 
     const Run run = zarvikctl({"program", path});
 
@@ -260,7 +260,7 @@ void TestZarvikctlStops::portNameWithControlCharacter()
     QVERIFY2(run.err.contains(" kann nicht geöffnet werden: ungültiger Name"),
              qPrintable(run.report()));
     QVERIFY(sim.stop());
-    QCOMPARE(*sim.dump(), pattern(5, 0));
+    QCOMPARE(*sim.dump(), deviceImage(5, 0));
 }
 
 void TestZarvikctlStops::ownTerminalIsNoPort_data()
@@ -303,7 +303,7 @@ void TestZarvikctlStops::unusualPortName()
     // A port name with a character outside Windows-1252 and a control character, reached
     // through a link: the output shows the control character, line 129 keeps what it can,
     // and stderr says so.
-    const CellImage device = pattern(5, 0);
+    const CellImage device = deviceImage(5, 0);
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const QString port = m_dir.filePath("gerät-α\x7F");
@@ -374,14 +374,14 @@ void TestZarvikctlStops::exitStatus()
                                  {"OTHER", m_dir.filePath("status-other.rt1")},
                                  {"BAD", m_dir.filePath("status-bad.rt1")},
                                  {"NONE", m_dir.filePath("status-none.rt1")}};
-    QVERIFY(writeFile(names["FILE"], fileBytes(pattern(30, 0), "COM1")));
-    QVERIFY(writeFile(names["OTHER"], fileBytes(pattern(31, 0), "COM1")));
-    QStringList bad = rt1::decodeLines(fileBytes(pattern(30, 0), "COM1"));
+    QVERIFY(writeFile(names["FILE"], fileBytes(deviceImage(30, 0), "COM1")));
+    QVERIFY(writeFile(names["OTHER"], fileBytes(deviceImage(31, 0), "COM1")));
+    QStringList bad = rt1::decodeLines(fileBytes(deviceImage(30, 0), "COM1"));
     bad[60] = "x";
     QVERIFY(writeFile(names["BAD"], rt1::encodeLines(bad)));
     std::vector<std::unique_ptr<SimulatorProcess>> sims;
     for (const QStringList &options : simulators) {
-        sims.push_back(std::make_unique<SimulatorProcess>(options, pattern(0, 0)));
+        sims.push_back(std::make_unique<SimulatorProcess>(options, deviceImage(0, 0)));
         QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
         names.insert("SIM" + QString::number(sims.size() - 1), sims.back()->terminalPath());
     }

@@ -9,25 +9,25 @@
 
 namespace ctltest {
 
-// Every cell different from its neighbours; stale tool version, firmware 3.7.
-inline zarvik::CellImage pattern(int seed, std::uint8_t mode)
+// testsupport::pattern() as a device holds it in this mode: relay functions 12 and 7, a stale
+// tool version 9.9 and firmware 3.7.
+inline zarvik::CellImage deviceImage(int seed, std::uint8_t mode)
 {
-    zarvik::CellImage cells = testsupport::pattern(seed);
-    cells[zarvik::cell::kMode] = mode;
-    cells[zarvik::cell::kRelay1] = 12;
-    cells[zarvik::cell::kRelay2] = 7;
-    cells[zarvik::cell::kToolVersionMajor] = 9;
-    cells[zarvik::cell::kToolVersionMinor] = 9;
-    cells[zarvik::cell::kFirmwareMajor] = 3;
-    cells[zarvik::cell::kFirmwareMinor] = 7;
-    return cells;
+    using namespace zarvik::cell;
+    return testsupport::pattern(seed, {{kMode, mode},
+                                       {kRelay1, 12},
+                                       {kRelay2, 7},
+                                       {kToolVersionMajor, 9},
+                                       {kToolVersionMinor, 9},
+                                       {kFirmwareMajor, 3},
+                                       {kFirmwareMinor, 7}});
 }
 
 // What a freshly started window holds after a read-out or load of these cells.
 inline zarvik::CellImage asWindowShowsIt(zarvik::CellImage cells)
 {
-    cells[124] = 1;
-    cells[125] = 25;
+    cells[zarvik::cell::kToolVersionMajor] = zarvik::kToolMajor;
+    cells[zarvik::cell::kToolVersionMinor] = zarvik::kToolMinor;
     if (cells[92] != 0) {
         cells[90] = 0;
         cells[91] = 0;
