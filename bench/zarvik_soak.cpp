@@ -9,10 +9,13 @@
 // longest exchange. Runs offscreen.
 
 #include "Exchange.h"
+#include "ExchangeControls.h"
 #include "Outcome.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
+#include "StatusLine.h"
 #include "TForm1.h"
+#include "ui_TForm1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +60,7 @@ int openDescriptors()
 void printRow(int done, const TForm1 &form)
 {
     std::printf("%9d %11ld %9d %9lld\n", done, residentKiB(), openDescriptors(),
-                static_cast<long long>(form.receiveLog().size()));
+                static_cast<long long>(form.exchangeControls().receiveLog().size()));
 }
 
 struct Times
@@ -108,7 +111,7 @@ int main(int argc, char **argv)
     if (!lese || !prog)
         return 1;
     if (showTraffic)
-        form.trafficItem()->trigger();
+        form.form()->Protokoll1->trigger();
 
     std::printf("%d exchanges through the main window's buttons on zarvik-sim (unpaced), "
                 "read-out and programming in turn%s%s\n",
@@ -137,10 +140,11 @@ int main(int argc, char **argv)
         (programming ? programmings : readouts).ms.push_back(timer.nsecsElapsed() / 1e6);
         QObject::disconnect(connection);
         if (clearLog)
-            form.clearReceiveLog();
+            form.exchangeControls().clearReceiveLog();
         if (!ok) {
             ++failures;
-            std::fprintf(stderr, "exchange %d failed: %s\n", done, qPrintable(form.infoText()));
+            std::fprintf(stderr, "exchange %d failed: %s\n", done,
+                         qPrintable(form.status().text()));
         }
         ++done;
         if (done == total / 2 || done == total)

@@ -38,7 +38,7 @@ int child(int argc, char *argv[], Mode mode)
         window = std::make_unique<QMainWindow>();
         window->setCentralWidget(new QLabel(QStringLiteral("Zarvik")));
     } else {
-        zarvik::installAppearance(app);
+        zarvik::installAppearance();
         auto form = std::make_unique<TForm1>();
         form->setHelpForm(new Thelpform(form.get()));
         window = std::move(form);

@@ -7,6 +7,7 @@
 #include "SiteCheckWindow.h"
 #include "TForm1.h"
 #include "Thelpform.h"
+#include "TrafficRecorder.h"
 #include "TrafficWindow.h"
 #include "ui_TForm1.h"
 
@@ -86,7 +87,7 @@ private slots:
 
 void TestAccessibility::initTestCase()
 {
-    zarvik::installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    zarvik::installAppearance();
 }
 
 void TestAccessibility::statusBarByRole()
@@ -118,12 +119,12 @@ void TestAccessibility::everyControlNamed()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     help->open();
-    form.trafficItem()->trigger();
+    form.form()->Protokoll1->trigger();
     form.form()->Anlagepruefen1->trigger();
     form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
     QList<QAccessibleInterface *> all;
     for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
-                            static_cast<QWidget *>(form.trafficWindow()),
+                            static_cast<QWidget *>(form.traffic().window()),
                             static_cast<QWidget *>(form.findChild<SiteCheckWindow *>()),
                             static_cast<QWidget *>(form.findChild<ConnectionCheckDialog *>())})
         collect(QAccessible::queryAccessibleInterface(window), all);
@@ -169,7 +170,7 @@ void TestAccessibility::everyWindowByRoleAndTitle()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     help->open();
-    form.trafficItem()->trigger();
+    form.form()->Protokoll1->trigger();
     // The port is open and cannot be reopened under the name chosen: a message box.
     QVERIFY(device->open().ok());
     device->setRefuseOpen(zarvik::PortError::Busy);
@@ -183,7 +184,7 @@ void TestAccessibility::everyWindowByRoleAndTitle()
     QStringList seen;
     for (QWidget *window :
          {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
-          static_cast<QWidget *>(form.trafficWindow()),
+          static_cast<QWidget *>(form.traffic().window()),
           static_cast<QWidget *>(form.findChild<QMessageBox *>()),
           static_cast<QWidget *>(openDialog.get()), static_cast<QWidget *>(saveDialog.get())})
         seen << windowSeen(window);

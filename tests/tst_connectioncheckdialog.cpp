@@ -6,6 +6,7 @@
 #include "Exchange.h"
 #include "FakePort.h"
 #include "SimulatorProcess.h"
+#include "StatusLine.h"
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
@@ -58,7 +59,7 @@ private slots:
 
 void TestConnectionCheckDialog::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestConnectionCheckDialog::listForScreenReadersAndCopy()
@@ -179,7 +180,7 @@ void TestConnectionCheckDialog::menuCommandOnTheSimulator()
     QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<ConnectionCheckDialog *>(), kWaitMs);
     window.form()->LeseButton->click();
     QVERIFY(readout.wait(kWaitMs));
-    QCOMPARE(window.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(window.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
 }
 
 // While an exchange runs the device is not asked, and the exchange goes on undisturbed.
@@ -206,7 +207,7 @@ void TestConnectionCheckDialog::menuCommandDuringAnExchange()
              QStringLiteral("Das Gerät wurde nicht abgefragt."));
 
     QVERIFY(readout.wait(kWaitMs));
-    QCOMPARE(window.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(window.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
     dialog->close();
 }
 

@@ -7,6 +7,7 @@
 #include "RS232.h"
 #include "SafeProgramming.h"
 #include "SimulatorProcess.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -24,15 +25,7 @@ constexpr int kWaitMs = 5000;
 // Long enough for a loaded machine, short enough that waiting for it costs nothing.
 constexpr auto kShortTimeout = 100ms;
 
-// Every cell different from its neighbours, with a 200 in cell 5.
-CellImage pattern(int seed)
-{
-    CellImage cells;
-    for (int i = 0; i < kCellCount; ++i)
-        cells[i] = static_cast<std::uint8_t>(i * 37 + seed);
-    cells[5] = 200;
-    return cells;
-}
+using testsupport::pattern;
 
 // The bytes a whole exchange puts on the line: the lead-in, then one request per cell.
 QByteArray readRequests(int cells)
@@ -165,7 +158,7 @@ private slots:
 
 void TestExchange::readoutFillsImage()
 {
-    const CellImage cells = pattern(3);
+    const CellImage cells = pattern(3, {{5, 200}});
     FakeRig rig(deviceWith(cells));
 
     rig.exchange.startReadout();
@@ -707,6 +700,7 @@ void TestExchange::safeProgramming()
 
     programming.start(check, writer);
     QVERIFY(programming.isRunning());
+    QCOMPARE(programming.stepCount(), 1 + int(backup) + int(check));
     QVERIFY(finished.wait(kWaitMs));
 
     const ProgrammingResult result = finished.first().first().value<ProgrammingResult>();
@@ -723,6 +717,7 @@ void TestExchange::safeProgramming()
     // Neither the backup nor the check touch the image.
     QCOMPARE(rig.EDATA, programmed || !backup ? expected : pattern(11));
     QCOMPARE(backedUp.has_value(), backup && fault != "silent");
+    QCOMPARE(result.backupWritten, backedUp.has_value() && backupError.isEmpty());
     if (backedUp)
         QCOMPARE(*backedUp, device);
     // Written only once the backup is safe.
@@ -793,7 +788,7 @@ void TestExchange::safeProgrammingCancelled()
 
 void TestExchange::realPortReadout()
 {
-    const CellImage cells = pattern(3);
+    const CellImage cells = pattern(3, {{5, 200}});
     SimulatorProcess sim({}, cells);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Rig<RS232> rig;

@@ -3,7 +3,9 @@
 #include "Appearance.h"
 #include "BeepCounter.h"
 #include "ConfigImage.h"
+#include "EndOnSignal.h"
 #include "Exchange.h"
+#include "ExchangeControls.h"
 #include "FakePort.h"
 #include "Gauge.h"
 #include "PortMenu.h"
@@ -11,6 +13,8 @@
 #include "RS232.h"
 #include "SafeProgramming.h"
 #include "SimulatorProcess.h"
+#include "StatusLine.h"
+#include "StopSignals.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "Thelpform.h"
@@ -21,11 +25,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
 
 using namespace zarvik;
 using testsupport::kBlack;
@@ -39,17 +47,18 @@ const QString kMissingPort = QStringLiteral("/dev/does-not-exist");
 // Where the status line's tool tip sends the user when the device cannot be reached.
 const QString kToTheCheck = QStringLiteral("Ursache suchen: Kommunikation → Verbindung prüfen…");
 
-// A consistent normal-mode image as a device holds it: start values, an own address of
-// 42, a 200 in cell 5, firmware 2.10, a foreign tool version and varied values in the
-// cells the tool passes through.
+// A consistent normal-mode image as a device holds it: start values, testsupport::pattern()
+// in the cells the tool passes through and in some it shows, a 200 in cell 5, an own address
+// of 42, firmware 2.10 and a foreign tool version.
 CellImage deviceCells(int seed)
 {
+    const CellImage varied = testsupport::pattern(seed);
     CellImage cells;
     initdata(cells);
     for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 12})
-        cells[i] = static_cast<std::uint8_t>(i * 37 + seed);
+        cells[i] = varied[i];
     for (int i = 93; i < cell::kToolVersionMajor; ++i)
-        cells[i] = static_cast<std::uint8_t>(i * 11 + seed);
+        cells[i] = varied[i];
     cells[5] = 200;
     cells[cell::kOwnAddress] = 42;
     cells[cell::kToolVersionMajor] = 9;
@@ -139,12 +148,14 @@ private slots:
     void secondStart();
     void shutDown_data();
     void shutDown();
+    void stopSignal_data();
+    void stopSignal();
     void exchangeGoesOnWhileHelpShown();
 };
 
 void TestMainExchange::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestMainExchange::readout_data()
@@ -162,7 +173,7 @@ void TestMainExchange::readout()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     WindowRig w(sim.terminalPath());
     QVERIFY(w.exposed());
-    w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
+    w.form.status().show(QStringLiteral("vorher"), kRed, QString());
     MidExchange mid;
     mid.watch(w.form);
     BeepCounter beeps;
@@ -171,7 +182,7 @@ void TestMainExchange::readout()
     QVERIFY(!w.u.LeseButton->isEnabled());
     QVERIFY(!w.u.ProgButton->isEnabled());
     QVERIFY(w.u.Gauge->isVisible());
-    QCOMPARE(w.form.infoText(), QString());
+    QCOMPARE(w.form.status().text(), QString());
     QCOMPARE(w.u.info->text(), QString());
     QCOMPARE(w.infoColour(), kRed); // emptied, colour kept
     QVERIFY(w.finished.wait(kExchangeMs));
@@ -183,12 +194,13 @@ void TestMainExchange::readout()
     QCOMPARE(w.form.image(), afterReadout(cells));
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral(" 42"));
     QCOMPARE(w.u.Firmware->text(), QStringLiteral("2.10"));
-    QCOMPARE(w.form.receiveLog().size(), kCellCount);
-    QCOMPARE(w.form.receiveLog().first(), QStringLiteral("Rx: [0] %1").arg(cells[0]));
-    QCOMPARE(w.form.receiveLog().at(5), QStringLiteral("Rx: [5] 200"));
-    QCOMPARE(w.form.receiveLog().last(), QStringLiteral("Rx: [127] 10"));
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
-    QCOMPARE(w.u.info->text(), w.form.infoText());
+    QCOMPARE(w.form.exchangeControls().receiveLog().size(), kCellCount);
+    QCOMPARE(w.form.exchangeControls().receiveLog().first(),
+             QStringLiteral("Rx: [0] %1").arg(cells[0]));
+    QCOMPARE(w.form.exchangeControls().receiveLog().at(5), QStringLiteral("Rx: [5] 200"));
+    QCOMPARE(w.form.exchangeControls().receiveLog().last(), QStringLiteral("Rx: [127] 10"));
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.u.info->text(), w.form.status().text());
     QCOMPARE(w.infoColour(), kBlack);
     QVERIFY(w.u.info->toolTip().isEmpty());
     QCOMPARE(w.u.Gauge->progress(), 100);
@@ -216,7 +228,7 @@ void TestMainExchange::programming()
     cells[cell::kRadioTimeout] = 7;
     w.form.loadImage(cells);
     const QString shownTimeout = w.u.timeoutprot->text();
-    w.form.showStatus(QStringLiteral("vorher"), kRed, QString());
+    w.form.status().show(QStringLiteral("vorher"), kRed, QString());
     MidExchange mid;
     mid.watch(w.form);
 
@@ -237,10 +249,10 @@ void TestMainExchange::programming()
     // No refresh after a programming: the field still shows the value before it.
     QCOMPARE(w.u.timeoutprot->text(), shownTimeout);
     QVERIFY(shownTimeout.trimmed() != QStringLiteral("100"));
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich programmiert"));
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich programmiert"));
     QCOMPARE(w.infoColour(), kBlack);
     QVERIFY(!mid.leseEnabled && !mid.progEnabled && mid.gaugeShown && mid.menuEnabled);
-    QVERIFY(w.form.receiveLog().isEmpty());
+    QVERIFY(w.form.exchangeControls().receiveLog().isEmpty());
     QVERIFY(idle(w.form));
 }
 
@@ -290,14 +302,14 @@ void TestMainExchange::silentDevice()
 
     QVERIFY(clock.elapsed() >= 1000);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(w.form.infoText(),
+    QCOMPARE(w.form.status().text(),
              QStringLiteral("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
-    QCOMPARE(w.u.info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.infoText());
+    QCOMPARE(w.u.info->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), w.form.status().text());
     QCOMPARE(w.u.info->toolTip(), kToTheCheck);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
-    QVERIFY(w.form.receiveLog().isEmpty());
+    QVERIFY(w.form.exchangeControls().receiveLog().isEmpty());
     QVERIFY(idle(w.form));
 }
 
@@ -329,7 +341,7 @@ void TestMainExchange::portThatCannotBeOpened()
 
     const QString status =
         QStringLiteral(" Schnittstelle %1 kann nicht geöffnet werden: nicht vorhanden").arg(name);
-    QCOMPARE(w.form.infoText(), status);
+    QCOMPARE(w.form.status().text(), status);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);
@@ -457,9 +469,9 @@ void TestMainExchange::portLostDuringReadout()
     // Ended by the loss, not by the one-second time-out; the user reads the same.
     QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w.succeeded());
-    QVERIFY(w.form.receiveLog().size() >= 20);
-    QCOMPARE(w.form.infoText(),
-             QStringLiteral("Übertragungsfehler bei Byte %1").arg(w.form.receiveLog().size()));
+    QVERIFY(w.form.exchangeControls().receiveLog().size() >= 20);
+    QCOMPARE(w.form.status().text(), QStringLiteral("Übertragungsfehler bei Byte %1")
+                                         .arg(w.form.exchangeControls().receiveLog().size()));
     QCOMPARE(w.u.info->toolTip(), kToTheCheck);
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
@@ -470,13 +482,13 @@ void TestMainExchange::portLostDuringReadout()
     const CellImage cells = deviceCells(77);
     SimulatorProcess second({"--link", link}, cells);
     QVERIFY2(second.start(), qPrintable(second.errorText()));
-    const int logged = w.form.receiveLog().size();
+    const int logged = w.form.exchangeControls().receiveLog().size();
     QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
     QVERIFY(w.succeeded());
     QCOMPARE(w.form.image(), afterReadout(cells));
-    QCOMPARE(w.form.receiveLog().size(), logged + kCellCount);
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.form.exchangeControls().receiveLog().size(), logged + kCellCount);
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
 }
 
 void TestMainExchange::sendFailureAtStart()
@@ -487,7 +499,7 @@ void TestMainExchange::sendFailureAtStart()
     WindowRig w(script);
     QVERIFY(w.exposed());
     TForm1 &form = w.form;
-    form.showStatus(QStringLiteral("vorher"), kBlack, QString());
+    form.status().show(QStringLiteral("vorher"), kBlack, QString());
     BeepCounter beeps;
 
     w.start(true);
@@ -498,7 +510,7 @@ void TestMainExchange::sendFailureAtStart()
     QCOMPARE(boxes.first()->text(), QStringLiteral("TransmitCommChar function failed (Error: 5)"));
     QVERIFY(boxes.first()->isVisible());
     // The exchange never ran: the status line and the buttons are as before.
-    QCOMPARE(form.infoText(), QStringLiteral("vorher"));
+    QCOMPARE(form.status().text(), QStringLiteral("vorher"));
     QVERIFY(idle(form));
     QCOMPARE(beeps.count(), 0);
     boxes.first()->close();
@@ -543,8 +555,8 @@ void TestMainExchange::secondStart()
     script.faults.stopAfterAnswers = answers;
     WindowRig w(script);
     w.form.loadImage(deviceCells(9));
-    w.form.backupBeforeItem()->setChecked(safetyNets);
-    w.form.checkAfterItem()->setChecked(safetyNets);
+    w.form.form()->Sichern1->setChecked(safetyNets);
+    w.form.form()->Pruefen1->setChecked(safetyNets);
     QVERIFY(w.exposed());
     // The user chooses the menu item (the buttons are locked) while the device is busy with
     // the next request: its answer comes on a later turn of the event loop than the choice.
@@ -564,7 +576,7 @@ void TestMainExchange::secondStart()
     w.start(!programmingSecond);
     QTRY_VERIFY_WITH_TIMEOUT(chosen && idle(w.form), kExchangeMs);
 
-    QCOMPARE(w.form.infoText(), text);
+    QCOMPARE(w.form.status().text(), text);
     const bool failed = answers >= 0;
     QCOMPARE(w.infoColour(), failed ? kRed : kBlack);
     QCOMPARE(beeps.count(), failed ? 1 : 0);
@@ -621,8 +633,8 @@ void TestMainExchange::shutDown()
     FakePort *fake = w.device;
     form.loadImage(deviceCells(9));
     const CellImage image = form.image();
-    form.backupBeforeItem()->setChecked(backup);
-    form.checkAfterItem()->setChecked(check);
+    form.form()->Sichern1->setChecked(backup);
+    form.form()->Pruefen1->setChecked(check);
     QVERIFY(w.exposed());
     QStringList lines;
     const auto shutDown = [&] { form.shutDown([&](const QString &what) { lines << what; }); };
@@ -667,6 +679,89 @@ void TestMainExchange::shutDown()
     QCOMPARE(lines.size(), 1);
 }
 
+void TestMainExchange::stopSignal_data()
+{
+    QTest::addColumn<QString>("start"); // "programming", "read-out", "none"
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("programming: finished, then the end")
+        << "programming" << 2 << "zarvik-config: Daten erfolgreich programmiert\n";
+    // Raised on the answer for cell 2, handled while the one for cell 3 is awaited.
+    QTest::newRow("read-out: cancelled at once")
+        << "read-out" << 100 << "zarvik-config: abgebrochen bei Zelle 3\n";
+    QTest::newRow("nothing runs") << "none" << 0 << "";
+}
+
+void TestMainExchange::stopSignal()
+{
+    // SIGTERM as at log-off, through the program's own handling, to its last line.
+    QFETCH(QString, start);
+    QFETCH(int, answerDelayMs);
+    QFETCH(QString, said);
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("zarvik-config");
+    const auto restoreName =
+        qScopeGuard([testName] { QCoreApplication::setApplicationName(testName); });
+    const CellImage device = deviceCells(4);
+    FakePort::Script script;
+    script.cells = device;
+    script.answerDelayMs = answerDelayMs;
+    WindowRig w(script);
+    TForm1 &form = w.form;
+    FakePort *fake = w.device;
+    // The device's answers are slow on purpose.
+    form.exchange().setReplyTimeout(kReplyTimeout);
+    form.loadImage(deviceCells(9));
+    const CellImage image = form.image();
+    QVERIFY(w.exposed());
+    std::FILE *messages = std::tmpfile();
+    QVERIFY(messages);
+    const auto closeMessages = qScopeGuard([messages] { std::fclose(messages); });
+    StopSignals stopSignals;
+    int quits = 0;
+    std::optional<CellImage> deviceAtQuit;
+    bool openAtQuit = true;
+    endOnStopSignal(stopSignals, form, messages, [&] {
+        ++quits;
+        deviceAtQuit = fake->cells();
+        openAtQuit = fake->isOpen();
+    });
+    bool raised = false;
+    connect(&form.exchange(), &Exchange::progressChanged, &form, [&] {
+        if (!raised && form.exchange().CellCounter() == 2) {
+            raised = true;
+            std::raise(SIGTERM);
+        }
+    });
+
+    if (start == "none")
+        std::raise(SIGTERM);
+    else
+        QTest::mouseClick(start == "read-out" ? form.form()->LeseButton : form.form()->ProgButton,
+                          Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, kExchangeMs);
+    QVERIFY(!openAtQuit);
+    CellImage expected = device;
+    if (start == "programming") {
+        // Every cell written before the end.
+        expected = image;
+        expected[60] = 100;
+        expected[61] = 100;
+        expected[62] = 35;
+        expected[126] = device[126];
+        expected[127] = device[127];
+    }
+    QCOMPARE(*deviceAtQuit, expected);
+    std::rewind(messages);
+    QByteArray written(4096, '\0');
+    written.truncate(
+        qsizetype(std::fread(written.data(), 1, std::size_t(written.size()), messages)));
+    QCOMPARE(QString::fromLocal8Bit(written), said);
+    QTest::qWait(200);
+    QCOMPARE(quits, 1);
+}
+
 void TestMainExchange::exchangeGoesOnWhileHelpShown()
 {
     const CellImage cells = deviceCells(8);
@@ -690,7 +785,7 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     QCOMPARE(w.finished.count(), 1);
     QVERIFY(helpShownAtEnd);
     QVERIFY(help->isHidden());
-    QCOMPARE(w.form.infoText(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
     QCOMPARE(w.form.image(), afterReadout(cells));
     QVERIFY(idle(w.form));
 }

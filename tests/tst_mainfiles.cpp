@@ -8,6 +8,7 @@
 #include "PipeRescue.h"
 #include "RS232.h"
 #include "StartArguments.h"
+#include "StatusLine.h"
 #include "TForm1.h"
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
@@ -197,7 +198,7 @@ void TestMainFiles::portNameTheFileCannotHold()
     QVERIFY(rig.form.port().setPort(QStringLiteral("/dev/gerät-α")).ok());
     rig.save(path);
 
-    QCOMPARE(rig.form.infoText(),
+    QCOMPARE(rig.form.status().text(),
              QStringLiteral(" file gespeichert; Zeile 129 kann den Schnittstellennamen "
                             "\"/dev/gerät-α\" nicht halten (gespeichert als \"/dev/gerät-?\")"));
     QCOMPARE(rig.infoColour(), kRed);
@@ -602,6 +603,8 @@ void TestMainFiles::dialogsReadNoFile_data()
     QTest::newRow("Datei Laden") << &makeOpenDialog;
     QTest::newRow("Datei Speichern") << &makeSaveDialog;
     QTest::newRow("Protokoll speichern") << &makeTextSaveDialog;
+    QTest::newRow("Geräte hinzufügen") << &makeDevicesDialog;
+    QTest::newRow("Bild speichern") << &makePictureSaveDialog;
 }
 
 void TestMainFiles::dialogsReadNoFile()
@@ -620,7 +623,8 @@ void TestMainFiles::dialogsReadNoFile()
     QWidget parent;
 
     const auto dialog = make(&parent, dir.filePath("a.rt1"));
-    dialog->selectNameFilter(dialog->nameFilters().last());
+    // Every file listed, whichever the dialog's own filters let through.
+    dialog->setNameFilter(QStringLiteral("alle Dateien (*)"));
     dialog->show();
     auto *model = dialog->findChild<QFileSystemModel *>();
     QVERIFY(model);
@@ -668,6 +672,12 @@ void TestMainFiles::dialogsAvoidPseudoFolders_data()
     QTest::newRow("save, an ordinary folder") << &makeSaveDialog << "TMP/neu.rt1"
                                               << "TMP"
                                               << "neu.rt1";
+    QTest::newRow("picture, /proc") << &makePictureSaveDialog << "/proc/version.pdf"
+                                    << "HOME"
+                                    << "version.pdf";
+    QTest::newRow("picture, an ordinary folder") << &makePictureSaveDialog << "TMP/anlage.pdf"
+                                                 << "TMP"
+                                                 << "anlage.pdf";
     // A name without a folder starts where the dialogs were last, as Qt remembers it.
     QTest::newRow("load, Qt was last in /proc") << &makeOpenDialog << "LAST=/proc neue datei.rt1"
                                                 << "HOME"

@@ -6,6 +6,7 @@
 #include "PortMenu.h"
 #include "RS232.h"
 #include "SimulatorProcess.h"
+#include "StatusLine.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "ui_TForm1.h"
@@ -58,7 +59,7 @@ private slots:
 
 void TestPortMenu::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestPortMenu::menuFollowsThePortItems()
@@ -108,7 +109,8 @@ void TestPortMenu::stableNameIsListedChosenAndUsed()
 
     // The chosen name works for an exchange.
     form.form()->LeseButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(form.infoText(), QStringLiteral("Daten erfolgreich gelesen"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.status().text(), QStringLiteral("Daten erfolgreich gelesen"),
+                              5000);
     QCOMPARE(int(form.image()[cell::kOwnAddress]), 77);
 
     // A port item takes the mark back, and a new list leaves it there. Closed first: with
@@ -179,11 +181,12 @@ void TestPortMenu::choiceOnItsOwn()
         group.addAction(items.last());
     }
     items.first()->setChecked(true);
+    QMenu *more = menu.addMenu(QString("&Weitere Schnittstellen"));
     FakePort port;
     if (open)
         QVERIFY(port.open().ok());
     port.setRefuseOpen(refused ? std::optional(PortError::NotFound) : std::nullopt);
-    PortMenu ports(&menu, &group, port, nullptr);
+    PortMenu ports(more, &group, port, nullptr);
     QSignalSpy changed(&ports, &PortMenu::portChanged);
     QSignalSpy failed(&ports, &PortMenu::reopenFailed);
 
@@ -197,7 +200,6 @@ void TestPortMenu::choiceOnItsOwn()
     QCOMPARE(failed.count(), failure.isEmpty() ? 0 : 1);
     if (!failure.isEmpty())
         QCOMPARE(failed.first().first().toString(), failure);
-    QCOMPARE(menu.actions().last()->menu(), ports.moreMenu());
 }
 
 QTEST_MAIN(TestPortMenu)

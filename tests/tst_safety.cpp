@@ -3,12 +3,16 @@
 #include "Appearance.h"
 #include "BeepCounter.h"
 #include "Exchange.h"
+#include "ExchangeControls.h"
 #include "FakePort.h"
 #include "Rt1File.h"
+#include "StatusLine.h"
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "TrafficLog.h"
+#include "TrafficRecorder.h"
 #include "TrafficWindow.h"
+#include "WindowRig.h"
 #include "ui_TForm1.h"
 #include "ui_TrafficWindow.h"
 
@@ -26,9 +30,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
-const QColor kBlack{0x00, 0x00, 0x00};
-const QColor kRed{0xFF, 0x00, 0x00};
+using testsupport::kBlack;
+using testsupport::kExchangeMs;
+using testsupport::kRed;
+using testsupport::WindowRig;
 
 // Cell 10 of pattern(5) holds 375 & 0xFF = 119.
 using testsupport::pattern;
@@ -49,37 +54,22 @@ protected:
     }
 };
 
-// The window on a scripted device, with its backups in a folder of the test's own.
-struct Window
+// The traffic log's lines.
+QStringList logLines(const WindowRig &w)
 {
-    explicit Window(const FakePort::Script &script) : form(std::make_unique<FakePort>(script))
-    {
-        device = static_cast<FakePort *>(&form.port());
-        form.exchange().setReplyTimeout(100ms);
-        form.setBackupFolder(dir.filePath("backups"));
-        form.loadImage(pattern(5));
-        before = form.image();
-        form.show();
-    }
-    const Ui::TForm1 &u() { return *form.form(); }
-    QColor colour() const { return form.form()->info->palette().color(QPalette::WindowText); }
-    QStringList backups() const
-    {
-        return QDir(dir.filePath("backups")).entryList(QDir::Files, QDir::Name);
-    }
-    bool programWait()
-    {
-        QTest::mouseClick(u().ProgButton, Qt::LeftButton);
-        return finished.wait(kWaitMs);
-    }
-    QStringList logLines() const { return form.trafficLog().lines(); }
+    return w.form.traffic().log().lines();
+}
 
-    QTemporaryDir dir;
-    TForm1 form;
-    FakePort *device = nullptr;
-    CellImage before{};
-    QSignalSpy finished{&form.exchange(), &Exchange::finished};
-};
+// Its comments, without the "# ".
+QStringList notes(const WindowRig &w)
+{
+    QStringList notes;
+    for (const QString &line : logLines(w)) {
+        if (line.startsWith("# "))
+            notes << line.mid(2);
+    }
+    return notes;
+}
 
 // The image after a programming start: cells 60..62 set, nothing else.
 CellImage programmed(CellImage cells)
@@ -113,7 +103,7 @@ private slots:
 
 void TestSafety::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestSafety::menuItems()
@@ -128,9 +118,9 @@ void TestSafety::menuItems()
                           "&Weitere Schnittstellen", "--", "&Vor dem Programmieren sichern",
                           "&Nach dem Programmieren prüfen", "&Protokoll…", "Ver&bindung prüfen…"}));
     // Off at every start; each access key once in the menu.
-    QVERIFY(form.backupBeforeItem()->isCheckable() && !form.backupBeforeItem()->isChecked());
-    QVERIFY(form.checkAfterItem()->isCheckable() && !form.checkAfterItem()->isChecked());
-    QVERIFY(!form.trafficItem()->isCheckable());
+    QVERIFY(form.form()->Sichern1->isCheckable() && !form.form()->Sichern1->isChecked());
+    QVERIFY(form.form()->Pruefen1->isCheckable() && !form.form()->Pruefen1->isChecked());
+    QVERIFY(!form.form()->Protokoll1->isCheckable());
     QSet<QChar> keys;
     for (const QString &text : texts) {
         const qsizetype at = text.indexOf(QLatin1Char('&'));
@@ -140,7 +130,7 @@ void TestSafety::menuItems()
         QVERIFY2(!keys.contains(key), qPrintable(text));
         keys.insert(key);
     }
-    QVERIFY(form.trafficWindow() == nullptr);
+    QVERIFY(form.traffic().window() == nullptr);
 }
 
 void TestSafety::programming_data()
@@ -152,29 +142,53 @@ void TestSafety::programming_data()
     QTest::addColumn<bool>("error");
     QTest::addColumn<int>("backups");  // files in the backup folder afterwards
     QTest::addColumn<bool>("written"); // the device holds the image
+    // The log's comments after the one that names the backup: each exchange's end first.
+    QTest::addColumn<QStringList>("notes");
     QTest::newRow("options off: the programming as ever")
         << false << false << "none"
-        << "Daten erfolgreich programmiert" << false << 0 << true;
+        << "Daten erfolgreich programmiert" << false << 0 << true
+        << QStringList{"Programmieren: COM1", "Daten erfolgreich programmiert"};
     QTest::newRow("backup, then programming")
         << true << false << "none"
-        << "Daten erfolgreich programmiert" << false << 1 << true;
+        << "Daten erfolgreich programmiert" << false << 1 << true
+        << QStringList{"Daten erfolgreich gelesen", "Programmieren: COM1",
+                       "Daten erfolgreich programmiert"};
     QTest::newRow("backup read times out")
         << true << false << "silent"
         << "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"
-        << true << 0 << false;
+        << true << 0 << false
+        << QStringList{
+               "Übertragungsfehler bei Byte 0: keine Antwort auf E3 00",
+               "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"};
     QTest::newRow("backup folder cannot be made")
         << true << false << "folder is a file"
-        << "Sicherung fehlgeschlagen: Ordner %1 kann nicht angelegt werden" << true << 0 << false;
+        << "Sicherung fehlgeschlagen: Ordner %1 kann nicht angelegt werden" << true << 0 << false
+        << QStringList{"Daten erfolgreich gelesen",
+                       "Sicherung fehlgeschlagen: Ordner %1 kann nicht angelegt werden"};
     QTest::newRow("check: all equal")
         << false << true << "none"
-        << "Daten erfolgreich programmiert und geprüft" << false << 0 << true;
+        << "Daten erfolgreich programmiert und geprüft" << false << 0 << true
+        << QStringList{"Programmieren: COM1", "Daten erfolgreich programmiert",
+                       "Prüfung: Zurücklesen von COM1", "Daten erfolgreich gelesen",
+                       "Daten erfolgreich programmiert und geprüft"};
     QTest::newRow("check: cell 10 stored wrong")
         << false << true << "corrupt 10"
-        << "Prüfung: Zelle 10 erwartet 119, gelesen 120" << true << 0 << false;
+        << "Prüfung: Zelle 10 erwartet 119, gelesen 120" << true << 0 << false
+        << QStringList{"Programmieren: COM1",
+                       "Daten erfolgreich programmiert",
+                       "Prüfung: Zurücklesen von COM1",
+                       "Daten erfolgreich gelesen",
+                       "Prüfung: Zelle 10 erwartet 119, gelesen 120",
+                       "Prüfung: Zelle 10 erwartet 119, gelesen 120"};
     QTest::newRow("check: read-back times out")
         << false << true << "stop after answers 151"
         << "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25" << true << 0
-        << true;
+        << true
+        << QStringList{
+               "Programmieren: COM1", "Daten erfolgreich programmiert",
+               "Prüfung: Zurücklesen von COM1",
+               "Übertragungsfehler bei Byte 25: keine Antwort auf E3 19",
+               "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25"};
 }
 
 void TestSafety::programming()
@@ -186,38 +200,42 @@ void TestSafety::programming()
     QFETCH(bool, error);
     QFETCH(int, backups);
     QFETCH(bool, written);
+    QFETCH(QStringList, notes);
     const CellImage device = pattern(99);
     FakePort::Script script;
     script.cells = device;
     script.faults.silent = fault == "silent";
     script.faults.corrupt = fault == "corrupt 10" ? 10 : -1;
     script.faults.stopAfterAnswers = fault == "stop after answers 151" ? 151 : -1;
-    Window w(script);
+    WindowRig w(script);
+    w.form.loadImage(pattern(5));
+    const CellImage before = w.form.image();
     if (fault == "folder is a file") {
         QFile blocker(w.dir.filePath("backups"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         text = text.arg(w.dir.filePath("backups"));
+        notes.last() = notes.last().arg(w.dir.filePath("backups"));
     }
-    w.form.backupBeforeItem()->setChecked(backup);
-    w.form.checkAfterItem()->setChecked(check);
-    const QString shownTimeout = w.u().timeoutprot->text();
+    w.form.form()->Sichern1->setChecked(backup);
+    w.form.form()->Pruefen1->setChecked(check);
+    const QString shownTimeout = w.u.timeoutprot->text();
     BeepCounter beeps;
     QSignalSpy exchanges(&w.form.exchange(), &Exchange::stateChanged);
 
-    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
+    QTest::mouseClick(w.u.ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u.ProgButton->isEnabled(), kExchangeMs);
 
-    QCOMPARE(w.form.infoText(), text);
-    QCOMPARE(w.colour(), error ? kRed : kBlack);
+    QCOMPARE(w.form.status().text(), text);
+    QCOMPARE(w.infoColour(), error ? kRed : kBlack);
     QCOMPARE(beeps.count(), error ? 1 : 0);
     // The image keeps what was sent; nothing read for a backup or a check reaches it or
     // the display.
     QCOMPARE(w.form.image(),
-             fault == "silent" || fault == "folder is a file" ? w.before : programmed(w.before));
-    QCOMPARE(w.u().timeoutprot->text(), shownTimeout);
-    QCOMPARE(w.form.receiveLog().size(), 0);
+             fault == "silent" || fault == "folder is a file" ? before : programmed(before));
+    QCOMPARE(w.u.timeoutprot->text(), shownTimeout);
+    QCOMPARE(w.form.exchangeControls().receiveLog().size(), 0);
     QCOMPARE(w.backups().size(), backups);
-    CellImage expected = programmed(w.before);
+    CellImage expected = programmed(before);
     expected[126] = device[126];
     expected[127] = device[127];
     QCOMPARE(w.device->cells() == expected, written);
@@ -226,8 +244,13 @@ void TestSafety::programming()
     // One exchange per step: the backup, the programming, the check.
     const int steps = fault == "folder is a file" ? 1 : fault == "silent" ? 1 : 1 + backup + check;
     QCOMPARE(exchanges.count(), 2 * steps);
-    if (fault == "corrupt 10")
-        QVERIFY(w.logLines().contains("# Prüfung: Zelle 10 erwartet 119, gelesen 120"));
+    QStringList logged = ::notes(w);
+    if (backup) {
+        QVERIFY2(logged.first().startsWith("Sicherung: COM1 nach " + w.backupFolder() + "/"),
+                 qPrintable(logged.first()));
+        logged.removeFirst();
+    }
+    QCOMPARE(logged, notes);
 }
 
 void TestSafety::imageChangedDuringProgramming_data()
@@ -253,8 +276,10 @@ void TestSafety::imageChangedDuringProgramming()
     const CellImage device = pattern(99);
     FakePort::Script script;
     script.cells = device;
-    Window w(script);
-    w.form.checkAfterItem()->setChecked(check);
+    WindowRig w(script);
+    w.form.loadImage(pattern(5));
+    const CellImage before = w.form.image();
+    w.form.form()->Pruefen1->setChecked(check);
     bool loaded = false;
     connect(&w.form.exchange(), &Exchange::progressChanged, &w.form, [&] {
         if (change && !loaded && w.form.exchange().ProgActive() &&
@@ -264,17 +289,17 @@ void TestSafety::imageChangedDuringProgramming()
         }
     });
 
-    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
+    QTest::mouseClick(w.u.ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u.ProgButton->isEnabled(), kExchangeMs);
 
     QCOMPARE(loaded, change);
     // The device holds the image of the start, whole; the window shows what was loaded.
-    CellImage expected = programmed(w.before);
+    CellImage expected = programmed(before);
     expected[126] = device[126];
     expected[127] = device[127];
     QCOMPARE(w.device->cells(), expected);
-    QCOMPARE(w.form.infoText(), text);
-    QCOMPARE(w.colour(), kBlack);
+    QCOMPARE(w.form.status().text(), text);
+    QCOMPARE(w.infoColour(), kBlack);
     if (change)
         QCOMPARE(w.form.image()[10], pattern(7)[10]);
 }
@@ -283,23 +308,23 @@ void TestSafety::buttonsStayLockedBetweenSteps()
 {
     FakePort::Script script;
     script.cells = pattern(99);
-    Window w(script);
-    w.form.backupBeforeItem()->setChecked(true);
-    w.form.checkAfterItem()->setChecked(true);
-    EnabledChanges lese(w.u().LeseButton);
+    WindowRig w(script);
+    w.form.form()->Sichern1->setChecked(true);
+    w.form.form()->Pruefen1->setChecked(true);
+    EnabledChanges lese(w.u.LeseButton);
     QSignalSpy progress(&w.form.exchange(), &Exchange::progressChanged);
 
-    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.u().LeseButton->isEnabled(), kWaitMs);
+    QTest::mouseClick(w.u.ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u.LeseButton->isEnabled(), kExchangeMs);
 
     // Locked once and unlocked once over all three exchanges; the gauge starts at 0 each time.
     QCOMPARE(lese.count, 2);
-    QCOMPARE(w.form.infoText(), QString("Daten erfolgreich programmiert und geprüft"));
+    QCOMPARE(w.form.status().text(), QString("Daten erfolgreich programmiert und geprüft"));
     int starts = 0;
     for (const auto &args : progress)
         starts += args.first().toInt() == 0 ? 1 : 0;
     QVERIFY(starts >= 3);
-    QVERIFY(w.u().Gauge->isHidden());
+    QVERIFY(w.u.Gauge->isHidden());
 }
 
 void TestSafety::backupRoundTrip()
@@ -307,10 +332,10 @@ void TestSafety::backupRoundTrip()
     // The backup file is an ordinary configuration that loads back.
     FakePort::Script script;
     script.cells = pattern(42);
-    Window w(script);
-    w.form.backupBeforeItem()->setChecked(true);
-    QTest::mouseClick(w.u().ProgButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.u().ProgButton->isEnabled(), kWaitMs);
+    WindowRig w(script);
+    w.form.form()->Sichern1->setChecked(true);
+    QTest::mouseClick(w.u.ProgButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.u.ProgButton->isEnabled(), kExchangeMs);
 
     const QStringList files = w.backups();
     QCOMPARE(files.size(), 1);
@@ -323,20 +348,20 @@ void TestSafety::backupRoundTrip()
     QCOMPARE(loaded.cells, pattern(42));
     QCOMPARE(loaded.portName, QString("COM1"));
     // Its name in the log's comment at the start of the backup.
-    QVERIFY(w.logLines().contains("# Sicherung: COM1 nach " +
-                                  w.dir.filePath("backups/" + files.first())));
+    QVERIFY(logLines(w).contains("# Sicherung: COM1 nach " +
+                                 w.dir.filePath("backups/" + files.first())));
 }
 
 void TestSafety::trafficOfReadout()
 {
     FakePort::Script script;
     script.cells = pattern(3);
-    Window w(script);
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
-    QVERIFY(w.finished.wait(kWaitMs));
+    WindowRig w(script);
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kExchangeMs));
 
     // A comment, the lead-in, request and answer per cell, a comment.
-    const QStringList lines = w.logLines();
+    const QStringList lines = logLines(w);
     QCOMPARE(lines.size(), 1 + 4 + 3 * 128 + 1);
     QCOMPARE(lines.first(), QString("# Auslesen: COM1"));
     QCOMPARE(lines.last(), QString("# Daten erfolgreich gelesen"));
@@ -356,10 +381,10 @@ void TestSafety::trafficOfReadout()
 
     // A failing exchange ends with what was awaited.
     script.faults.silent = true;
-    Window silent(script);
-    QTest::mouseClick(silent.u().LeseButton, Qt::LeftButton);
-    QVERIFY(silent.finished.wait(kWaitMs));
-    QCOMPARE(silent.logLines().last(),
+    WindowRig silent(script);
+    QTest::mouseClick(silent.u.LeseButton, Qt::LeftButton);
+    QVERIFY(silent.finished.wait(kExchangeMs));
+    QCOMPARE(logLines(silent).last(),
              QString("# Übertragungsfehler bei Byte 0: keine Antwort auf E3 00"));
 }
 
@@ -367,16 +392,16 @@ void TestSafety::trafficWindow()
 {
     FakePort::Script script;
     script.cells = pattern(3);
-    Window w(script);
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
-    QVERIFY(w.finished.wait(kWaitMs));
+    WindowRig w(script);
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kExchangeMs));
 
-    w.form.trafficItem()->trigger();
-    TrafficWindow *view = w.form.trafficWindow();
+    w.form.form()->Protokoll1->trigger();
+    TrafficWindow *view = w.form.traffic().window();
     QVERIFY(view);
     QVERIFY(view->isVisible());
     QCOMPARE(view->windowTitle(), QString("Protokoll"));
-    QCOMPARE(view->shownText(), w.form.trafficLog().text());
+    QCOMPARE(view->shownText(), w.form.traffic().log().text());
     auto *text = view->findChild<QPlainTextEdit *>("text");
     QVERIFY(text && text->isReadOnly());
     QVERIFY(QFontInfo(text->font()).fixedPitch());
@@ -388,9 +413,9 @@ void TestSafety::trafficWindow()
     // Follows a new exchange live, without taking the focus from the main window.
     w.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QTest::mouseClick(w.u().LeseButton, Qt::LeftButton);
-    QVERIFY(w.finished.wait(kWaitMs));
-    QCOMPARE(view->shownText(), w.form.trafficLog().text());
+    QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
+    QVERIFY(w.finished.wait(kExchangeMs));
+    QCOMPARE(view->shownText(), w.form.traffic().log().text());
     QCOMPARE(QApplication::activeWindow(), &w.form);
 
     // Saved as shown, byte for byte, in UTF-8.
@@ -400,7 +425,7 @@ void TestSafety::trafficWindow()
             return std::nullopt;
         return target;
     });
-    w.form.trafficLog().appendComment("Prüfung: ä");
+    w.form.traffic().log().appendComment("Prüfung: ä");
     view->findChild<QPushButton *>("SaveButton")->click();
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -411,13 +436,13 @@ void TestSafety::trafficWindow()
 
     // Closed and opened again: the same lines. "Leeren" empties the view, nothing else.
     view->close();
-    w.form.trafficItem()->trigger();
-    QCOMPARE(w.form.trafficWindow(), view);
-    QCOMPARE(view->shownText(), w.form.trafficLog().text());
-    const int logged = w.form.receiveLog().size();
+    w.form.form()->Protokoll1->trigger();
+    QCOMPARE(w.form.traffic().window(), view);
+    QCOMPARE(view->shownText(), w.form.traffic().log().text());
+    const int logged = w.form.exchangeControls().receiveLog().size();
     view->findChild<QPushButton *>("ClearButton")->click();
     QCOMPARE(view->shownText(), QString());
-    QCOMPARE(w.form.receiveLog().size(), logged);
+    QCOMPARE(w.form.exchangeControls().receiveLog().size(), logged);
 }
 
 void TestSafety::trafficLogCap_data()

@@ -62,7 +62,7 @@ private:
 
 void TestSiteCheckWindow::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
     QVERIFY(m_dir.isValid());
     // The start of the help text's chain, and a receiver that gives up before g2 reports.
     QVERIFY(writeConfig(path("g1.rt1"), cells(1, 2, 3)));

@@ -2,6 +2,7 @@
 #include "Appearance.h"
 #include "BeepCounter.h"
 #include "ConfigImage.h"
+#include "ExchangeControls.h"
 #include "FileCommands.h"
 #include "Gauge.h"
 #include "MakerSettings.h"
@@ -82,7 +83,7 @@ private slots:
 
 void TestStartup::initTestCase()
 {
-    installAppearance(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    installAppearance();
 }
 
 void TestStartup::imageHoldsStartValues()
@@ -115,7 +116,7 @@ void TestStartup::controlsAfterCreate()
     QVERIFY(form.startupTimer().isActive());
     QVERIFY(form.startupTimer().isSingleShot());
     QCOMPARE(form.startupTimer().interval(), 300);
-    QVERIFY(form.receiveLog().isEmpty());
+    QVERIFY(form.exchangeControls().receiveLog().isEmpty());
     QVERIFY(form.files().lines().isEmpty());
 }
 

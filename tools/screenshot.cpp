@@ -15,6 +15,7 @@
 #include "Exchange.h"
 #include "TForm1.h"
 #include "Thelpform.h"
+#include "TrafficRecorder.h"
 #include "TrafficWindow.h"
 #include "ui_TForm1.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char *argv[])
                      "[--menu MENU.png] [--port P --traffic TRAFFIC.png] [--check CHECK.png]\n");
         return 2;
     }
-    zarvik::installAppearance(app);
+    zarvik::installAppearance();
     if (args.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkPalette());
 
@@ -84,9 +85,9 @@ int main(int argc, char *argv[])
             menu->hide();
         }
         if (const QString trafficOut = value("--traffic"); !trafficOut.isEmpty()) {
-            form.trafficItem()->trigger();
+            form.form()->Protokoll1->trigger();
             QApplication::processEvents();
-            status |= form.trafficWindow()->grab().save(trafficOut) ? 0 : 1;
+            status |= form.traffic().window()->grab().save(trafficOut) ? 0 : 1;
         }
         if (const QString checkOut = value("--check"); !checkOut.isEmpty()) {
             form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();

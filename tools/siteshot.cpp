@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
                              "[--menu MENU.png] [--stay S]\n");
         return 2;
     }
-    zarvik::installAppearance(app);
+    zarvik::installAppearance();
     const QString out = args.takeFirst();
     const auto take = [&args](const char *option) {
         const qsizetype at = args.indexOf(QLatin1String(option));

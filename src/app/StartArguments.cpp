@@ -1,5 +1,6 @@
 #include "StartArguments.h"
 
+#include "FileCommands.h"
 #include "TForm1.h"
 #include "ZarvikVersion.h"
 
@@ -87,7 +88,7 @@ void openStartFile(TForm1 &form, const QString &file)
 {
     if (file.isEmpty())
         return;
-    QTimer::singleShot(0, &form, [&form, file] { form.loadFileNamed(file); });
+    QTimer::singleShot(0, &form, [&form, file] { form.files().loadNamed(file); });
 }
 
 } // namespace zarvik

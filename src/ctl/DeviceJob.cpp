@@ -40,8 +40,6 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
     : QObject(parent), m_image(image), m_task(task), m_options(options)
 {
     m_port->setPort(portName);
-    if (task == Task::Program)
-        m_steps = 1 + (options.verify ? 1 : 0) + (options.backupPath.isEmpty() ? 0 : 1);
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
     connect(&m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
         if (state != Exchange::State::Idle)
@@ -60,16 +58,9 @@ void DeviceJob::start()
         return;
     }
     SafeProgramming::BackupWriter backup;
-    if (!m_options.backupPath.isEmpty()) {
-        const QString port = m_port->port();
-        // The batch's other backups are spared when the folder is pruned.
-        backup = [this, port](const CellImage &cells) {
-            const QString error =
-                rt1::writeBackup(m_options.backupPath, cells, port, m_options.batchBackups);
-            m_backupWritten = error.isEmpty();
-            return error;
-        };
-    }
+    // The batch's other backups are spared when the folder is pruned.
+    if (!m_options.backupPath.isEmpty())
+        backup = rt1::backupWriter(m_options.backupPath, m_port->port(), m_options.batchBackups);
     m_programming.start(m_options.verify, backup);
 }
 
@@ -90,7 +81,8 @@ QString DeviceJob::cancelText() const
 
 void DeviceJob::onProgress(int percent)
 {
-    m_percent = (std::max(0, m_stepsBegun - 1) * 100 + percent) / m_steps;
+    const int steps = m_task == Task::Program ? m_programming.stepCount() : 1;
+    m_percent = (std::max(0, m_stepsBegun - 1) * 100 + percent) / steps;
     emit progressed();
 }
 
@@ -102,6 +94,7 @@ void DeviceJob::onReadFinished(const Outcome &outcome)
 void DeviceJob::onProgrammed(const ProgrammingResult &result)
 {
     m_differences = result.differences;
+    m_backupWritten = result.backupWritten;
     finish(result.ok(), describe(result.outcome, result.text));
 }
 

@@ -70,8 +70,7 @@ private:
     SafeProgramming m_programming{m_exchange, m_image};
     Task m_task;
     Options m_options;
-    int m_steps = 1; // exchanges this job runs
-    int m_stepsBegun = 0;
+    int m_stepsBegun = 0; // exchanges this job has begun
     bool m_backupWritten = false;
     QList<CellDifference> m_differences;
     int m_percent = 0;

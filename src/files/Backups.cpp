@@ -95,4 +95,12 @@ QString writeBackup(const QString &path, const CellImage &cells, const QString &
     return {};
 }
 
+std::function<QString(const CellImage &cells)>
+backupWriter(const QString &path, const QString &portName, const QStringList &batch)
+{
+    return [path, portName, batch](const CellImage &cells) {
+        return writeBackup(path, cells, portName, batch);
+    };
+}
+
 } // namespace zarvik::rt1

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Backups of a device's configuration, taken before it is programmed: .rt1 files named by
 // the time and the port, in one folder, the newest kBackupsKept of them kept.
@@ -27,5 +28,10 @@ QString backupPath(const QString &folder, const QString &portName, const QDateTi
 // Returns why it could not write, in words that name the folder; empty when done.
 QString writeBackup(const QString &path, const CellImage &cells, const QString &portName,
                     const QStringList &batch = {});
+
+// The backup step of a programming, for the window and zarvikctl alike: writeBackup() of the
+// cells it is given, with these arguments.
+std::function<QString(const CellImage &cells)>
+backupWriter(const QString &path, const QString &portName, const QStringList &batch = {});
 
 } // namespace zarvik::rt1

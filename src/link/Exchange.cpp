@@ -170,9 +170,8 @@ bool Exchange::transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t dat
     return true;
 }
 
-void Exchange::RS232RxChar(int count)
+void Exchange::RS232RxChar()
 {
-    Q_UNUSED(count) // every waiting byte is handled, however many were announced
     while (m_port.isOpen()) {
         const BytePort::Received received = m_port.readByte();
         if (received.failed) {

@@ -83,8 +83,9 @@ private:
     bool send(std::uint8_t byte);
     // Sends one request and restarts the reply timer; false if a byte could not be sent.
     bool transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t data);
-    // The receive notification: handles every waiting byte in turn.
-    void RS232RxChar(int count);
+    // The receive notification: handles every waiting byte in turn, however many it
+    // announced.
+    void RS232RxChar();
     void handleByte(std::uint8_t value);
     void handleReadAnswer(std::uint8_t value);
     void handleWriteAnswer(std::uint8_t value);

@@ -42,6 +42,7 @@ void SafeProgramming::start(bool check, BackupWriter backup)
     cancel();
     m_check = check;
     m_backup = std::move(backup);
+    m_backupWritten = false;
     m_running = true;
     emit runningChanged(true);
     startStep(m_backup ? Step::Backup : Step::Programming, true);
@@ -139,6 +140,7 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
                    QStringLiteral("Sicherung fehlgeschlagen: ") + error);
             return;
         }
+        m_backupWritten = true;
         QTimer::singleShot(0, this, [this] { startStep(Step::Programming); });
         return;
     case Step::Programming:
@@ -171,6 +173,7 @@ void SafeProgramming::finish(ProgrammingResult::Kind kind, const Outcome &outcom
     result.outcome = outcome;
     result.text = text;
     result.differences = std::move(differences);
+    result.backupWritten = m_backupWritten;
     m_running = false;
     m_ownExchange = false;
     emit runningChanged(false);

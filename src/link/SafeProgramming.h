@@ -44,6 +44,7 @@ struct ProgrammingResult
     Outcome outcome;               // of the last exchange
     QString text;                  // the status line text
     QList<CellDifference> differences;
+    bool backupWritten = false; // the backup step's writer has written its file
 
     bool ok() const { return kind == Kind::Done; }
 };
@@ -71,6 +72,8 @@ public:
 
     bool isRunning() const { return m_running; }
     Step step() const { return m_step; }
+    // The exchanges the last start runs when nothing stops it: 1 to 3.
+    int stepCount() const { return 1 + (m_backup ? 1 : 0) + (m_check ? 1 : 0); }
 
 signals:
     // Right before each step's exchange starts.
@@ -92,6 +95,7 @@ private:
     bool m_check = false;
     BackupWriter m_backup;
     bool m_running = false;
+    bool m_backupWritten = false;
     Step m_step = Step::Programming;
     // The exchange now running is one of ours.
     bool m_ownExchange = false;

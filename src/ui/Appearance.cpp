@@ -39,7 +39,7 @@ QPalette lightPalette()
     return p;
 }
 
-void installAppearance(QApplication &app)
+void installAppearance()
 {
     // Fusion draws with the palette it is given; native styles may ignore it.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -59,7 +59,6 @@ void installAppearance(QApplication &app)
 
     setBeepHandler([] { QApplication::beep(); });
     installWindowRoles();
-    Q_UNUSED(app);
 }
 
 } // namespace zarvik

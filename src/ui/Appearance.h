@@ -1,6 +1,5 @@
 #pragma once
 
-class QApplication;
 class QPalette;
 
 namespace zarvik {
@@ -13,7 +12,7 @@ QPalette lightPalette();
 // Applies the light palette, maps the window fonts (MS Sans Serif, Arial, Courier New)
 // to the nearest installed faces, sets the default window font (MS Sans Serif 8 pt),
 // routes the program's beep to the desktop's beep and gives every window its role for
-// assistive technology (installWindowRoles).
-void installAppearance(QApplication &app);
+// assistive technology (installWindowRoles). Once the QApplication exists.
+void installAppearance();
 
 } // namespace zarvik

@@ -1,24 +1,20 @@
 #include "ExchangeControls.h"
 
 #include "Backups.h"
-#include "Beep.h"
 #include "BytePort.h"
 #include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "Gauge.h"
 #include "LastWords.h"
 #include "SafeProgramming.h"
-#include "StatusColours.h"
 #include "StatusLine.h"
-#include "TrafficLog.h"
-#include "TrafficWindow.h"
+#include "TrafficRecorder.h"
 #include "VisibleText.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -26,31 +22,10 @@
 
 namespace zarvik {
 
-namespace {
-// The end of an exchange in the log's words: what the status line says, and on a failure
-// what the line showed.
-QString outcomeWords(const Outcome &outcome)
-{
-    switch (outcome.kind) {
-    case Outcome::Kind::TimedOut:
-    case Outcome::Kind::PortLost:
-        return QStringLiteral("Übertragungsfehler bei Byte %1: %2")
-            .arg(outcome.cell)
-            .arg(outcome.lineDetail());
-    case Outcome::Kind::Done:
-    case Outcome::Kind::OpenFailed:
-    case Outcome::Kind::SendFailed:
-    case Outcome::Kind::Cancelled:
-        break;
-    }
-    return outcome.text.trimmed();
-}
-} // namespace
-
-ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, CellImage &edata,
-                                   StatusLine &status, QStringList &receiveLog)
-    : m_controls(controls), m_port(port), EDATA(edata), m_status(status), MM(receiveLog),
-      m_exchange(port, edata)
+ExchangeControls::ExchangeControls(const Controls &controls, Exchange &exchange, BytePort &port,
+                                   CellImage &edata, StatusLine &status, TrafficRecorder &traffic)
+    : m_controls(controls), m_exchange(exchange), m_port(port), m_status(status),
+      m_traffic(traffic), m_programming(exchange, edata)
 {
     // Locked from the first request to the end; each start empties the status line and
     // keeps its colour.
@@ -65,11 +40,10 @@ ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, Cel
         // The receive log: every answer of a read-out with the cell it answered.
         if (entry.direction == Traffic::Direction::Rx && entry.task == Task::Readout)
             MM.append(QStringLiteral("Rx: [%1] %2").arg(entry.cell).arg(int(entry.byte)));
-        m_trafficLog.append(entry, m_port.port());
     });
-    // Before the programming's own handler, so that the exchange's end comes first.
+    // After the programming's own handler: a programming whose exchange has ended has begun
+    // its next step, or ended, by now.
     connect(&m_exchange, &Exchange::finished, this, [this](const Outcome &outcome) {
-        logComment(outcomeWords(outcome));
         readoutFinished(outcome);
         // The programming has ended: its check, if ticked, is not begun.
         if (m_shutDown && m_programming.isRunning())
@@ -84,29 +58,16 @@ ExchangeControls::ExchangeControls(const Controls &controls, BytePort &port, Cel
                 const QString name = visibleText(m_port.port());
                 switch (step) {
                 case ProgrammingResult::Step::Backup:
-                    logComment(QStringLiteral("Sicherung: %1 nach %2").arg(name, m_backupPath));
+                    m_traffic.note(QStringLiteral("Sicherung: %1 nach %2").arg(name, m_backupPath));
                     break;
                 case ProgrammingResult::Step::Programming:
-                    logComment(QStringLiteral("Programmieren: ") + name);
+                    m_traffic.note(QStringLiteral("Programmieren: ") + name);
                     break;
                 case ProgrammingResult::Step::Check:
-                    logComment(QStringLiteral("Prüfung: Zurücklesen von ") + name);
+                    m_traffic.note(QStringLiteral("Prüfung: Zurücklesen von ") + name);
                     break;
                 }
             });
-
-    QMenu *menu = m_controls.menu;
-    menu->addSeparator();
-    // Access keys unique in the menu: "Daten &senden" has the s, "&Protokoll" the p.
-    m_backupBefore = menu->addAction(QStringLiteral("&Vor dem Programmieren sichern"));
-    m_backupBefore->setObjectName(QStringLiteral("Sichern1"));
-    m_backupBefore->setCheckable(true);
-    m_checkAfter = menu->addAction(QStringLiteral("&Nach dem Programmieren prüfen"));
-    m_checkAfter->setObjectName(QStringLiteral("Pruefen1"));
-    m_checkAfter->setCheckable(true);
-    m_trafficItem = menu->addAction(QStringLiteral("&Protokoll…"));
-    m_trafficItem->setObjectName(QStringLiteral("Protokoll1"));
-    connect(m_trafficItem, &QAction::triggered, this, &ExchangeControls::showTraffic);
 }
 
 ExchangeControls::~ExchangeControls() = default;
@@ -115,7 +76,7 @@ void ExchangeControls::startReadout()
 {
     if (m_shutDown)
         return;
-    logComment(QStringLiteral("Auslesen: ") + visibleText(m_port.port()));
+    m_traffic.note(QStringLiteral("Auslesen: ") + visibleText(m_port.port()));
     m_exchange.startReadout();
 }
 
@@ -124,14 +85,12 @@ void ExchangeControls::startProgramming()
     if (m_shutDown)
         return;
     SafeProgramming::BackupWriter backup;
-    if (m_backupBefore->isChecked()) {
+    if (m_controls.backupBefore->isChecked()) {
         const QString name = m_port.port();
         m_backupPath = rt1::backupPath(backupFolder(), name, QDateTime::currentDateTime());
-        backup = [path = m_backupPath, name](const CellImage &cells) {
-            return rt1::writeBackup(path, cells, name);
-        };
+        backup = rt1::backupWriter(m_backupPath, name);
     }
-    m_programming.start(m_checkAfter->isChecked(), backup);
+    m_programming.start(m_controls.checkAfter->isChecked(), backup);
 }
 
 void ExchangeControls::shutDown(std::function<void(const QString &what)> ended)
@@ -148,7 +107,7 @@ void ExchangeControls::shutDown(std::function<void(const QString &what)> ended)
                                             QStringLiteral(": ") + m_programming.cancelText())
                                                .toLocal8Bit());
         };
-        connect(&m_exchange, &Exchange::traffic, this, follow);
+        m_lastLineFollows = connect(&m_exchange, &Exchange::traffic, this, follow);
         follow();
         return;
     }
@@ -164,19 +123,11 @@ void ExchangeControls::shutDownEnded(const QString &what)
 {
     if (!m_shutDown)
         return;
+    disconnect(m_lastLineFollows);
     lastwords::releaseLine(m_lastLine);
     m_lastLine = -1;
     const auto ended = std::exchange(m_shutDown, [](const QString &) {});
     ended(what);
-}
-
-void ExchangeControls::showTraffic()
-{
-    if (!m_trafficWindow)
-        m_trafficWindow = std::make_unique<TrafficWindow>(m_trafficLog, m_controls.window);
-    m_trafficWindow->show();
-    m_trafficWindow->raise();
-    m_trafficWindow->activateWindow();
 }
 
 QString ExchangeControls::backupFolder() const
@@ -237,9 +188,9 @@ void ExchangeControls::readoutFinished(const Outcome &outcome)
 void ExchangeControls::programmingFinished(const ProgrammingResult &result)
 {
     for (const CellDifference &difference : result.differences)
-        logComment(QStringLiteral("Prüfung: ") + difference.text());
+        m_traffic.note(QStringLiteral("Prüfung: ") + difference.text());
     if (result.text != result.outcome.text)
-        logComment(result.text);
+        m_traffic.note(result.text);
 
     // No refresh: the display keeps cells 60..62 as it had them.
     tell(result.outcome, result.text, !result.ok());
@@ -260,17 +211,10 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
     case Outcome::Kind::PortLost:
         break;
     }
-    if (!failed) {
-        m_status.show(text, kResultColour);
-        return;
-    }
-    m_status.show(text, kErrorColour, ConnectionCheckDialog::statusDetail(outcome));
-    beep();
-}
-
-void ExchangeControls::logComment(const QString &text)
-{
-    m_trafficLog.appendComment(text);
+    if (failed)
+        m_status.showError(text, ConnectionCheckDialog::statusDetail(outcome));
+    else
+        m_status.showResult(text);
 }
 
 } // namespace zarvik

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "ConfigImage.h"
-#include "Exchange.h"
 #include "SafeProgramming.h"
-#include "TrafficLog.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 class QAction;
-class QMenu;
 class QPushButton;
 class QWidget;
 class ProgressGauge;
@@ -20,15 +16,15 @@ class ProgressGauge;
 namespace zarvik {
 
 class BytePort;
+class Exchange;
 class StatusLine;
-class TrafficWindow;
+class TrafficRecorder;
 
 // The window's side of the device exchange: "Auslesen" and "Programmieren" start it, the
 // two buttons are locked and the gauge shown while it runs, its end is told in the status
 // line (with a sound, a message box for a failed send, a refresh after a read-out), every
 // read-out answer goes to the receive log. Around a programming the two safety nets of the
-// "Kommunikation" menu: "Vor dem Programmieren sichern" and "Nach dem Programmieren
-// prüfen"; and "Protokoll…", the line traffic of this run.
+// "Kommunikation" menu: "Vor dem Programmieren sichern" and "Nach dem Programmieren prüfen".
 class ExchangeControls : public QObject
 {
     Q_OBJECT
@@ -39,11 +35,12 @@ public:
         QPushButton *lese;
         QPushButton *prog;
         ProgressGauge *gauge;
-        QMenu *menu; // gets the three items of the safety nets at its end
+        QAction *backupBefore; // the safety nets' menu items
+        QAction *checkAfter;
     };
 
-    ExchangeControls(const Controls &controls, BytePort &port, CellImage &edata, StatusLine &status,
-                     QStringList &receiveLog);
+    ExchangeControls(const Controls &controls, Exchange &exchange, BytePort &port, CellImage &edata,
+                     StatusLine &status, TrafficRecorder &traffic);
     ~ExchangeControls() override;
 
     void startReadout();
@@ -55,19 +52,14 @@ public:
     // `ended` then gets what became of it ("Daten erfolgreich programmiert", "abgebrochen bei
     // Zelle 10"), empty when nothing ran. No new exchange starts meanwhile.
     void shutDown(std::function<void(const QString &what)> ended);
-    // "Protokoll…"
-    void showTraffic();
 
-    Exchange &exchange() { return m_exchange; }
-    QAction *backupBeforeItem() const { return m_backupBefore; }
-    QAction *checkAfterItem() const { return m_checkAfter; }
-    QAction *trafficItem() const { return m_trafficItem; }
     // Where the backups go: "backups" in the user's data folder, unless set.
     QString backupFolder() const;
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
-    TrafficLog &trafficLog() { return m_trafficLog; }
-    // Null until "Protokoll…" was first chosen.
-    TrafficWindow *trafficWindow() const { return m_trafficWindow.get(); }
+    // The receive log `MM`: one line per read-out answer, kept, never shown.
+    const QStringList &receiveLog() const { return MM; }
+    // Empties it, to tell a long run's growth by the log from any other (bench/zarvik-soak).
+    void clearReceiveLog() { MM.clear(); }
 
 signals:
     // A read-out has replaced the image.
@@ -83,28 +75,22 @@ private:
     // What the user learns of an end: nothing for a cancelled exchange, a message box for a
     // start that could not send, else the status line, red with one beep when it failed.
     void tell(const Outcome &outcome, const QString &text, bool failed);
-    void logComment(const QString &text);
     // Hands the end of a shut-down to whoever asked for it.
     void shutDownEnded(const QString &what);
 
     Controls m_controls;
+    Exchange &m_exchange;
     BytePort &m_port;
-    CellImage &EDATA;
     StatusLine &m_status;
-    QStringList &MM;
-    Exchange m_exchange;
-    TrafficLog m_trafficLog; // its times count from here, about the program's start
-    SafeProgramming m_programming{m_exchange, EDATA};
-    // A window of its own, with the main window as its parent.
-    std::unique_ptr<TrafficWindow> m_trafficWindow;
-    QAction *m_backupBefore;
-    QAction *m_checkAfter;
-    QAction *m_trafficItem;
+    TrafficRecorder &m_traffic;
+    QStringList MM;
+    SafeProgramming m_programming;
     QString m_backupFolder;
     QString m_backupPath;             // of the backup being taken
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
     std::function<void(const QString &)> m_shutDown; // set while shutting down
     int m_lastLine = -1; // meanwhile, what a second stop signal would still say
+    QMetaObject::Connection m_lastLineFollows;
 };
 
 } // namespace zarvik

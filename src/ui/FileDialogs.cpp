@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "PseudoFolders.h"
+#include "SitePicture.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -120,6 +121,28 @@ std::unique_ptr<QFileDialog> makeTextSaveDialog(QWidget *parent, const QString &
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilters({QStringLiteral("Textdateien (*.txt)"), kAllFiles});
     dialog->setDefaultSuffix(QStringLiteral("txt"));
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeDevicesDialog(QWidget *parent, const QString &current)
+{
+    return makeDialog(parent, QStringLiteral("Geräte hinzufügen"), QFileDialog::AcceptOpen,
+                      QFileDialog::ExistingFiles, current);
+}
+
+std::unique_ptr<QFileDialog> makePictureSaveDialog(QWidget *parent, const QString &current)
+{
+    auto dialog = makeFileDialog(parent, current);
+    dialog->setWindowTitle(QStringLiteral("Bild speichern"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // Setting and choosing the filters give the name their extension: it stays as given.
+    const QStringList given = dialog->selectedFiles();
+    const QString png = QStringLiteral("PNG-Bild (*.png)");
+    const QString pdf = QStringLiteral("PDF-Dokument, A4 quer (*.pdf)");
+    dialog->setNameFilters({png, pdf});
+    dialog->selectNameFilter(pictureFormatOf(current) == PictureFormat::Pdf ? pdf : png);
+    if (!given.isEmpty())
+        dialog->selectFile(given.first());
     return dialog;
 }
 

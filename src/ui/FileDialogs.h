@@ -44,5 +44,10 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent, const QString &curr
 // "Protokoll speichern": text files ("*.txt", chosen) or all files; "txt" added to a name
 // typed without an extension.
 std::unique_ptr<QFileDialog> makeTextSaveDialog(QWidget *parent, const QString &current);
+// "Geräte hinzufügen": one or more existing files, configurations ("*.rt1", chosen) or all.
+std::unique_ptr<QFileDialog> makeDevicesDialog(QWidget *parent, const QString &current);
+// "Bild speichern": "PNG-Bild (*.png)" or "PDF-Dokument, A4 quer (*.pdf)", the one chosen
+// that `current` names.
+std::unique_ptr<QFileDialog> makePictureSaveDialog(QWidget *parent, const QString &current);
 
 } // namespace zarvik

@@ -1,4 +1,5 @@
-# The main window: form, start-up, display refresh, gauge and the program icon.
+# The main window: form, start-up, display refresh, its parts, the "Protokoll" window and the
+# program icon.
 target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TForm1.cpp ${CMAKE_CURRENT_LIST_DIR}/TForm1.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_showdata.cpp
@@ -15,6 +16,8 @@ target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Gauge.cpp ${CMAKE_CURRENT_LIST_DIR}/Gauge.h
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeControls.cpp ${CMAKE_CURRENT_LIST_DIR}/ExchangeControls.h
     ${CMAKE_CURRENT_LIST_DIR}/StatusLine.cpp ${CMAKE_CURRENT_LIST_DIR}/StatusLine.h
+    ${CMAKE_CURRENT_LIST_DIR}/TrafficLog.cpp ${CMAKE_CURRENT_LIST_DIR}/TrafficLog.h
+    ${CMAKE_CURRENT_LIST_DIR}/TrafficRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/TrafficRecorder.h
     ${CMAKE_CURRENT_LIST_DIR}/TrafficWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/TrafficWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/TrafficWindow.ui
 )

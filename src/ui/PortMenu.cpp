@@ -42,8 +42,8 @@ QString literal(QString text)
 }
 } // namespace
 
-PortMenu::PortMenu(QMenu *menu, QActionGroup *group, BytePort &port, QWidget *dialogParent)
-    : m_group(group), m_port(port), m_dialogParent(dialogParent),
+PortMenu::PortMenu(QMenu *more, QActionGroup *group, BytePort &port, QWidget *dialogParent)
+    : m_group(group), m_port(port), m_dialogParent(dialogParent), m_more(more),
       m_stableNameFolder(QString::fromLatin1(kByIdFolder))
 {
     for (const FixedPort &row : kFixedPorts) {
@@ -57,8 +57,6 @@ PortMenu::PortMenu(QMenu *menu, QActionGroup *group, BytePort &port, QWidget *di
         connect(item, &QAction::triggered, this, [this, item, name] { choose(item, name); });
     }
 
-    m_more = menu->addMenu(QStringLiteral("&Weitere Schnittstellen"));
-    m_more->setObjectName(QStringLiteral("MWeitere"));
     // The list is read anew each time the menu opens: adapters come and go.
     connect(m_more, &QMenu::aboutToShow, this, &PortMenu::fillMore);
     // Without entries a submenu would show no arrow; the real list comes when it opens.

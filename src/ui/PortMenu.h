@@ -27,9 +27,9 @@ public:
     using NameAsker =
         std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
 
-    // Binds the items COM1..COM4 that `group` holds and adds "&Weitere Schnittstellen" at
-    // the end of `menu`.
-    PortMenu(QMenu *menu, QActionGroup *group, BytePort &port, QWidget *dialogParent);
+    // Binds the items COM1..COM4 that `group` holds, and fills the submenu "&Weitere
+    // Schnittstellen" (`more`) whenever it opens.
+    PortMenu(QMenu *more, QActionGroup *group, BytePort &port, QWidget *dialogParent);
 
     // What every choice does, for any name: mark the item, set the name (an open port is
     // reopened at once; a failure keeps the name and the mark and leaves the port closed),
@@ -55,7 +55,7 @@ private:
     QActionGroup *m_group;
     BytePort &m_port;
     QWidget *m_dialogParent;
-    QMenu *m_more = nullptr;
+    QMenu *m_more;
     QAction *m_other = nullptr;
     QPointer<QAction> m_checkedBefore; // the mark before "Andere…" was chosen
     QString m_markedName;              // the name last chosen in the submenu

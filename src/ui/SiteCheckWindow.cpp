@@ -2,6 +2,7 @@
 #include "ui_SiteCheckWindow.h"
 
 #include "Beep.h"
+#include "FileDialogs.h"
 #include "Rt1File.h"
 #include "SiteCheck.h"
 #include "SitePicture.h"
@@ -365,37 +366,23 @@ void SiteCheckWindow::dropEvent(QDropEvent *event)
 
 QStringList SiteCheckWindow::askFilesDialog(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Geräte hinzufügen"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-#ifdef Q_OS_WIN
-    dialog.setNameFilters(
-        {QStringLiteral("Zarvik-Konfiguration (*.rt1)"), QStringLiteral("alle Dateien (*.*)")});
-#else
-    dialog.setNameFilters(
-        {QStringLiteral("Zarvik-Konfiguration (*.rt1)"), QStringLiteral("alle Dateien (*)")});
-#endif
-    if (dialog.exec() != QDialog::Accepted)
+    const auto dialog = makeDevicesDialog(parent, QString());
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }
 
 std::optional<QString> SiteCheckWindow::askSaveNameDialog(QWidget *parent, const QString &current)
 {
-    QFileDialog dialog(parent, QStringLiteral("Bild speichern"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    const QString png = QStringLiteral("PNG-Bild (*.png)");
-    const QString pdf = QStringLiteral("PDF-Dokument, A4 quer (*.pdf)");
-    dialog.setNameFilters({png, pdf});
-    dialog.selectNameFilter(pictureFormatOf(current) == PictureFormat::Pdf ? pdf : png);
-    dialog.selectFile(current);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const auto dialog = makePictureSaveDialog(parent, current);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    QString chosen = dialog.selectedFiles().first();
+    QString chosen = dialog->selectedFiles().first();
     // A name typed without an extension takes the chosen type's.
     if (pictureFormatOf(chosen) == PictureFormat::Unknown)
-        chosen +=
-            dialog.selectedNameFilter() == pdf ? QStringLiteral(".pdf") : QStringLiteral(".png");
+        chosen += dialog->selectedNameFilter().endsWith(QStringLiteral("(*.pdf)"))
+                      ? QStringLiteral(".pdf")
+                      : QStringLiteral(".png");
     return chosen;
 }
 

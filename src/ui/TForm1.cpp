@@ -14,6 +14,7 @@
 #include "SiteCheckWindow.h"
 #include "StatusLine.h"
 #include "Thelpform.h"
+#include "TrafficRecorder.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -149,11 +150,6 @@ void TForm1::urladdDblClick()
     zarvik::beep();
     // The desktop's answer is not examined: a failure shows nothing.
     QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + ui->urladd->text()));
-}
-
-QString TForm1::portName() const
-{
-    return RS232->port();
 }
 
 void TForm1::setHelpForm(Thelpform *help)

@@ -3,7 +3,6 @@
 #include "ConfigImage.h"
 
 #include <QMainWindow>
-#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -22,8 +21,7 @@ class FileCommands;
 class ImageView;
 class PortMenu;
 class StatusLine;
-class TrafficLog;
-class TrafficWindow;
+class TrafficRecorder;
 } // namespace zarvik
 
 namespace Ui {
@@ -33,8 +31,9 @@ class TForm1;
 // The main window: every control of the configuration, the menus and the status line.
 // It owns the configuration image; the controls hold no values of their own and are
 // rewritten from the image by showdata() after every change. Its parts are classes of
-// their own: ImageView (the configuration controls), ExchangeControls (read-out,
-// programming, safety nets, traffic), PortMenu (the port choice) and StatusLine.
+// their own, handed out to tools and tests: ImageView (the configuration controls),
+// ExchangeControls (read-out, programming, safety nets), TrafficRecorder ("Protokoll…"),
+// PortMenu (the port choice), FileCommands and StatusLine.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -87,9 +86,6 @@ public:
     // fail, a cancelled one included, gives SaveDialog1 OpenDialog1's name. Every case ends with
     // showdata().
     void Laden1Click();
-    // What "&Laden" does once the dialog named `path`: the same load, status texts and
-    // dialog names. Also used for a file named at start and for a dropped file.
-    void loadFileNamed(const QString &path);
 
     // ---- for tools and tests --------------------------------------------------------
     // The window's controls, to look at and to drive as a user would.
@@ -98,40 +94,25 @@ public:
     const zarvik::CellImage &image() const { return EDATA; }
     // Puts an image into the window and refreshes, as a read-out or a load would.
     void loadImage(const zarvik::CellImage &image);
-    // The receive log `MM`: one line per read-out answer, kept, never shown.
-    const QStringList &receiveLog() const { return MM; }
-    // Empties it, to tell a long run's growth by the log from any other (bench/zarvik-soak).
-    void clearReceiveLog() { MM.clear(); }
+    QTimer &startupTimer() { return inittimer; }
+    // Text of status bar panel 0 (port) or 1 (file); empty for other indices.
+    QString statusPanelText(int panel) const;
+
+    // The serial port ("COM1" at start), or another byte port, and the exchange on it.
     zarvik::BytePort &port() const { return *RS232; }
-    zarvik::Exchange &exchange() const;
+    zarvik::Exchange &exchange() const { return *m_exchange; }
+    // The parts.
+    zarvik::StatusLine &status() const { return *m_status; }
+    zarvik::ExchangeControls &exchangeControls() const { return *m_exchangeControls; }
+    zarvik::TrafficRecorder &traffic() const { return *m_traffic; }
     zarvik::PortMenu &portMenu() const { return *m_portMenu; }
     // The file commands: their dialogs, the dialogs' names, the lines of the last file.
     zarvik::FileCommands &files() const { return *m_files; }
-    QTimer &startupTimer() { return inittimer; }
-
-    // Writes the status line `info` (see zarvik::StatusLine); an invalid colour keeps the
-    // current one.
-    void showStatus(const QString &text, const QColor &colour, const QString &detail);
-    // The whole text of the status line, however the label shows it.
-    QString infoText() const;
-    // Text of status bar panel 0 (port) or 1 (file); empty for other indices.
-    QString statusPanelText(int panel) const;
-    // Name of the serial port shown in the status bar.
-    QString portName() const;
-
-    // The safety nets and the traffic log (see zarvik::ExchangeControls).
-    QAction *backupBeforeItem() const;
-    QAction *checkAfterItem() const;
-    QAction *trafficItem() const;
-    void setBackupFolder(const QString &folder);
-    zarvik::TrafficLog &trafficLog() const;
-    // Null until "Protokoll…" was first chosen.
-    zarvik::TrafficWindow *trafficWindow() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A single local .rt1 file dropped anywhere on the window is loaded by loadFileNamed();
-    // anything else is refused already when the drag enters.
+    // A single local .rt1 file dropped anywhere on the window is loaded as "&Laden" loads the
+    // file its dialog names; anything else is refused already when the drag enters.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -142,7 +123,8 @@ private:
     void setupFiles();
     // The configuration controls and their editing.
     void setupEditing();
-    // Binds the exchange, the two buttons, the gauge, the status line and the port menu.
+    // Binds the exchange, the two buttons, the gauge, the status line, the traffic log and
+    // the port menu.
     void setupExchange();
     // An error for the user in a message box that leaves the event loop running.
     void showErrorBox(const QString &text);
@@ -150,10 +132,13 @@ private:
     // Members are destroyed in reverse order: the parts below use those above them.
     std::unique_ptr<Ui::TForm1> ui;
     zarvik::CellImage EDATA{};
-    QStringList MM;   // receive log of the exchange; kept, never shown
     QTimer inittimer; // one-shot start-up timer, 300 ms
     // The serial port ("COM1" at start), or another byte port.
     std::unique_ptr<zarvik::BytePort> RS232;
+    std::unique_ptr<zarvik::Exchange> m_exchange;
+    // Follows the exchange before the parts below, so that the log has each exchange's end
+    // before what they conclude from it.
+    std::unique_ptr<zarvik::TrafficRecorder> m_traffic;
     std::unique_ptr<zarvik::StatusLine> m_status; // the status line `info`
     // The configuration controls; gone before the window's destruction moves the focus,
     // so that no number field commits into a half-destroyed window.

@@ -1,15 +1,17 @@
 // The window's side of the device exchange and the port menu: the two large buttons and
-// their menu items and the status line; the rest is ExchangeControls' and PortMenu's.
+// their menu items, the Kommunikation menu's other items and the status line; the rest is
+// ExchangeControls', TrafficRecorder's and PortMenu's.
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
 #include "BytePort.h"
 #include "ConnectionCheckDialog.h"
+#include "Exchange.h"
 #include "ExchangeControls.h"
 #include "PortMenu.h"
 #include "StatusLine.h"
+#include "TrafficRecorder.h"
 
-#include <QColor>
 #include <QMessageBox>
 
 using zarvik::ExchangeControls;
@@ -17,28 +19,31 @@ using zarvik::ExchangeControls;
 void TForm1::setupExchange()
 {
     Ui::TForm1 &u = *ui;
+    m_exchange = std::make_unique<zarvik::Exchange>(*RS232, EDATA);
+    m_traffic = std::make_unique<zarvik::TrafficRecorder>(*m_exchange, *RS232, this);
     m_status = std::make_unique<zarvik::StatusLine>(u.info);
     connect(u.LeseButton, &QPushButton::clicked, this, &TForm1::LeseButtonClick);
     connect(u.Datenempfangen1, &QAction::triggered, this, &TForm1::LeseButtonClick);
     connect(u.ProgButton, &QPushButton::clicked, this, &TForm1::ProgButtonClick);
     connect(u.Datensenden1, &QAction::triggered, this, &TForm1::ProgButtonClick);
-    m_portMenu = std::make_unique<zarvik::PortMenu>(u.MKommunikation, u.PortGroup, *RS232, this);
+    m_portMenu = std::make_unique<zarvik::PortMenu>(u.MWeitere, u.PortGroup, *RS232, this);
     // Refreshed also after a failed reopen, so that the status bar names the port now set.
     connect(m_portMenu.get(), &zarvik::PortMenu::portChanged, this, &TForm1::showdata);
     connect(m_portMenu.get(), &zarvik::PortMenu::reopenFailed, this, &TForm1::showErrorBox);
 
-    ExchangeControls::Controls controls{this, u.LeseButton, u.ProgButton, u.Gauge,
-                                        u.MKommunikation};
-    m_exchangeControls = std::make_unique<ExchangeControls>(controls, *RS232, EDATA, *m_status, MM);
+    const ExchangeControls::Controls controls{this,    u.LeseButton, u.ProgButton,
+                                              u.Gauge, u.Sichern1,   u.Pruefen1};
+    m_exchangeControls = std::make_unique<ExchangeControls>(controls, *m_exchange, *RS232, EDATA,
+                                                            *m_status, *m_traffic);
     connect(m_exchangeControls.get(), &ExchangeControls::readoutCompleted, this, &TForm1::showdata);
     connect(m_exchangeControls.get(), &ExchangeControls::errorBox, this, &TForm1::showErrorBox);
 
+    connect(u.Protokoll1, &QAction::triggered, m_traffic.get(),
+            &zarvik::TrafficRecorder::showWindow);
     // What stands between computer and device on the port now chosen.
-    QAction *check = u.MKommunikation->addAction(QStringLiteral("Ver&bindung prüfen…"));
-    check->setObjectName(QStringLiteral("VerbindungPruefen1"));
-    connect(check, &QAction::triggered, this, [this] {
+    connect(u.VerbindungPruefen1, &QAction::triggered, this, [this] {
         zarvik::ConnectionCheckDialog::openFor(
-            *RS232, exchange().state() != zarvik::Exchange::State::Idle, this);
+            *RS232, m_exchange->state() != zarvik::Exchange::State::Idle, this);
     });
 }
 
@@ -60,55 +65,10 @@ void TForm1::shutDown(std::function<void(const QString &what)> ended)
     });
 }
 
-void TForm1::showStatus(const QString &text, const QColor &colour, const QString &detail)
-{
-    m_status->show(text, colour, detail);
-}
-
-QString TForm1::infoText() const
-{
-    return m_status->text();
-}
-
 void TForm1::showErrorBox(const QString &text)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Zarvik"), text,
                                 QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-}
-
-QAction *TForm1::backupBeforeItem() const
-{
-    return m_exchangeControls->backupBeforeItem();
-}
-
-QAction *TForm1::checkAfterItem() const
-{
-    return m_exchangeControls->checkAfterItem();
-}
-
-QAction *TForm1::trafficItem() const
-{
-    return m_exchangeControls->trafficItem();
-}
-
-void TForm1::setBackupFolder(const QString &folder)
-{
-    m_exchangeControls->setBackupFolder(folder);
-}
-
-zarvik::TrafficLog &TForm1::trafficLog() const
-{
-    return m_exchangeControls->trafficLog();
-}
-
-zarvik::TrafficWindow *TForm1::trafficWindow() const
-{
-    return m_exchangeControls->trafficWindow();
-}
-
-zarvik::Exchange &TForm1::exchange() const
-{
-    return m_exchangeControls->exchange();
 }

@@ -32,11 +32,6 @@ void TForm1::Laden1Click()
     m_files->load();
 }
 
-void TForm1::loadFileNamed(const QString &path)
-{
-    m_files->loadNamed(path);
-}
-
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
     // An ignored enter makes the cursor show that nothing can be dropped here.
@@ -46,5 +41,5 @@ void TForm1::dragEnterEvent(QDragEnterEvent *event)
 void TForm1::dropEvent(QDropEvent *event)
 {
     if (const std::optional<QString> file = zarvik::FileCommands::acceptDrop(event))
-        loadFileNamed(*file);
+        m_files->loadNamed(*file);
 }

@@ -2,6 +2,7 @@
 #include "TForm1.h"
 #include "ui_TForm1.h"
 
+#include "BytePort.h"
 #include "FileCommands.h"
 #include "ImageView.h"
 #include "VisibleText.h"
@@ -20,7 +21,7 @@ void TForm1::showdata()
 
     // Names from files and the file system, shown with their control characters visible.
     u.SB1Panel1->setText(zarvik::visibleText(m_files->openName()));
-    u.SB1Panel0->setText(zarvik::visibleText(portName()));
+    u.SB1Panel0->setText(zarvik::visibleText(RS232->port()));
 }
 
 void TForm1::loadImage(const zarvik::CellImage &image)

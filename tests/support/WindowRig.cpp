@@ -1,6 +1,7 @@
 #include "WindowRig.h"
 
 #include "Exchange.h"
+#include "ExchangeControls.h"
 #include "FileCommands.h"
 #include "SerialPort.h"
 #include "TestSupport.h"
@@ -32,7 +33,7 @@ WindowRig::WindowRig(std::unique_ptr<zarvik::BytePort> port)
     auto fake = std::make_unique<FakeDialogs>();
     dialogs = fake.get();
     form.files().setDialogs(std::move(fake));
-    form.setBackupFolder(backupFolder());
+    form.exchangeControls().setBackupFolder(backupFolder());
     form.show();
 }
 

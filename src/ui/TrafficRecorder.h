@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TrafficLog.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace zarvik {
+
+class BytePort;
+class Exchange;
+class TrafficWindow;
+
+// The line traffic of this program run, for "Protokoll…": every byte of the exchange with
+// the name of its port, the end of every exchange in the words of the status line and of
+// the line, and the notes of whoever starts one ("Auslesen: COM1"). Kept in a TrafficLog,
+// shown in a TrafficWindow of its own, made when first asked for.
+class TrafficRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    // Made before anyone else follows the exchange's end, so that the end comes first in
+    // the log and what a caller concludes from it after.
+    TrafficRecorder(Exchange &exchange, const BytePort &port, QWidget *window);
+    ~TrafficRecorder() override;
+
+    // A line "# " + text.
+    void note(const QString &text);
+    // "Protokoll…": the window shown and raised.
+    void showWindow();
+
+    TrafficLog &log() { return m_log; }
+    // Null until first shown.
+    TrafficWindow *window() const { return m_window.get(); }
+
+private:
+    const BytePort &m_port;
+    QWidget *m_parent;
+    TrafficLog m_log; // its times count from here, about the program's start
+    // A window of its own, with the main window as its parent.
+    std::unique_ptr<TrafficWindow> m_window;
+};
+
+} // namespace zarvik
