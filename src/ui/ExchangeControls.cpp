@@ -1,6 +1,7 @@
 #include "ExchangeControls.h"
 
 #include "Backups.h"
+#include "Beep.h"
 #include "BytePort.h"
 #include "ConnectionCheckDialog.h"
 #include "Exchange.h"
