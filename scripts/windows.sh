@@ -54,9 +54,9 @@ ls -l zarvik-config-*-win64-setup.exe zarvik-config-*-win64.zip
 
 [ $run_tests -eq 1 ] || exit 0
 
-# The Windows programs draw with Qt's windows platform plugin: on a virtual display here.
 export ZARVIK_WIN_BUILD="$top/build/win64"
 export WINEPREFIX="$ZARVIK_WIN_BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 tools/wine/prepare-prefix.sh
 touch "$WINEPREFIX/.zarvik-ready"
+# The Windows programs draw with Qt's windows platform plugin, on a virtual display here.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64 -j "$(nproc)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one cross-built QtTest suite under Wine for CTest: in the prefix of the build, with
-# the Qt and compiler run-time libraries on the search path. QtTest's own output to a pipe
+# the Qt and compiler run-time libraries on the search path, drawing with Qt's windows
+# platform plugin on the X display (scripts/windows.sh --test gives it an Xvfb one). QtTest's own output to a pipe
 # is lost under Wine, so it goes to a file that is shown afterwards.
 #   run-test.sh SUITE.exe [ARGUMENTS...]
 set -u
