@@ -447,13 +447,15 @@ void TestExchange::failedOrEmptyReadStoresNothing()
     script.faults.silent = true;
     FakeRig rig(script);
     BeepCounter beeps;
+    QSignalSpy failures(&rig.exchange, &Exchange::receiveFailed);
     rig.exchange.startReadout();
 
     emit rig.port.rxChar(2); // announced, but nothing to take
-    QCOMPARE(beeps.count(), 0);
+    QCOMPARE(failures.count(), 0);
     rig.port.failNextRead();
-    emit rig.port.rxChar(1); // the read fails: one beep, nothing stored
-    QCOMPARE(beeps.count(), 1);
+    emit rig.port.rxChar(1); // the read fails: said once, nothing stored
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(beeps.count(), 0); // the front end decides about sounds
 
     QVERIFY(rig.exchange.ReadActive());
     QCOMPARE(int(rig.exchange.CellCounter()), 0);

@@ -26,6 +26,8 @@ private slots:
     void describeOpenError();
     void openErrorNumber_data();
     void openErrorNumber();
+    void describeWin32OpenError_data();
+    void describeWin32OpenError();
     void openFailure_data();
     void openFailure();
     void terminalsAreNoPorts_data();
@@ -117,32 +119,73 @@ void TestLink::describeOpenError()
 
 void TestLink::openErrorNumber_data()
 {
-    QTest::addColumn<int>("qtError");
+    QTest::addColumn<int>("refusal");
     QTest::addColumn<int>("accessErrno");
     QTest::addColumn<int>("systemErrno");
     QTest::addColumn<int>("number");
-    QTest::newRow("not found, no errno")
-        << int(QSerialPort::DeviceNotFoundError) << 0 << 0 << ENOENT;
-    QTest::newRow("not found, ENODEV")
-        << int(QSerialPort::DeviceNotFoundError) << 0 << ENODEV << ENODEV;
-    QTest::newRow("no right") << int(QSerialPort::PermissionError) << EACCES << EACCES << EACCES;
-    QTest::newRow("read-only") << int(QSerialPort::PermissionError) << EROFS << EROFS << EROFS;
-    QTest::newRow("locked by another program")
-        << int(QSerialPort::PermissionError) << 0 << EEXIST << EBUSY;
-    QTest::newRow("not a terminal")
-        << int(QSerialPort::UnsupportedOperationError) << 0 << ENOTTY << ENOTTY;
-    QTest::newRow("unknown") << int(QSerialPort::OpenError) << 0 << 0 << EIO;
+    const int notFound = int(OpenRefusal::NotFound);
+    const int permission = int(OpenRefusal::Permission);
+    QTest::newRow("not found, no errno") << notFound << 0 << 0 << ENOENT;
+    QTest::newRow("not found, ENODEV") << notFound << 0 << ENODEV << ENODEV;
+    QTest::newRow("no right") << permission << EACCES << EACCES << EACCES;
+    QTest::newRow("read-only") << permission << EROFS << EROFS << EROFS;
+    QTest::newRow("locked by another program") << permission << 0 << EEXIST << EBUSY;
+    QTest::newRow("not a terminal") << int(OpenRefusal::Other) << 0 << ENOTTY << ENOTTY;
+    QTest::newRow("unknown") << int(OpenRefusal::Other) << 0 << 0 << EIO;
 }
 
 void TestLink::openErrorNumber()
 {
-    QFETCH(int, qtError);
+    QFETCH(int, refusal);
     QFETCH(int, accessErrno);
     QFETCH(int, systemErrno);
     QFETCH(int, number);
-    QCOMPARE(
-        zarvik::openErrorNumber(QSerialPort::SerialPortError(qtError), accessErrno, systemErrno),
-        number);
+    QCOMPARE(zarvik::openErrorNumber(OpenRefusal(refusal), accessErrno, systemErrno), number);
+}
+
+void TestLink::describeWin32OpenError_data()
+{
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("detail");
+    const int notFound = int(PortError::NotFound);
+    const int busy = int(PortError::Busy);
+    const int notAPort = int(PortError::NotAPort);
+    const QString missing = "Die Schnittstelle gibt es auf diesem Rechner nicht. "
+                            "Ist der Adapter angeschlossen?";
+    const QString held = "Ein anderes Programm benutzt die Schnittstelle gerade.";
+    const QString other = "Unter diesem Namen gibt es keine serielle Schnittstelle, "
+                          "sondern ein anderes Gerät.";
+    QTest::newRow("file not found") << 2u << notFound << "nicht vorhanden" << missing;
+    QTest::newRow("path not found") << 3u << notFound << "nicht vorhanden" << missing;
+    QTest::newRow("device gone") << 55u << notFound << "nicht vorhanden" << missing;
+    QTest::newRow("access denied") << 5u << busy << "belegt" << held;
+    QTest::newRow("sharing violation") << 32u << busy << "belegt" << held;
+    QTest::newRow("busy") << 170u << busy << "belegt" << held;
+    QTest::newRow("invalid name") << 123u << int(PortError::InvalidName) << "ungültiger Name"
+                                  << "Der Name enthält Steuerzeichen und kann keine "
+                                     "Schnittstelle bezeichnen.";
+    QTest::newRow("no line settings") << 1u << notAPort << "keine serielle Schnittstelle" << other;
+    QTest::newRow("not supported") << 50u << notAPort << "keine serielle Schnittstelle" << other;
+    QTest::newRow("other: the system's text") << 1167u << int(PortError::Other) << ""
+                                              << "Das Gerät ist nicht angeschlossen.";
+}
+
+void TestLink::describeWin32OpenError()
+{
+    QFETCH(uint, code);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QFETCH(QString, detail);
+    const PortResult result =
+        zarvik::describeWin32OpenError(code, "Das Gerät ist nicht angeschlossen.\r\n");
+    QCOMPARE(int(result.error), error);
+    QCOMPARE(result.errorNumber, int(code));
+    QCOMPARE(result.reason, reason);
+    QCOMPARE(result.detail, detail);
+    // Windows has no groups for a port: no Unix advice.
+    QVERIFY(!result.detail.contains("Gruppe"));
 }
 
 void TestLink::openFailure_data()

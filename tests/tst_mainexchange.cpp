@@ -130,6 +130,7 @@ class TestMainExchange : public QObject
 
 private slots:
     void initTestCase();
+    void failedReadBeeps();
     void readout_data();
     void readout();
     void programming_data();
@@ -788,6 +789,23 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
     QCOMPARE(w.form.image(), afterReadout(cells));
     QVERIFY(idle(w.form));
+}
+
+// A byte announced by the port that cannot be read: the window warns with one beep, and the
+// exchange goes on to its answer or its time-out.
+void TestMainExchange::failedReadBeeps()
+{
+    FakePort::Script script;
+    script.faults.silent = true;
+    WindowRig w(script);
+    QVERIFY(w.exposed());
+    BeepCounter beeps;
+    w.start(false);
+    w.device->failNextRead();
+    emit w.device->rxChar(1);
+    QCOMPARE(beeps.count(), 1);
+    QVERIFY(w.finished.wait(kExchangeMs));
+    QVERIFY(!w.succeeded());
 }
 
 QTEST_MAIN(TestMainExchange)

@@ -10,6 +10,7 @@
 #include "StartArguments.h"
 #include "StatusLine.h"
 #include "TForm1.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "WindowRig.h"
 #include "ui_TForm1.h"

@@ -5,6 +5,7 @@
 #include "NewFile.h"
 #include "PipeRescue.h"
 #include "Rt1File.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -141,7 +141,9 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     });
     QVERIFY(u.SaveButton->isEnabled());
     QTest::mouseClick(u.SaveButton, Qt::LeftButton);
-    QCOMPARE(u.Message->text(), QStringLiteral("Bild gespeichert: ") + png);
+    // The path as the system writes it (backslashes on Windows).
+    QCOMPARE(u.Message->text(),
+             QStringLiteral("Bild gespeichert: ") + QDir::toNativeSeparators(png));
     QImage saved;
     QVERIFY(saved.load(png, "PNG"));
     QCOMPARE(QSizeF(saved.size()), u.Picture->picture()->size() * 2);

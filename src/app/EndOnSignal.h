@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+class QGuiApplication;
 class TForm1;
 
 namespace zarvik {
@@ -16,5 +17,10 @@ class StopSignals;
 // none ran; then `quit` is called.
 void endOnStopSignal(StopSignals &stopSignals, TForm1 &form, std::FILE *messages,
                      std::function<void()> quit);
+
+// The end of the session (log-off or shutdown on Windows, where it comes as a message, not a
+// signal; the system ends the program right after) is met the same way, bounded by a few
+// seconds: the programming under way is finished, the line written, the program ended.
+void endWithSession(QGuiApplication &app, TForm1 &form, std::FILE *messages);
 
 } // namespace zarvik

@@ -45,9 +45,12 @@ int main(int argc, char *argv[])
     zarvik::installAppearance();
 
     // The window speaks German; so should Qt's own dialogs (file dialogs, message boxes).
+    // The installed Qt's, or on Windows the one shipped beside the program.
     QTranslator qtGerman;
     if (qtGerman.load(QStringLiteral("qtbase_de"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qtGerman.load(QStringLiteral("qtbase_de"),
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
         app.installTranslator(&qtGerman);
 
     TForm1 form;
@@ -58,6 +61,7 @@ int main(int argc, char *argv[])
     zarvik::endOnStopSignal(stopSignals, form, stderr, [] {
         QCoreApplication::exit(0); // also leaves a modal dialog's loop
     });
+    zarvik::endWithSession(app, form, stderr);
 
     form.show();
     zarvik::openStartFile(form, start.file);

@@ -3,8 +3,9 @@
 #include "ConnectionCheck.h"
 #include "Console.h"
 #include "PortList.h"
-#include "RS232.h"
+#include "SerialPort.h"
 #include "StopSignals.h"
+#include "Terminal.h"
 
 #include <QEventLoop>
 
@@ -18,9 +19,9 @@ namespace {
 // One port under check, with a serial port of its own so that all ports are asked at once.
 struct PortCheck
 {
-    explicit PortCheck(const QString &name) { port.setPort(name); }
-    RS232 port;
-    ConnectionCheck check{port};
+    explicit PortCheck(const QString &name) { port->setPort(name); }
+    std::unique_ptr<BytePort> port = makeSerialPort();
+    ConnectionCheck check{*port};
 };
 } // namespace
 
@@ -85,7 +86,7 @@ int cmdDoctor(const QStringList &arguments)
         if (i > 0)
             printOut(QString());
         const ConnectionCheck &check = checks[i]->check;
-        std::fputs(check.reportText().toLocal8Bit().constData(), stdout);
+        writeText(stdout, check.reportText());
         answered = answered || check.answered();
     }
     std::fflush(stdout);

@@ -5,15 +5,14 @@
 #include "DeviceJob.h"
 #include "FileArguments.h"
 #include "Progress.h"
-#include "RS232.h"
 #include "Rt1File.h"
+#include "SerialPort.h"
 #include "Trace.h"
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <memory>
 #include <vector>
@@ -65,8 +64,7 @@ int cmdProgram(const QStringList &arguments)
     for (const QString &port : ports) {
         if (port.isEmpty())
             return cl.usageError(QStringLiteral("leerer Name bei --port"));
-        const QString device = QFileInfo(RS232::systemLocation(port)).canonicalFilePath();
-        const QString key = device.isEmpty() ? port : device;
+        const QString key = portIdentity(port);
         if (devices.contains(key))
             return cl.usageError(
                 QStringLiteral("Schnittstelle %1 mehrfach angegeben").arg(visibleText(port)));

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Console.h"
+#include "Terminal.h"
 
 #include <cstdio>
 
@@ -57,7 +58,7 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
         return usageError(QStringLiteral("fehlerhafte Angaben (%1)").arg(parser.errorText()));
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(helpText().toLocal8Bit().constData(), stdout);
+        writeText(stdout, helpText());
         return kExitOk;
     }
     return std::nullopt;

@@ -1,11 +1,11 @@
 #include "Console.h"
 
+#include "Terminal.h"
 #include "VisibleText.h"
 
 #include <QStringList>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace zarvik::ctl {
 
@@ -16,9 +16,7 @@ void print(std::FILE *stream, const QString &line)
     QStringList parts = line.split(QLatin1Char('\n'));
     for (QString &part : parts)
         part = visibleText(part);
-    std::fputs((parts.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit().constData(),
-               stream);
-    std::fflush(stream);
+    writeText(stream, parts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 } // namespace
 
@@ -34,7 +32,7 @@ void printErr(const QString &line)
 
 bool stderrIsTerminal()
 {
-    return ::isatty(STDERR_FILENO) == 1;
+    return isTerminal(stderr);
 }
 
 } // namespace zarvik::ctl

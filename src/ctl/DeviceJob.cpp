@@ -39,7 +39,7 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
                      const Options &options, QObject *parent)
     : QObject(parent), m_image(image), m_task(task), m_options(options)
 {
-    m_port.setPort(portName);
+    m_port->setPort(portName);
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
     connect(&m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
         if (state != Exchange::State::Idle)
@@ -60,7 +60,7 @@ void DeviceJob::start()
     SafeProgramming::BackupWriter backup;
     // The batch's other backups are spared when the folder is pruned.
     if (!m_options.backupPath.isEmpty())
-        backup = rt1::backupWriter(m_options.backupPath, m_port.port(), m_options.batchBackups);
+        backup = rt1::backupWriter(m_options.backupPath, m_port->port(), m_options.batchBackups);
     m_programming.start(m_options.verify, backup);
 }
 

@@ -2,12 +2,13 @@
 
 #include "ConfigImage.h"
 #include "Exchange.h"
-#include "RS232.h"
 #include "SafeProgramming.h"
+#include "SerialPort.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace zarvik::ctl {
 
@@ -34,7 +35,7 @@ public:
               const Options &options = {}, QObject *parent = nullptr);
 
     Exchange &exchange() { return m_exchange; }
-    QString portName() const { return m_port.port(); }
+    QString portName() const { return m_port->port(); }
     void start();
     // Stops the job where it is; it ends with a line that says where.
     void cancel();
@@ -63,9 +64,9 @@ private:
     void onProgrammed(const ProgrammingResult &result);
     void finish(bool ok, const QString &message);
 
-    RS232 m_port;
+    std::unique_ptr<BytePort> m_port = makeSerialPort();
     CellImage m_image;
-    Exchange m_exchange{m_port, m_image};
+    Exchange m_exchange{*m_port, m_image};
     SafeProgramming m_programming{m_exchange, m_image};
     Task m_task;
     Options m_options;

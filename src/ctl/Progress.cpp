@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "DeviceJob.h"
+#include "Terminal.h"
 
 #include <cstdio>
 
@@ -38,16 +39,14 @@ void Progress::update()
     if (line == m_shown)
         return;
     m_shown = line;
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    writeText(stderr, line);
 }
 
 void Progress::finish()
 {
     if (!m_enabled || m_shown.isEmpty())
         return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
+    clearLine(stderr);
     m_shown.clear();
 }
 

@@ -1,6 +1,5 @@
 #include "Exchange.h"
 
-#include "Beep.h"
 #include "BytePort.h"
 #include "Protocol.h"
 
@@ -176,7 +175,7 @@ void Exchange::RS232RxChar()
     while (m_port.isOpen()) {
         const BytePort::Received received = m_port.readByte();
         if (received.failed) {
-            beep();
+            emit receiveFailed();
             return;
         }
         // Nothing taken: nothing to store or compare; the answer or the time-out follows.

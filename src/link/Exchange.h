@@ -65,6 +65,9 @@ signals:
     void traffic(const zarvik::Traffic &entry);
     // Exactly once per start: how it ended. A start that fails ends inside the call.
     void finished(const zarvik::Outcome &outcome);
+    // The port said a byte was there, and reading it failed. The exchange goes on (the
+    // answer or the time-out follows); a window sounds its warning.
+    void receiveFailed();
 
 private:
     void start(Task task);

@@ -2,23 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPortInfo>
-#include <algorithm>
 
 namespace zarvik {
-
-QList<PortInfo> availablePorts()
-{
-    QList<PortInfo> ports;
-    const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : infos) {
-        ports.append({info.portName(), info.systemLocation(), info.description(),
-                      info.manufacturer(), info.serialNumber()});
-    }
-    std::sort(ports.begin(), ports.end(),
-              [](const PortInfo &a, const PortInfo &b) { return a.location < b.location; });
-    return ports;
-}
 
 QList<StableName> stableNames(const QString &folder)
 {

@@ -84,12 +84,12 @@ PortResult describeTerminal()
     return result;
 }
 
-int openErrorNumber(QSerialPort::SerialPortError error, int accessErrno, int systemErrno)
+int openErrorNumber(OpenRefusal refusal, int accessErrno, int systemErrno)
 {
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
+    switch (refusal) {
+    case OpenRefusal::NotFound:
         return systemErrno != 0 ? systemErrno : ENOENT;
-    case QSerialPort::PermissionError:
+    case OpenRefusal::Permission:
         if (accessErrno == EACCES || accessErrno == EPERM || accessErrno == EROFS)
             return accessErrno;
         // Allowed, yet refused: the lock file or an exclusive open of another program.
@@ -97,6 +97,47 @@ int openErrorNumber(QSerialPort::SerialPortError error, int accessErrno, int sys
     default:
         return systemErrno != 0 ? systemErrno : EIO;
     }
+}
+
+PortResult describeWin32OpenError(unsigned long code, const QString &systemText)
+{
+    // The same reasons as for the system's error numbers above, by Windows' codes.
+    int like = 0;
+    switch (code) {
+    case 2:   // ERROR_FILE_NOT_FOUND: no such port
+    case 3:   // ERROR_PATH_NOT_FOUND
+    case 55:  // ERROR_DEV_NOT_EXIST: the adapter was unplugged
+    case 433: // ERROR_NO_SUCH_DEVICE
+        like = ENOENT;
+        break;
+    case 5:   // ERROR_ACCESS_DENIED: a port is opened exclusively, so another program has it
+    case 32:  // ERROR_SHARING_VIOLATION
+    case 170: // ERROR_BUSY
+        like = EBUSY;
+        break;
+    case 123: // ERROR_INVALID_NAME
+    case 161: // ERROR_BAD_PATHNAME
+        like = EINVAL;
+        break;
+    case 1:  // ERROR_INVALID_FUNCTION: a device without line settings
+    case 50: // ERROR_NOT_SUPPORTED
+        like = ENOTTY;
+        break;
+    default:
+        break;
+    }
+    PortResult result;
+    if (like != 0) {
+        result = describeOpenError(like);
+        if (like == ENOTTY)
+            result.detail = QStringLiteral("Unter diesem Namen gibt es keine serielle "
+                                           "Schnittstelle, sondern ein anderes Gerät.");
+    } else {
+        result.error = PortError::Other;
+        result.detail = systemText.trimmed();
+    }
+    result.errorNumber = code != 0 ? static_cast<int>(code) : 31; // ERROR_GEN_FAILURE
+    return result;
 }
 
 bool isValidPortName(const QString &name)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSerialPort>
 #include <QString>
 
 namespace zarvik {
@@ -26,11 +25,18 @@ PortResult describeOpenError(int systemErrno, const QString &group = {});
 // A name that leads to a console or the controlling terminal: no serial port.
 PortResult describeTerminal();
 
-// The error number behind Qt's report of a failed open. QSerialPort says PermissionError
-// both when the device file may not be used and when another program holds the port (its
-// lock file or an exclusive open); accessErrno (of access(path, R_OK | W_OK), 0 when
+// What the serial port layer said of a failed open, in its own broad terms.
+enum class OpenRefusal { NotFound, Permission, Other };
+
+// The error number behind the serial port layer's report of a failed open. It says
+// "permission" both when the device file may not be used and when another program holds the
+// port (its lock file or an exclusive open); accessErrno (of access(path, R_OK | W_OK), 0 when
 // allowed) tells them apart. systemErrno is errno right after the failed open.
-int openErrorNumber(QSerialPort::SerialPortError error, int accessErrno, int systemErrno);
+int openErrorNumber(OpenRefusal refusal, int accessErrno, int systemErrno);
+
+// What a Windows error code of a failed open (CreateFile, GetCommState, …) means to the
+// user. systemText is the system's own message for a code without a row of its own.
+PortResult describeWin32OpenError(unsigned long code, const QString &systemText = {});
 
 // A name with a control character (a NUL among them) names no port.
 bool isValidPortName(const QString &name);

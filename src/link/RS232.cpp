@@ -4,6 +4,7 @@
 #include "LastWords.h"
 
 #include <QFile>
+#include <QSerialPort>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -54,18 +55,42 @@ QString deviceGroup([[maybe_unused]] const QString &file)
     return {};
 }
 
+// What the serial port layer's error says of a failed open.
+OpenRefusal refusalOf(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return OpenRefusal::NotFound;
+    case QSerialPort::PermissionError:
+        return OpenRefusal::Permission;
+    default:
+        return OpenRefusal::Other;
+    }
+}
+
 } // namespace
 
-RS232::RS232(QObject *parent) : BytePort(parent)
+RS232::RS232(QObject *parent) : BytePort(parent), m_port(std::make_unique<QSerialPort>())
 {
-    connect(&m_port, &QSerialPort::readyRead, this,
-            [this] { emit rxChar(static_cast<int>(m_port.bytesAvailable())); });
-    connect(&m_port, &QSerialPort::errorOccurred, this, &RS232::onError);
+    connect(m_port.get(), &QSerialPort::readyRead, this,
+            [this] { emit rxChar(static_cast<int>(m_port->bytesAvailable())); });
+    connect(m_port.get(), &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) { onError(int(error)); });
 }
 
 RS232::~RS232()
 {
     closePort();
+}
+
+bool RS232::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+qint64 RS232::bytesWaiting() const
+{
+    return m_port->bytesAvailable();
 }
 
 QString RS232::systemLocation(const QString &name)
@@ -103,28 +128,29 @@ PortResult RS232::open()
         return result;
     }
 
-    m_port.setPortName(device.path);
-    m_port.setBaudRate(kBaudRate);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port->setPortName(device.path);
+    m_port->setBaudRate(kBaudRate);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
 
     errno = 0;
-    if (!m_port.open(QIODevice::ReadWrite)) {
+    if (!m_port->open(QIODevice::ReadWrite)) {
         const int systemErrno = errno;
-        const int number = openErrorNumber(m_port.error(), accessErrno(file), systemErrno);
-        m_port.clearError();
+        const int number =
+            openErrorNumber(refusalOf(m_port->error()), accessErrno(file), systemErrno);
+        m_port->clearError();
         return failed(number);
     }
     // A pseudo-terminal refuses the modem lines (UnsupportedOperationError); that is
     // no reason not to use it.
-    m_port.setDataTerminalReady(false);
-    m_port.setRequestToSend(false);
-    m_port.clearError();
+    m_port->setDataTerminalReady(false);
+    m_port->setRequestToSend(false);
+    m_port->clearError();
     requestLowLatency();
     // A real line loses what arrives while the port is closed; start from an empty queue.
-    m_port.clear(QSerialPort::Input);
+    m_port->clear(QSerialPort::Input);
     m_lockPlace = lastwords::holdFile(QFile::encodeName(ownLockFile(device.path)));
     return {};
 }
@@ -138,26 +164,26 @@ void RS232::closePort()
 {
     lastwords::releaseFile(m_lockPlace);
     m_lockPlace = -1;
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_port->isOpen())
+        m_port->close();
 }
 
 bool RS232::transmitChar(std::uint8_t byte)
 {
-    if (!m_port.isOpen()) {
+    if (!m_port->isOpen()) {
         m_lastErrorNumber = EBADF;
         return false;
     }
     const char c = static_cast<char>(byte);
     errno = 0;
-    if (m_port.write(&c, 1) != 1) {
+    if (m_port->write(&c, 1) != 1) {
         m_lastErrorNumber = errno != 0 ? errno : EIO;
         return false;
     }
     // Hand the byte to the driver now rather than on the next turn of the event loop.
-    if (!m_port.flush() && m_port.error() == QSerialPort::WriteError) {
+    if (!m_port->flush() && m_port->error() == QSerialPort::WriteError) {
         m_lastErrorNumber = errno != 0 ? errno : EIO;
-        m_port.clearError();
+        m_port->clearError();
         return false;
     }
     return true;
@@ -166,12 +192,12 @@ bool RS232::transmitChar(std::uint8_t byte)
 BytePort::Received RS232::readByte()
 {
     Received received;
-    if (!m_port.isOpen()) {
+    if (!m_port->isOpen()) {
         received.failed = true;
         return received;
     }
     char c = 0;
-    const qint64 n = m_port.read(&c, 1);
+    const qint64 n = m_port->read(&c, 1);
     if (n < 0)
         received.failed = true;
     else if (n == 1)
@@ -179,16 +205,17 @@ BytePort::Received RS232::readByte()
     return received;
 }
 
-void RS232::onError(QSerialPort::SerialPortError error)
+void RS232::onError(int code)
 {
+    const auto error = QSerialPort::SerialPortError(code);
     // A vanished far end keeps reporting ReadError for as long as the port stays open,
     // a real unplug gives ResourceError: close once and let the next open try again.
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
-    if (!m_port.isOpen())
+    if (!m_port->isOpen())
         return;
     closePort();
-    m_port.clearError();
+    m_port->clearError();
     emit portLost();
 }
 
@@ -197,7 +224,7 @@ void RS232::requestLowLatency()
 #ifdef Q_OS_LINUX
     // Without it some USB adapters hold a received byte for up to 16 ms. Drivers
     // without the request (pseudo-terminals among them) just say no.
-    const int fd = static_cast<int>(m_port.handle());
+    const int fd = static_cast<int>(m_port->handle());
     serial_struct serial{};
     if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) {
         serial.flags |= ASYNC_LOW_LATENCY;

@@ -2,7 +2,9 @@
 
 #include "BytePort.h"
 
-#include <QSerialPort>
+#include <memory>
+
+class QSerialPort;
 
 namespace zarvik {
 
@@ -20,11 +22,11 @@ public:
 
     PortResult open() override;
     void close() override;
-    bool isOpen() const override { return m_port.isOpen(); }
+    bool isOpen() const override;
 
     bool transmitChar(std::uint8_t byte) override;
     Received readByte() override;
-    qint64 bytesWaiting() const override { return m_port.bytesAvailable(); }
+    qint64 bytesWaiting() const override;
     int lastErrorNumber() const override { return m_lastErrorNumber; }
 
     // The device file for a port name: "COM1".."COM4" are /dev/ttyS0../dev/ttyS3 on
@@ -32,12 +34,12 @@ public:
     static QString systemLocation(const QString &name);
 
 private:
-    void onError(QSerialPort::SerialPortError error);
+    void onError(int code);
     void requestLowLatency();
     // Closes the port; its lock file is no longer ours to remove.
     void closePort();
 
-    QSerialPort m_port;
+    std::unique_ptr<QSerialPort> m_port;
     int m_lastErrorNumber = 0;
     int m_lockPlace = -1; // of the open port's lock file among the program's last words
 };

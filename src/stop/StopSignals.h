@@ -9,7 +9,8 @@ namespace zarvik {
 // an exchange, close the port, write its files) instead of dying in the middle. One instance
 // per program; the default handling returns with it. A second request ends the program at
 // once, after the last words (see LastWords.h). How the requests are heard is the platform's
-// (StopSignals_posix.cpp: SIGINT, SIGTERM and SIGHUP).
+// (StopSignals_posix.cpp: SIGINT, SIGTERM and SIGHUP; StopSignals_win.cpp: the console's
+// Ctrl-C, Ctrl-Break, close, log-off and shutdown).
 class StopSignals : public QObject
 {
     Q_OBJECT

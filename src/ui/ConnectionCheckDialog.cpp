@@ -4,7 +4,7 @@
 #include "BytePort.h"
 #include "ConnectionCheck.h"
 #include "Outcome.h"
-#include "RS232.h"
+#include "SerialPort.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -59,7 +59,7 @@ ConnectionCheckDialog::~ConnectionCheckDialog() = default;
 ConnectionCheckDialog *ConnectionCheckDialog::openFor(BytePort &windowPort, bool busy,
                                                       QWidget *parent)
 {
-    auto port = std::make_unique<RS232>();
+    auto port = makeSerialPort();
     port->setPort(windowPort.port());
     auto *dialog = new ConnectionCheckDialog(std::move(port), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

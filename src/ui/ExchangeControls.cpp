@@ -1,6 +1,7 @@
 #include "ExchangeControls.h"
 
 #include "Backups.h"
+#include "Beep.h"
 #include "BytePort.h"
 #include "ConnectionCheckDialog.h"
 #include "Exchange.h"
@@ -34,6 +35,7 @@ ExchangeControls::ExchangeControls(const Controls &controls, Exchange &exchange,
         if (state != Exchange::State::Idle)
             m_status.show(QString());
     });
+    connect(&m_exchange, &Exchange::receiveFailed, this, [] { beep(); });
     connect(&m_exchange, &Exchange::progressChanged, m_controls.gauge, &ProgressGauge::setProgress);
     connect(&m_exchange, &Exchange::traffic, this, [this](const Traffic &entry) {
         // The receive log: every answer of a read-out with the cell it answered.

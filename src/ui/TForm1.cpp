@@ -10,7 +10,7 @@
 #include "ImageView.h"
 #include "MakerSettings.h"
 #include "PortMenu.h"
-#include "RS232.h"
+#include "SerialPort.h"
 #include "SiteCheckWindow.h"
 #include "StatusLine.h"
 #include "Thelpform.h"
@@ -36,7 +36,7 @@ QString makerText(const char *utf8)
 }
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<zarvik::RS232>(), parent) {}
+TForm1::TForm1(QWidget *parent) : TForm1(zarvik::makeSerialPort(), parent) {}
 
 TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), RS232(std::move(port))

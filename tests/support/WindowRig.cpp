@@ -3,7 +3,7 @@
 #include "Exchange.h"
 #include "ExchangeControls.h"
 #include "FileCommands.h"
-#include "RS232.h"
+#include "SerialPort.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ WindowRig::WindowRig(std::unique_ptr<zarvik::BytePort> port)
     form.show();
 }
 
-WindowRig::WindowRig(const QString &port) : WindowRig(std::make_unique<zarvik::RS232>())
+WindowRig::WindowRig(const QString &port) : WindowRig(zarvik::makeSerialPort())
 {
     if (!port.isEmpty())
         form.port().setPort(port);

@@ -13,13 +13,29 @@ namespace ctltest {
 
 inline constexpr int kRunMs = 20000;
 
+// zarvikctl's text as it writes it to a pipe: in the locale's encoding on Linux, in UTF-8
+// with CR LF line ends on Windows.
+inline QString decoded(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(bytes).remove(QLatin1Char('\r'));
+#else
+    return QString::fromLocal8Bit(bytes);
+#endif
+}
+
+inline QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 struct Run
 {
     int exitCode = -1; // -1 when it crashed or did not end in time
     QString out;
     QString err;
-    QStringList outLines() const { return out.split('\n', Qt::SkipEmptyParts); }
-    QStringList errLines() const { return err.split('\n', Qt::SkipEmptyParts); }
+    QStringList outLines() const { return lines(out); }
+    QStringList errLines() const { return lines(err); }
     // For a failure message: how it ended and everything it wrote, a sanitizer's report
     // among it.
     QString report() const
@@ -39,8 +55,8 @@ inline Run finishRun(QProcess &process)
     } else if (process.exitStatus() == QProcess::NormalExit) {
         run.exitCode = process.exitCode();
     }
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.out = decoded(process.readAllStandardOutput());
+    run.err = decoded(process.readAllStandardError());
     return run;
 }
 

@@ -1,0 +1,27 @@
+// What Windows tells about a port before a byte is sent: whether it knows the port, and under
+// which name its device manager shows it. Whether the port opens, and why not, the device's
+// answer says (the open error).
+#include "ConnectionCheck.h"
+#include "PortList.h"
+#include "SerialPort.h"
+
+namespace zarvik {
+
+QList<Finding> checkSystem(const QString &portName, const QString &root)
+{
+    Q_UNUSED(root)
+    const QString wanted = portIdentity(portName);
+    for (const PortInfo &port : availablePorts()) {
+        if (portIdentity(port.portName) != wanted)
+            continue;
+        const QString shown = port.description.isEmpty() ? port.portName : port.description;
+        return {Finding::ok(QStringLiteral("Windows kennt die Schnittstelle: %1").arg(shown))};
+    }
+    return {Finding::info(
+        QStringLiteral("Windows führt %1 nicht unter den seriellen Schnittstellen").arg(portName),
+        QStringLiteral("Ein USB-Adapter erscheint im Geräte-Manager unter „Anschlüsse (COM & LPT)“ "
+                       "mit seiner COM-Nummer, sobald er angeschlossen und sein Treiber "
+                       "installiert ist."))};
+}
+
+} // namespace zarvik

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The Windows zarvikctl under Wine against the device simulator, which runs natively on a
+# pseudo-terminal that the Wine prefix maps to a COM port: the Win32 port code end to end.
+#   e2e.sh SCENARIO    readout | wrong-echo | silent | unplug | ctrl-c
+# Environment: ZARVIK_WIN_BUILD (the build folder), ZARVIK_HOST_SIMULATOR (a Linux
+# zarvik-sim), ZARVIK_HOST_ZARVIKCTL (the Linux zarvikctl, whose file the Windows one's must
+# match but for the port's name).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tools/wine/environment.sh"
+scenario=$1
+ctl="$ZARVIK_WIN_BUILD/zarvikctl.exe"
+work=$(mktemp -d)
+sim_pid=""
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($scenario): $*" >&2
+    for f in "$work"/out.txt "$work"/err.txt; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    exit 1
+}
+
+# A port number per scenario, so that scenarios may run side by side in one prefix.
+case $scenario in
+readout) com=21 ;; wrong-echo) com=22 ;; silent) com=23 ;; unplug) com=24 ;; ctrl-c) com=25 ;;
+*) echo "unknown scenario $scenario" >&2; exit 2 ;;
+esac
+port="COM$com"
+link="$WINEPREFIX/dosdevices/com$com"
+
+for ((i = 0; i < 128; i++)); do echo $(((i * 7 + 3) % 256)); done >"$work/cells.txt"
+
+start_sim() {
+    "$ZARVIK_HOST_SIMULATOR" --cells "$work/cells.txt" --dump "$work/dump.txt" --link "$link" \
+        "$@" >"$work/sim-terminal.txt" &
+    sim_pid=$!
+    for _ in $(seq 100); do [ -s "$work/sim-terminal.txt" ] && return 0; sleep 0.05; done
+    fail "the simulator did not start"
+}
+stop_sim() {
+    kill "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+    sim_pid=""
+}
+# zarvikctl.exe with its output as Linux text (UTF-8 with CR LF on Windows).
+run_ctl() {
+    wine "$ctl" "$@" >"$work/out.raw" 2>"$work/err.raw"
+    local status=$?
+    tr -d '\r' <"$work/out.raw" >"$work/out.txt"
+    tr -d '\r' <"$work/err.raw" >"$work/err.txt"
+    return $status
+}
+expect_line() { # FILE TEXT
+    grep -qxF -- "$2" "$1" || fail "expected the line \"$2\" in $(basename "$1")"
+}
+
+case $scenario in
+readout)
+    start_sim
+    run_ctl read --port "$port" -o "$(winepath -w "$work/win.rt1")" || fail "exit status $?"
+    expect_line "$work/out.txt" "Daten erfolgreich gelesen"
+    tr -d '\r' <"$work/win.rt1" >"$work/win.txt"
+    [ "$(wc -l <"$work/win.txt")" -eq 144 ] || fail "the file has not 144 lines"
+    [ "$(sed -n 129p "$work/win.txt")" = "$port" ] || fail "line 129 is not $port"
+    # Cells the refresh leaves alone come as the device holds them.
+    [ "$(sed -n '1p;2p;100p' "$work/win.txt" | tr '\n' ' ')" = "3 10 184 " ] ||
+        fail "cells 0, 1 and 99 are not the device's"
+    # The Linux build on the same device writes the same file but for the port's name.
+    "$ZARVIK_HOST_ZARVIKCTL" read --port "$link" -o "$work/linux.rt1" >/dev/null ||
+        fail "the Linux zarvikctl failed"
+    diff <(tr -d '\r' <"$work/linux.rt1" | sed 129d) <(sed 129d "$work/win.txt") ||
+        fail "the Windows and the Linux file differ beyond line 129"
+    ;;
+wrong-echo)
+    start_sim --wrong-echo 5
+    printf '%s\r\n' $(cat "$work/cells.txt") >"$work/in.rt1"
+    run_ctl program --port "$port" "$(winepath -w "$work/in.rt1")"
+    status=$?
+    [ $status -eq 1 ] || fail "exit status $status, expected 1"
+    expect_line "$work/err.txt" "Übertragungsfehler bei Byte 5 (Echo 27 statt 26 auf E4 05 26)"
+    ;;
+silent)
+    start_sim --silent
+    begin=$(date +%s%N)
+    run_ctl read --port "$port" -o "$(winepath -w "$work/x.rt1")"
+    status=$?
+    took_ms=$((($(date +%s%N) - begin) / 1000000))
+    [ $status -eq 1 ] || fail "exit status $status, expected 1"
+    expect_line "$work/err.txt" "Übertragungsfehler bei Byte 0    ! Verbindung prüfen ! (keine Antwort auf E3 00)"
+    # The reply time-out is a second of the device's silence, not less.
+    [ "$took_ms" -ge 1000 ] || fail "gave up after $took_ms ms"
+    [ ! -e "$work/x.rt1" ] || fail "a file was written"
+    ;;
+unplug)
+    start_sim --vanish-after 40
+    run_ctl read --port "$port" -o "$(winepath -w "$work/x.rt1")"
+    status=$?
+    [ $status -eq 1 ] || fail "exit status $status, expected 1"
+    expect_line "$work/err.txt" "Übertragungsfehler bei Byte 40 (Schnittstelle verloren, keine Antwort auf E3 28)"
+    wait "$sim_pid" 2>/dev/null
+    sim_pid=""
+    # Plugged in again: the same port name works at once.
+    start_sim
+    run_ctl read --port "$port" -o "$(winepath -w "$work/y.rt1")" || fail "after the come-back: exit status $?"
+    expect_line "$work/out.txt" "Daten erfolgreich gelesen"
+    ;;
+ctrl-c)
+    # A slow line, so that the read-out runs when Ctrl-C comes.
+    start_sim --baud 300
+    wine "$ctl" read --port "$port" -o "$(winepath -w "$work/x.rt1")" >"$work/out.raw" 2>"$work/err.raw" &
+    ctl_pid=$!
+    sleep 3
+    # Wine hands an interrupt to the console program as Ctrl-C.
+    pkill -INT -f 'zarvikctl\.exe' || fail "zarvikctl.exe was not running"
+    wait $ctl_pid
+    status=$?
+    tr -d '\r' <"$work/err.raw" >"$work/err.txt"
+    [ $status -eq 130 ] || fail "exit status $status, expected 130 as on Linux"
+    grep -q "abgebrochen bei Zelle" "$work/err.txt" || fail "no line saying where it stopped"
+    [ ! -e "$work/x.rt1" ] || fail "a file was written"
+    ;;
+esac
+echo "PASS ($scenario)"
