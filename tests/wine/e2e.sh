@@ -114,8 +114,9 @@ ctrl-c)
     wine "$ctl" read --port "$port" -o "$(winepath -w "$work/x.rt1")" >"$work/out.raw" 2>"$work/err.raw" &
     ctl_pid=$!
     sleep 3
-    # Wine hands an interrupt to the console program as Ctrl-C.
-    pkill -INT -f 'zarvikctl\.exe' || fail "zarvikctl.exe was not running"
+    # Wine hands an interrupt to the console program as Ctrl-C. Only this scenario's program:
+    # the others may run side by side.
+    pkill -INT -f "zarvikctl\\.exe read --port $port " || fail "zarvikctl.exe was not running"
     wait $ctl_pid
     status=$?
     tr -d '\r' <"$work/err.raw" >"$work/err.txt"
