@@ -28,7 +28,6 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for ((i = 0; i < runs; i++)); do
     for task in read program; do
         for build in linux windows; do
-            if [ $task = read ]; then args=(read -o); else args=(program); fi
             begin=$(now_us)
             if [ $build = linux ]; then
                 if [ $task = read ]; then
