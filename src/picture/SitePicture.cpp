@@ -207,7 +207,7 @@ void SitePicture::paintBox(QPainter &painter, int device) const
     painter.drawText(QRectF(left, box.top() + 62, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      facts.broadcast() ? QStringLiteral("Broadcastbetrieb")
                                        : QStringLiteral("Normalbetrieb"));
-    if (!facts.sends) {
+    if (!facts.sends()) {
         painter.setPen(kQuiet);
         painter.setFont(pictureFont(12, false, true));
         painter.drawText(QRectF(left, box.top() + 79, width, 16), Qt::AlignLeft | Qt::AlignVCenter,

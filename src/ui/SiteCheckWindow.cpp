@@ -288,11 +288,7 @@ void SiteCheckWindow::recheck()
     for (const SiteFinding &finding : findings) {
         auto *item = new QListWidgetItem(levelIcon(finding.level), finding.line(), ui->FindingList);
         item->setForeground(levelTextColour(finding.level));
-        const char *lines = siteRules().at(std::size_t(finding.rule - 1)).helpLines;
-        item->setToolTip(*lines ? QStringLiteral("Regel %1, nach der Hilfe Zeile %2")
-                                      .arg(finding.rule)
-                                      .arg(QLatin1String(lines))
-                                : QStringLiteral("Regel %1").arg(finding.rule));
+        item->setToolTip(ruleReference(finding));
     }
     ui->Picture->setPicture(devices.isEmpty() ? std::nullopt
                                               : std::optional(SitePicture(devices, findings)));
