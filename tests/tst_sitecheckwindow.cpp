@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace zarvik;
 using namespace sitetest;
 
@@ -96,19 +98,28 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QCOMPARE(texts(u.FindingList),
              (QStringList{"Fehler: sirene.rt1 geht nach 4 s ohne Nachricht von g2.rt1 in den "
                           "Fehlerzustand, g2.rt1 meldet sich aber nur alle 5 s: die Zeit muss "
-                          "größer sein als das Meldeintervall, empfohlen mindestens 15 s.",
+                          "größer sein als das Meldeintervall. Abhilfe: bei sirene.rt1 "
+                          "\"Fehlerzustand nach … ohne Nachricht von A\" auf mindestens 15 s "
+                          "stellen (das 3-fache Meldeintervall).",
+                          "Fehler: g2.rt1 verlangt eine Rückmeldung von sirene.rt1 (\"Rückmeldung "
+                          "erforderlich\"), aber sirene.rt1 sendet nicht selbst und agiert nur als "
+                          "Zuhörer: g2.rt1 geht nach 12 s ohne Antwort von C in den "
+                          "Fehlerzustand. Abhilfe: bei g2.rt1 \"Rückmeldung erforderlich\" "
+                          "ausschalten oder bei sirene.rt1 \"selbst senden\" einschalten.",
                           "Hinweis: g1.rt1 empfängt von Adresse 1, die kein anderes Gerät der "
                           "Auswahl hat; der Sender ist vielleicht nicht dabei."}));
     QCOMPARE(u.Summary->text(),
-             QStringLiteral("3 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis."));
+             QStringLiteral("3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."));
     QCOMPARE(u.FindingList->item(0)->toolTip(), QStringLiteral("Regel 2, nach der Hilfe Zeile 48"));
+    QCOMPARE(u.FindingList->item(1)->toolTip(),
+             QStringLiteral("Regel 9, nach der Hilfe Zeile 34, 37-41"));
 
     // Choosing a finding marks its devices in the picture.
     QCOMPARE(u.Picture->marked(), -1);
-    const QRect second = u.FindingList->visualItemRect(u.FindingList->item(1));
-    QTest::mouseClick(u.FindingList->viewport(), Qt::LeftButton, {}, second.center());
-    QCOMPARE(u.Picture->marked(), 1);
-    QCOMPARE(u.Picture->picture()->findings().at(1).devices, QList<int>{0});
+    const QRect third = u.FindingList->visualItemRect(u.FindingList->item(2));
+    QTest::mouseClick(u.FindingList->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(u.Picture->marked(), 2);
+    QCOMPARE(u.Picture->picture()->findings().at(2).devices, QList<int>{0});
 
     // A screen reader: the window, both lists with their entries, the picture in words.
     QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window);
@@ -130,7 +141,7 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Bild der Anlage"));
     QCOMPARE(picture->text(QAccessible::Description),
              QStringLiteral("g1.rt1 sendet an g2.rt1 (Adresse 3), mit Rückmeldung.\n"
-                            "g2.rt1 sendet an sirene.rt1 (Adresse 4), mit Rückmeldung.\n"
+                            "g2.rt1 sendet an sirene.rt1 (Adresse 4), mit Rückmeldung: Fehler.\n"
                             "g2.rt1 überwacht die zyklischen Meldungen von g1.rt1 (Adresse 2).\n"
                             "sirene.rt1 überwacht die zyklischen Meldungen von g2.rt1 "
                             "(Adresse 3): Fehler."));
@@ -147,11 +158,34 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QImage saved;
     QVERIFY(saved.load(png, "PNG"));
     QCOMPARE(QSizeF(saved.size()), u.Picture->picture()->size() * 2);
+
+    // Never over a device's file: not through a link, not through a hard link.
+    const QByteArray g1 = testsupport::readFile(path("g1.rt1"));
+    QVERIFY(QFile::link(path("g1.rt1"), path("verweis.png")));
+    QVERIFY(::link(QFile::encodeName(path("g1.rt1")).constData(),
+                   QFile::encodeName(path("hart.pdf")).constData()) == 0);
+    BeepCounter beeps;
+    for (const QString name : {"verweis.png", "hart.pdf"}) {
+        window->setSaveAsker([&](QWidget *, const QString &) { return std::optional(path(name)); });
+        QTest::mouseClick(u.SaveButton, Qt::LeftButton);
+        QCOMPARE(u.Message->text(),
+                 QStringLiteral("Bild nicht gespeichert: das Bild würde die Gerätedatei %1 "
+                                "überschreiben (%2)")
+                     .arg(path("g1.rt1"), path(name)));
+        QCOMPARE(u.Message->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
+        QCOMPARE(testsupport::readFile(path("g1.rt1")), g1);
+    }
+    QCOMPARE(beeps.count(), 2);
+
+    // The same file again, under another name: one device.
+    window->addFiles({path("./g2.rt1")});
+    QCOMPARE(texts(u.DeviceList), (QStringList{"g1.rt1", "g2.rt1", "sirene.rt1"}));
+    QCOMPARE(u.Message->text(), QStringLiteral("Schon dabei: g2.rt1"));
 }
 
 void TestSiteCheckWindow::followsMainWindowAndDisk()
 {
-    QVERIFY(writeConfig(path("wechsel.rt1"), cells(1, 2, 3)));
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells(1, 2, 1)));
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -162,20 +196,28 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     QTest::mouseClick(u.CurrentBox, Qt::LeftButton);
     QCOMPARE(texts(u.DeviceList), (QStringList{"aktuelles Bild", "wechsel.rt1"}));
     QCOMPARE(u.Summary->text(),
-             QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 3 Hinweise."));
+             QStringLiteral("2 Geräte geprüft: 1 Fehler, 1 Warnung, 2 Hinweise."));
 
-    // An edit in the main window: now each sends to the other and receives from it.
+    // A change in the main window is followed at once (a read-out or a load does the same):
+    // now a pair, each sending to the other and receiving from it.
     testsupport::setCells(
-        form, {{cell::kReceiveFrom, 2}, {cell::kOwnAddress, 3}, {cell::kTargetAddress, 2}});
-    QTRY_COMPARE(u.Summary->text(),
-                 QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 1 Hinweis."));
+        form, {{cell::kReceiveFrom, 2}, {cell::kOwnAddress, 1}, {cell::kTargetAddress, 2}});
+    QCOMPARE(u.Summary->text(),
+             QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
+    // An edit by hand: "selbst senden" off, so wechsel.rt1 waits for an answer in vain.
+    QTest::mouseClick(form.form()->CBtransmit, Qt::LeftButton);
+    QCOMPARE(u.Summary->text(),
+             QStringLiteral("2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise."));
+    QTest::mouseClick(form.form()->CBtransmit, Qt::LeftButton);
+    QCOMPARE(u.Summary->text(),
+             QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
 
     // The file changes on disk while the main window is in front: read again on return.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(writeConfig(path("wechsel.rt1"), cells(3, 2, 3, kSends | kAck | kCyclic, 5, 5)));
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells(1, 2, 1, kSends | kAck | kCyclic, 5, 5)));
     QCOMPARE(u.Summary->text(),
-             QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 1 Hinweis."));
+             QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(u.Summary->text(),

@@ -3,9 +3,12 @@
 #include "Console.h"
 #include "FileArguments.h"
 #include "Rt1File.h"
+#include "SameFile.h"
 #include "SiteCheck.h"
 #include "SitePicture.h"
 #include "VisibleText.h"
+
+#include <algorithm>
 
 namespace zarvik::ctl {
 
@@ -14,15 +17,18 @@ int cmdCheck(const QStringList &arguments)
     CommandLine cl(
         QStringLiteral("check"), QStringLiteral("[--image BILD.png|BILD.pdf] DATEI.rt1..."),
         QStringLiteral("Prüft die Geräte einer Anlage gegeneinander nach den Regeln der Hilfe: "
-                       "wer an wen sendet (Adressen A, B, C), zyklische Meldung und "
-                       "Meldeintervall, Normal- und Broadcastbetrieb. Eine Zeile je Befund, "
-                       "beginnend mit \"Fehler:\", \"Warnung:\" oder \"Hinweis:\", dann eine "
-                       "Zusammenfassung. Die Geräte heißen nach ihren Dateien.\n"
+                       "wer an wen sendet und wer auf wen hört (Adressen A, B, C), Rückmeldung, "
+                       "zyklische Meldung und Meldeintervall, Normal- und Broadcastbetrieb, die "
+                       "Relais. Eine Zeile je Befund, beginnend mit \"Fehler:\", \"Warnung:\" "
+                       "oder \"Hinweis:\", mit der Abhilfe in den Worten des Fensters, dann "
+                       "eine Zusammenfassung. Die Geräte heißen nach ihren Dateien; eine Datei, "
+                       "die unter mehreren Namen angegeben ist, zählt einmal. Nicht prüfen kann "
+                       "der Befehl die Funkreichweite und Geräte, die nicht angegeben sind.\n"
                        "Exit-Status: 0 weder Fehler noch Warnung, 1 Fehler oder Warnung, "
                        "2 falsche Angaben, Datei nicht lesbar oder Bild nicht geschrieben."));
     cl.parser.addOption({"image",
-                         "Bild der Anlage in diese Datei schreiben, als PNG oder PDF (A4 quer) "
-                         "nach der Endung.",
+                         "Bild der Anlage in diese Datei schreiben, als PNG oder PDF nach der "
+                         "Endung; nie über eine der Gerätedateien.",
                          "BILD"});
     cl.parser.addPositionalArgument(QStringLiteral("DATEI.rt1"),
                                     QStringLiteral("Die Konfigurationsdateien der Geräte."),
@@ -40,29 +46,52 @@ int cmdCheck(const QStringList &arguments)
     if (!images.isEmpty() && format == PictureFormat::Unknown)
         return cl.usageError(QStringLiteral("--image braucht die Endung .png oder .pdf: %1")
                                  .arg(visibleText(imagePath)));
+    // One file under several names (a link, "./a.rt1") is one device.
+    QStringList inputs;
+    QList<QStringList> otherSpellings;
+    for (const QString &file : files) {
+        const auto known = std::find_if(inputs.begin(), inputs.end(), [&](const QString &input) {
+            return sameFile(input, file);
+        });
+        if (known == inputs.end()) {
+            inputs << file;
+            otherSpellings << QStringList{};
+        } else {
+            otherSpellings[known - inputs.begin()] << file;
+        }
+    }
     // Exit 1 stays the answer "the site has faults": a picture that cannot be written is
     // refused before anything is checked.
     if (!imagePath.isEmpty()) {
-        if (const QString problem = outputProblem(imagePath); !problem.isEmpty()) {
+        QString problem = outputProblem(imagePath);
+        for (const QString &input : inputs) {
+            if (problem.isEmpty() && sameFile(imagePath, input))
+                problem = QStringLiteral("das Bild würde die Gerätedatei %1 überschreiben")
+                              .arg(visibleText(input));
+        }
+        if (!problem.isEmpty()) {
             printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
                          .arg(problem, visibleText(imagePath)));
             return kExitUsage;
         }
     }
 
-    const QStringList names = siteDeviceNames(files);
+    const QStringList names = siteDeviceNames(inputs);
     QList<SiteDevice> devices;
+    QList<SiteFinding> notes;
     bool allRead = true;
-    for (int i = 0; i < files.size(); ++i) {
-        const auto loaded = loadOrReport(files.at(i));
+    for (int i = 0; i < inputs.size(); ++i) {
+        const auto loaded = loadOrReport(inputs.at(i));
         if (loaded)
             devices << SiteDevice{names.at(i), loaded->cells};
         allRead = allRead && loaded.has_value();
+        if (!otherSpellings.at(i).isEmpty())
+            notes << repeatedFileNote(i, names.at(i), otherSpellings.at(i));
     }
     if (!allRead)
         return kExitUsage;
 
-    const QList<SiteFinding> findings = checkSite(devices);
+    const QList<SiteFinding> findings = checkSite(devices, notes);
     for (const SiteFinding &finding : findings)
         printOut(finding.line());
     printOut(siteSummary(int(devices.size()), findings));

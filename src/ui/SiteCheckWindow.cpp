@@ -4,6 +4,7 @@
 #include "Beep.h"
 #include "FileDialogs.h"
 #include "Rt1File.h"
+#include "SameFile.h"
 #include "SiteCheck.h"
 #include "SitePicture.h"
 #include "VisibleText.h"
@@ -19,13 +20,10 @@
 #include <QPainterPath>
 #include <QShortcut>
 
-#include <chrono>
-
 namespace zarvik {
 
 namespace {
 
-constexpr std::chrono::milliseconds kFollowInterval{300};
 const QString kCurrentName = QStringLiteral("aktuelles Bild");
 
 // The level's symbol in its colour, as the picture colours it.
@@ -122,8 +120,6 @@ SiteCheckWindow::SiteCheckWindow(CurrentImage currentImage, QWidget *parent)
     connect(ui->FindingList, &QListWidget::currentRowChanged, ui->Picture,
             &SitePictureView::setMarked);
 
-    m_follow.setInterval(kFollowInterval);
-    connect(&m_follow, &QTimer::timeout, this, &SiteCheckWindow::followCurrentImage);
     showMessage({}, false);
     recheck();
 }
@@ -166,25 +162,31 @@ bool SiteCheckWindow::readEntry(Entry &entry)
 void SiteCheckWindow::addFiles(const QStringList &paths)
 {
     QStringList unread;
+    QStringList known;
     for (const QString &path : paths) {
         Entry entry;
         entry.path = QFileInfo(path).absoluteFilePath();
-        const bool known = std::any_of(m_entries.begin(), m_entries.end(),
-                                       [&](const Entry &e) { return e.path == entry.path; });
-        if (known)
+        // One file under another name (a link, another spelling) is the same device.
+        if (std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &e) {
+                return !e.path.isEmpty() && sameFile(e.path, entry.path);
+            })) {
+            known << visibleText(QFileInfo(path).fileName());
             continue;
+        }
         if (readEntry(entry))
             m_entries << entry;
         else
             unread << QStringLiteral("%1 (%2)").arg(visibleText(QFileInfo(path).fileName()),
                                                     entry.problem);
     }
-    if (unread.isEmpty()) {
-        showMessage({}, false);
-    } else {
+    QStringList message;
+    if (!unread.isEmpty())
+        message << QStringLiteral("Nicht gelesen: ") + unread.join(QStringLiteral("; "));
+    if (!known.isEmpty())
+        message << QStringLiteral("Schon dabei: ") + known.join(QStringLiteral(", "));
+    if (!unread.isEmpty())
         beep();
-        showMessage(QStringLiteral("Nicht gelesen: ") + unread.join(QStringLiteral("; ")), true);
-    }
+    showMessage(message.join(QStringLiteral(". ")), !unread.isEmpty());
     recheck();
 }
 
@@ -196,10 +198,8 @@ void SiteCheckWindow::setCurrentIncluded(bool included)
         Entry entry;
         entry.cells = m_currentImage();
         m_entries.prepend(entry);
-        m_follow.start();
     } else if (!included && current != m_entries.end()) {
         m_entries.erase(current);
-        m_follow.stop();
     } else {
         return;
     }
@@ -221,7 +221,7 @@ void SiteCheckWindow::removeChosen()
     recheck();
 }
 
-void SiteCheckWindow::followCurrentImage()
+void SiteCheckWindow::currentImageChanged()
 {
     for (Entry &entry : m_entries) {
         if (entry.path.isEmpty() && m_currentImage && m_currentImage() != entry.cells) {
@@ -247,7 +247,7 @@ void SiteCheckWindow::refresh()
     }
     if (changed)
         recheck();
-    followCurrentImage();
+    currentImageChanged();
 }
 
 void SiteCheckWindow::recheck()
@@ -318,6 +318,18 @@ void SiteCheckWindow::savePicture()
     QString path = *chosen;
     if (pictureFormatOf(path) == PictureFormat::Unknown)
         path += QStringLiteral(".png");
+    // Never over a device's file, whatever name leads to it.
+    for (const Entry &entry : m_entries) {
+        if (!entry.path.isEmpty() && sameFile(path, entry.path)) {
+            beep();
+            showMessage(QStringLiteral("Bild nicht gespeichert: das Bild würde die Gerätedatei %1 "
+                                       "überschreiben (%2)")
+                            .arg(visibleText(QDir::toNativeSeparators(entry.path)),
+                                 visibleText(QDir::toNativeSeparators(path))),
+                        true);
+            return;
+        }
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const rt1::SaveResult saved =
         rt1::saveFile(path, pictureBytes(*picture, pictureFormatOf(path)));

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,8 +17,8 @@ namespace zarvik {
 // "Anlage prüfen": the devices of one radio system checked against each other, with the
 // picture of who sends to whom and the findings. Non-modal beside the main window. Devices
 // come from .rt1 files (chosen, several at once, or dropped) and, as "aktuelles Bild", from
-// the main window's image, which it follows. A file changed on disk is read again when the
-// window becomes active.
+// the main window's image, which it follows when told (currentImageChanged). A file changed
+// on disk is read again when the window becomes active.
 class SiteCheckWindow : public QDialog
 {
     Q_OBJECT
@@ -52,6 +51,8 @@ public:
     void savePicture();
     // Reads again what changed: files on disk, the main window's image.
     void refresh();
+    // The main window's image may have changed: checks again if it did.
+    void currentImageChanged();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -70,7 +71,6 @@ private:
 
     void askFiles();
     bool readEntry(Entry &entry);
-    void followCurrentImage();
     void recheck();
     void showMessage(const QString &text, bool error);
     static QStringList askFilesDialog(QWidget *parent);
@@ -81,9 +81,6 @@ private:
     OpenAsker m_askFiles = &SiteCheckWindow::askFilesDialog;
     SaveAsker m_askSaveName = &SiteCheckWindow::askSaveNameDialog;
     QList<Entry> m_entries;
-    // The main window announces no change of its image; comparing its 128 bytes a few times a
-    // second follows every way it changes (edits, read-outs, loads, drops).
-    QTimer m_follow;
     QString m_saveName = QStringLiteral("anlage.png");
 };
 

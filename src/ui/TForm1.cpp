@@ -57,8 +57,11 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->MHilfe, &QAction::triggered, this, &TForm1::MHilfeClick);
-    connect(ui->Anlagepruefen1, &QAction::triggered, this,
-            [this] { zarvik::SiteCheckWindow::showFor(this, [this] { return EDATA; }); });
+    connect(ui->Anlagepruefen1, &QAction::triggered, this, [this] {
+        auto *site = zarvik::SiteCheckWindow::showFor(this, [this] { return EDATA; });
+        connect(this, &TForm1::imageChanged, site, &zarvik::SiteCheckWindow::currentImageChanged,
+                Qt::UniqueConnection);
+    });
 
     setupExchange();
 

@@ -62,6 +62,7 @@ public:
     // ---- display refresh ------------------------------------------------------------
     // Rewrites every control from the image (see ImageView::show) and stamps cells
     // 124/125; the labels of the versions and the status bar's port and file names too.
+    // Then imageChanged().
     void showdata();
 
     // ---- device exchange and port ---------------------------------------------------
@@ -108,6 +109,10 @@ public:
     zarvik::PortMenu &portMenu() const { return *m_portMenu; }
     // The file commands: their dialogs, the dialogs' names, the lines of the last file.
     zarvik::FileCommands &files() const { return *m_files; }
+
+signals:
+    // After every refresh: the image may have changed (an edit, a read-out, a load).
+    void imageChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

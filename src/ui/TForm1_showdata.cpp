@@ -22,6 +22,7 @@ void TForm1::showdata()
     // Names from files and the file system, shown with their control characters visible.
     u.SB1Panel1->setText(zarvik::visibleText(m_files->openName()));
     u.SB1Panel0->setText(zarvik::visibleText(RS232->port()));
+    emit imageChanged();
 }
 
 void TForm1::loadImage(const zarvik::CellImage &image)

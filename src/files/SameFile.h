@@ -2,10 +2,10 @@
 
 #include <QString>
 
-namespace zarvik::ctl {
+namespace zarvik {
 
 // Whether two paths name one file or folder: where both exist, the same device and inode,
 // so that links and other spellings count; otherwise the same name in the same folder.
 bool sameFile(const QString &a, const QString &b);
 
-} // namespace zarvik::ctl
+} // namespace zarvik

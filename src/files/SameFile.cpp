@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace zarvik::ctl {
+namespace zarvik {
 
 namespace {
 #ifdef Q_OS_UNIX
@@ -48,4 +48,4 @@ bool sameFile(const QString &a, const QString &b)
     return foldersExist ? sameFolder : first.filePath() == second.filePath();
 }
 
-} // namespace zarvik::ctl
+} // namespace zarvik
