@@ -4,6 +4,8 @@ namespace zarvik::sim {
 
 std::optional<Answer> Device::feed(std::uint8_t byte)
 {
+    if (m_faults.loopback)
+        return Answer{{byte}, -1};
     switch (m_state) {
     case State::Idle:
         if (byte == kReadRequest)
@@ -43,6 +45,8 @@ std::optional<Answer> Device::answer(int cell, std::vector<std::uint8_t> bytes)
         return std::nullopt;
     if (cell == m_faults.stopAfter || ++m_answers == m_faults.stopAfterAnswers)
         m_stopped = true;
+    if (cell == m_faults.extraByte)
+        bytes.push_back(static_cast<std::uint8_t>(~bytes.back()));
     return Answer{std::move(bytes), cell};
 }
 

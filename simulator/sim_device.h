@@ -20,12 +20,14 @@ struct Faults
     bool thenRight = false;    // ... followed by the right byte in the same answer
     int corrupt = -1;          // every write of this cell echoes the value but stores value + 1
     int stopAfterAnswers = -1; // answer nothing after this many answers in all
+    int extraByte = -1;        // the answer for this cell comes with a second byte behind it
+    bool loopback = false;     // no device: the line returns every byte as sent (a test plug)
 };
 
 struct Answer
 {
     std::vector<std::uint8_t> bytes;
-    int cell = 0;
+    int cell = 0; // -1 for the bytes a loopback returns
 };
 
 // The device's side of the protocol: takes the received bytes one at a time and

@@ -39,6 +39,8 @@ path of the terminal to open.
                      that follows a programming)
   --wrong-echo N     echo a wrong byte for the first write of cell N
   --then-right       ... and send the right byte right behind it (one write)
+  --extra-byte N     answer cell N with a second byte behind the answer
+  --loopback         no device: return every byte as it comes (a test plug)
   --corrupt N        store the written value + 1 in cell N, echoing the value
                      itself (a read-back finds the difference)
   --delay-us U       wait U microseconds before each answer
@@ -112,6 +114,10 @@ Options parse(int argc, char **argv)
             o.faults.wrongEcho = int(number(value(), "--wrong-echo"));
         } else if (arg == "--corrupt") {
             o.faults.corrupt = int(number(value(), "--corrupt"));
+        } else if (arg == "--extra-byte") {
+            o.faults.extraByte = int(number(value(), "--extra-byte"));
+        } else if (arg == "--loopback") {
+            o.faults.loopback = true;
         } else if (arg == "--then-right") {
             o.faults.thenRight = true;
         } else if (arg == "--delay-us") {
@@ -277,7 +283,7 @@ int main(int argc, char **argv)
             const Answer &answer = queue.front().answer;
             if (write(master, answer.bytes.data(), answer.bytes.size()) < 0)
                 running = false;
-            if (answer.cell == options.vanishAfter)
+            if (answer.cell >= 0 && answer.cell == options.vanishAfter)
                 running = false;
             queue.pop_front();
         }

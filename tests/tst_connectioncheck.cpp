@@ -384,30 +384,54 @@ void TestConnectionCheck::systemFacts()
 void TestConnectionCheck::deviceAnswer_data()
 {
     QTest::addColumn<FakePort::Script>("script");
-    QTest::addColumn<bool>("pulled"); // the adapter goes away while the answer is awaited
+    QTest::addColumn<bool>("pulled");      // the adapter goes away while the answer is awaited
+    QTest::addColumn<QByteArray>("noise"); // comes while the check listens before asking
     QTest::addColumn<bool>("answered");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("answers") << device(42) << false << true
+    QTest::newRow("answers") << device(42) << false << QByteArray() << true
                              << QStringList{"✔ Gerät antwortet (Zelle 0 = 42)"};
     FakePort::Script silent = device(42);
     silent.faults.silent = true;
-    QTest::newRow("silent") << silent << false << false
+    QTest::newRow("silent") << silent << false << QByteArray() << false
                             << QStringList{"✗ keine Antwort", "  keine Antwort auf E3 00",
                                            "  → Ist das Gerät eingeschaltet, das Programmierkabel "
                                            "an Gerät und Adapter gesteckt und dies die richtige "
                                            "Schnittstelle?"};
     QTest::newRow("adapter pulled")
-        << silent << true << false
+        << silent << true << QByteArray() << false
         << QStringList{"✗ keine Antwort", "  Schnittstelle verloren, keine Antwort auf E3 00",
                        "  → Der Adapter ist während der Abfrage verschwunden: Steckverbindung "
                        "prüfen, dann erneut prüfen."};
     FakePort::Script refused = device(42);
     refused.refuseOpen = PortError::NotFound;
     QTest::newRow("port not opened")
-        << refused << false << false
+        << refused << false << QByteArray() << false
         << QStringList{"✗ Schnittstelle /dev/ttyUSB0 kann nicht geöffnet werden: nicht vorhanden",
                        "  → scripted refusal"};
+    // A line is not a device: what it did instead of answering once.
+    const QString otherCable = "  → Ein anderes Kabel oder einen anderen Adapter nehmen: das "
+                               "Schnittstellenkabel KW17 mit dem Programmieradapter MOTIQ9, wie "
+                               "die Hilfe sie nennt. Ist dies die richtige Schnittstelle?";
+    FakePort::Script loopback = device(42);
+    loopback.faults.loopback = true;
+    QTest::newRow("loopback")
+        << loopback << false << QByteArray() << false
+        << QStringList{"✗ Die Leitung gibt jedes gesendete Byte zurück (Echo): ein Prüfstecker, "
+                       "ein Adapter mit Echo oder ein falsches Kabel – kein Gerät",
+                       "  Echo der Anfrage 00 00 00 00 E3 00 statt einer Antwort", otherCable};
+    QTest::newRow("noise while listening")
+        << device(42) << false << QByteArray::fromHex("FFFF") << false
+        << QStringList{"✗ Auf der Leitung kommen Daten, ohne dass gefragt wurde: Störungen oder "
+                       "etwas, das von selbst sendet – kein Gerät",
+                       "  Daten ohne Anfrage: FF FF", otherCable};
+    FakePort::Script twoBytes = device(42);
+    twoBytes.faults.extraByte = 0;
+    QTest::newRow("two bytes for one request")
+        << twoBytes << false << QByteArray() << false
+        << QStringList{"✗ Auf die Anfrage kam mehr als ein Byte; ein Gerät antwortet mit genau "
+                       "einem – Störungen auf der Leitung oder kein Gerät",
+                       "  2 Bytes statt einer Antwort auf E3 00: 2A D5", otherCable};
 }
 
 // The device is asked with the lead-in and one read request; the port is closed afterwards.
@@ -415,6 +439,7 @@ void TestConnectionCheck::deviceAnswer()
 {
     QFETCH(FakePort::Script, script);
     QFETCH(bool, pulled);
+    QFETCH(QByteArray, noise);
     QFETCH(bool, answered);
     QFETCH(QStringList, expected);
     FakePort port(script);
@@ -426,8 +451,12 @@ void TestConnectionCheck::deviceAnswer()
     QSignalSpy finished(&check, &ConnectionCheck::finished);
 
     check.start();
-    if (pulled)
+    if (!noise.isEmpty())
+        port.deliver(noise);
+    if (pulled) {
+        QTRY_VERIFY_WITH_TIMEOUT(!port.sent().isEmpty(), kWaitMs);
         port.lose();
+    }
     QVERIFY(!finished.isEmpty() || finished.wait(kWaitMs));
 
     QCOMPARE(finished.size(), 1);
@@ -437,7 +466,10 @@ void TestConnectionCheck::deviceAnswer()
     QCOMPARE(check.findings().first().text,
              QStringLiteral("Die Schnittstelle /dev/ttyUSB0 gibt es nicht."));
     QCOMPARE(findingLines(check.findings().last()), expected);
-    QCOMPARE(port.sent(), script.refuseOpen ? QByteArray() : QByteArray::fromHex("00000000E300"));
+    // Nothing is asked where the line talks on its own.
+    QCOMPARE(port.sent(), script.refuseOpen || !noise.isEmpty()
+                              ? QByteArray()
+                              : QByteArray::fromHex("00000000E300"));
     QVERIFY(!port.isOpen());
 }
 

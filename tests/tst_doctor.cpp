@@ -36,6 +36,7 @@ class TestDoctor : public QObject
 private slots:
     void deviceAnswers();
     void silentDevice();
+    void loopedBackLine();
     void portHeldByAnotherProgram();
     void userWithoutTheGroup();
     void interrupted();
@@ -76,6 +77,24 @@ void TestDoctor::silentDevice()
              QStringList({"✗ keine Antwort", "  keine Antwort auf E3 00",
                           "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und "
                           "Adapter gesteckt und dies die richtige Schnittstelle?"}));
+}
+
+// A test plug answers every request with the request itself: no device, exit 1.
+void TestDoctor::loopedBackLine()
+{
+    SimulatorProcess sim({"--loopback"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+
+    const Run run = zarvikctl({"doctor", "-p", sim.terminalPath()});
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    QCOMPARE(run.outLines().mid(run.outLines().size() - 3),
+             QStringList({"✗ Die Leitung gibt jedes gesendete Byte zurück (Echo): ein "
+                          "Prüfstecker, ein Adapter mit Echo oder ein falsches Kabel – kein Gerät",
+                          "  Echo der Anfrage 00 00 00 00 E3 00 statt einer Antwort",
+                          "  → Ein anderes Kabel oder einen anderen Adapter nehmen: das "
+                          "Schnittstellenkabel KW17 mit dem Programmieradapter MOTIQ9, wie die "
+                          "Hilfe sie nennt. Ist dies die richtige Schnittstelle?"}));
 }
 
 void TestDoctor::portHeldByAnotherProgram()

@@ -128,6 +128,8 @@ private slots:
     void readoutFillsImage();
     void programmingWritesImage_data();
     void programmingWritesImage();
+    void imageChangedDuringProgramming_data();
+    void imageChangedDuringProgramming();
     void failures_data();
     void failures();
     void replyTimeoutCountsFromLastRequest();
@@ -153,6 +155,8 @@ private slots:
     void realPortReadout();
     void realPortProgramming();
     void realPortSilentDeviceWaitsOneSecond();
+    void realPortLoopback_data();
+    void realPortLoopback();
     void realPortVanishesAndComesBack();
 };
 
@@ -238,6 +242,48 @@ void TestExchange::programmingWritesImage()
     QVERIFY(rig.idle());
 }
 
+// Edits while the programming runs do not mix into what is sent: the device gets the image
+// of the start, and the result says when the image shown is no longer that one.
+void TestExchange::imageChangedDuringProgramming_data()
+{
+    QTest::addColumn<int>("cell"); // changed once cell 10 is confirmed
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a cell not yet sent")
+        << 50
+        << "Daten erfolgreich programmiert (Stand vom Start; die Anzeige wurde seither "
+           "geändert)";
+    QTest::newRow("a cell already sent")
+        << 3
+        << "Daten erfolgreich programmiert (Stand vom Start; die Anzeige wurde seither "
+           "geändert)";
+    // Cells 126 and 127 are never sent: the device holds the image as shown.
+    QTest::newRow("the firmware's cell") << 127 << "Daten erfolgreich programmiert";
+}
+
+void TestExchange::imageChangedDuringProgramming()
+{
+    QFETCH(int, cell);
+    QFETCH(QString, text);
+    const CellImage device = pattern(99);
+    FakeRig rig(deviceWith(device));
+    connect(&rig.exchange, &Exchange::progressChanged, this, [&] {
+        if (rig.exchange.CellCounter() == 10)
+            rig.EDATA[cell] = std::uint8_t(rig.EDATA[cell] + 1);
+    });
+    rig.exchange.startProgramming();
+    const CellImage atStart = rig.EDATA;
+    QVERIFY(rig.waitFinished());
+
+    QCOMPARE(rig.outcome().kind, Kind::Done);
+    QCOMPARE(rig.outcome().text, text);
+    QCOMPARE(int(rig.EDATA[cell]), (atStart[cell] + 1) & 0xFF);
+    QCOMPARE(rig.port.sent(), writeRequests(atStart, 126));
+    CellImage expected = atStart;
+    expected[126] = device[126];
+    expected[127] = device[127];
+    QCOMPARE(rig.port.cells(), expected);
+}
+
 void TestExchange::failures_data()
 {
     // How the device or the line fails: "silent", "stop after N", "wrong echo at N",
@@ -284,6 +330,24 @@ void TestExchange::failures_data()
     QTest::newRow("send fails mid-exchange")
         << false << "send fails" << 10 << timedOut << 2 << "Übertragungsfehler bei Byte 2"
         << "keine Antwort auf E3 02 (Senden gescheitert, Fehler 5)";
+    // A device sends one byte per request. The scripted line hands the echo over byte by
+    // byte, as a real one at 19200 baud: it shows once the second request comes back too.
+    const int lineFault = int(Kind::LineFault);
+    QTest::newRow("loopback, read-out")
+        << false << "loopback" << 0 << lineFault << 0 << "Übertragungsfehler bei Byte 0" + check
+        << "Echo der Anfrage 00 00 00 00 E3 00 statt einer Antwort";
+    QTest::newRow("loopback, programming")
+        << true << "loopback" << 0 << lineFault << 0 << "Übertragungsfehler bei Byte 0" + check
+        << "Echo der Anfrage 00 00 00 00 E4 00 0B statt einer Antwort";
+    QTest::newRow("a second byte for cell 20, read-out")
+        << false << "extra byte at" << 20 << lineFault << 20 << "Übertragungsfehler bei Byte 20"
+        << "2 Bytes statt einer Antwort auf E3 14: E9 16";
+    QTest::newRow("a second byte for cell 10, programming")
+        << true << "extra byte at" << 10 << lineFault << 10 << "Übertragungsfehler bei Byte 10"
+        << "2 Bytes statt einer Antwort auf E4 0A 7D: 7D 82";
+    QTest::newRow("noise before the first request")
+        << false << "noise" << 0 << lineFault << 0 << "Übertragungsfehler bei Byte 0" + check
+        << "Daten ohne Anfrage: FF 13";
 }
 
 void TestExchange::failures()
@@ -302,6 +366,10 @@ void TestExchange::failures()
     script.lostAfter = fault == "lost after" ? at : -1;
     script.failTransmit = fault == "send fails" ? at : 0;
     script.loseAtTransmit = fault == "lost while sending" ? at : 0;
+    script.faults.loopback = fault == "loopback";
+    script.faults.extraByte = fault == "extra byte at" ? at : -1;
+    if (fault == "noise")
+        script.waitingAtOpen = QByteArray::fromHex("FF13");
     script.transmitErrno = 5;
     FakeRig rig(script);
     CellImage expected = rig.EDATA;
@@ -525,10 +593,15 @@ void TestExchange::cancel_data()
     QTest::addColumn<bool>("programming");
     QTest::addColumn<int>("answered");
     QTest::addColumn<QString>("text");
+    // The write for the cell awaited has gone out: the device may hold it already.
     QTest::newRow("programming after 58 cells")
-        << true << 58 << "abgebrochen bei Zelle 58; Zellen 0 bis 57 sind programmiert";
+        << true << 58
+        << "abgebrochen bei Zelle 58; Zellen 0 bis 57 sind programmiert, Zelle 58 vielleicht "
+           "(Schreiben gesendet, Echo nicht abgewartet)";
     QTest::newRow("programming before any answer")
-        << true << 0 << "abgebrochen bei Zelle 0; keine Zelle ist programmiert";
+        << true << 0
+        << "abgebrochen bei Zelle 0; keine Zelle ist sicher programmiert, Zelle 0 vielleicht "
+           "(Schreiben gesendet, Echo nicht abgewartet)";
     QTest::newRow("read-out after 3 cells") << false << 3 << "abgebrochen bei Zelle 3";
 }
 
@@ -738,7 +811,9 @@ void TestExchange::safeProgrammingCancelled_data()
         << backup << false << "Sicherung abgebrochen bei Zelle 3; nichts programmiert";
     QTest::newRow("after the backup") << backup << true << "abgebrochen; nichts programmiert";
     QTest::newRow("during the programming")
-        << programming << false << "abgebrochen bei Zelle 3; Zellen 0 bis 2 sind programmiert";
+        << programming << false
+        << "abgebrochen bei Zelle 3; Zellen 0 bis 2 sind programmiert, Zelle 3 vielleicht "
+           "(Schreiben gesendet, Echo nicht abgewartet)";
     QTest::newRow("after the programming")
         << programming << true << "Daten programmiert; Prüfung abgebrochen";
     QTest::newRow("during the check")
@@ -849,6 +924,41 @@ void TestExchange::realPortSilentDeviceWaitsOneSecond()
     const Outcome outcome = finished.first().first().value<Outcome>();
     QCOMPARE(outcome.kind, Kind::TimedOut);
     QCOMPARE(outcome.text, QString("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
+}
+
+// A test plug on a real line: every request comes back, nothing is stored.
+void TestExchange::realPortLoopback_data()
+{
+    QTest::addColumn<bool>("programming");
+    QTest::addColumn<QString>("echo");
+    QTest::newRow("read-out") << false << "00 00 00 00 E3 00";
+    QTest::newRow("programming") << true << "00 00 00 00 E4 00 0B";
+}
+
+void TestExchange::realPortLoopback()
+{
+    QFETCH(bool, programming);
+    QFETCH(QString, echo);
+    SimulatorProcess sim({"--loopback"});
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Rig<RS232> rig;
+    rig.port.setPort(sim.terminalPath());
+    rig.exchange.setReplyTimeout(1000ms);
+    CellImage expected = rig.EDATA;
+    if (programming) {
+        expected[60] = 100;
+        expected[61] = 100;
+        expected[62] = 35;
+    }
+
+    programming ? rig.exchange.startProgramming() : rig.exchange.startReadout();
+    QVERIFY(rig.waitFinished());
+
+    const Outcome outcome = rig.outcome();
+    QCOMPARE(outcome.kind, Kind::LineFault);
+    QCOMPARE(outcome.text, QString("Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"));
+    QCOMPARE(outcome.lineDetail(), "Echo der Anfrage " + echo + " statt einer Antwort");
+    QCOMPARE(rig.EDATA, expected);
 }
 
 void TestExchange::realPortVanishesAndComesBack()

@@ -160,6 +160,15 @@ void TestSafety::programming_data()
         << QStringList{
                "Übertragungsfehler bei Byte 0: keine Antwort auf E3 00",
                "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"};
+    // The backup's read-out meets a test plug: its echo is no backup, nothing is programmed.
+    QTest::newRow("backup read on a looped-back line")
+        << true << false << "loopback"
+        << "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"
+        << true << 0 << false
+        << QStringList{
+               "Übertragungsfehler bei Byte 0: Echo der Anfrage 00 00 00 00 E3 00 statt einer "
+               "Antwort",
+               "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"};
     QTest::newRow("backup folder cannot be made")
         << true << false << "folder is a file"
         << "Sicherung fehlgeschlagen: Ordner %1 kann nicht angelegt werden" << true << 0 << false
@@ -205,6 +214,7 @@ void TestSafety::programming()
     FakePort::Script script;
     script.cells = device;
     script.faults.silent = fault == "silent";
+    script.faults.loopback = fault == "loopback";
     script.faults.corrupt = fault == "corrupt 10" ? 10 : -1;
     script.faults.stopAfterAnswers = fault == "stop after answers 151" ? 151 : -1;
     WindowRig w(script);
@@ -230,8 +240,9 @@ void TestSafety::programming()
     QCOMPARE(beeps.count(), error ? 1 : 0);
     // The image keeps what was sent; nothing read for a backup or a check reaches it or
     // the display.
-    QCOMPARE(w.form.image(),
-             fault == "silent" || fault == "folder is a file" ? before : programmed(before));
+    QCOMPARE(w.form.image(), fault == "silent" || fault == "folder is a file" || fault == "loopback"
+                                 ? before
+                                 : programmed(before));
     QCOMPARE(w.u.timeoutprot->text(), shownTimeout);
     QCOMPARE(w.form.exchangeControls().receiveLog().size(), 0);
     QCOMPARE(w.backups().size(), backups);
@@ -242,7 +253,9 @@ void TestSafety::programming()
     if (!written && fault != "corrupt 10")
         QCOMPARE(w.device->cells(), device);
     // One exchange per step: the backup, the programming, the check.
-    const int steps = fault == "folder is a file" ? 1 : fault == "silent" ? 1 : 1 + backup + check;
+    const int steps = fault == "folder is a file" || fault == "silent" || fault == "loopback"
+                          ? 1
+                          : 1 + backup + check;
     QCOMPARE(exchanges.count(), 2 * steps);
     QStringList logged = ::notes(w);
     if (backup) {

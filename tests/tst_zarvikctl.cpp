@@ -121,6 +121,14 @@ void TestZarvikctl::readFails_data()
                                    << "Übertragungsfehler bei Byte 0    ! Verbindung prüfen !";
     QTest::newRow("stops after 40") << QStringList{"--stop-after", "40"} << false << "failed.rt1"
                                     << "Übertragungsfehler bei Byte 41 (keine Antwort auf E3 29)";
+    // A test plug instead of a device: its echo is no read-out.
+    QTest::newRow("looped-back line")
+        << QStringList{"--loopback"} << false << "failed.rt1"
+        << "Übertragungsfehler bei Byte 0    ! Verbindung prüfen ! (Echo der Anfrage 00 00 00 00 "
+           "E3 00 statt einer Antwort)";
+    QTest::newRow("two bytes for cell 7")
+        << QStringList{"--extra-byte", "7"} << false << "failed.rt1"
+        << "Übertragungsfehler bei Byte 7 (2 Bytes statt einer Antwort auf E3 07: 04 FB)";
     // Checked before the device is touched: the read is not lost afterwards.
     QTest::newRow("output folder missing") << QStringList{} << false << "no-such-folder/read.rt1"
                                            << "Fehler bei \"Datei speichern!\": Ordner ";

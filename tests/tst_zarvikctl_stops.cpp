@@ -155,14 +155,17 @@ void TestZarvikctlStops::interrupted()
     const QString last = run.errLines().isEmpty() ? QString() : run.errLines().last();
     const QRegularExpression where(programming
                                        ? "^abgebrochen bei Zelle (\\d+); Zellen 0 bis (\\d+) sind "
-                                         "programmiert$"
+                                         "programmiert, Zelle (\\d+) vielleicht \\(Schreiben "
+                                         "gesendet, Echo nicht abgewartet\\)$"
                                        : "^abgebrochen bei Zelle (\\d+)$");
     const QRegularExpressionMatch match = where.match(last);
     QVERIFY2(match.hasMatch(), qPrintable(run.report()));
     const int cell = match.captured(1).toInt();
     QVERIFY2(cell >= 5 && cell < 120, qPrintable(QString::number(cell) + run.report()));
-    if (programming)
+    if (programming) {
         QCOMPARE(match.captured(2).toInt(), cell - 1);
+        QCOMPARE(match.captured(3).toInt(), cell);
+    }
 
     // Every byte up to the stop is in the trace, ending on a whole line: one answer per cell.
     const QByteArray trace = readFile(tracePath);
@@ -216,17 +219,21 @@ void TestZarvikctlStops::twoQuickSignals()
     QVERIFY(process.waitForStarted(kRunMs));
     QTRY_VERIFY_WITH_TIMEOUT(answersIn(readFile(tracePath)) >= 5, kRunMs);
 
-    // The second may end it before the first is handled, but not without a word.
-    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    // Both signals wait while the program is stopped and come one right after the other when
+    // it goes on: the second ends it before the first is handled, but not without a word.
+    const pid_t pid = pid_t(process.processId());
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    QCOMPARE(::kill(pid, SIGINT), 0);
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    QCOMPARE(::kill(pid, SIGCONT), 0);
     const Run run = finishRun(process);
 
-    QVERIFY2(run.exitCode == 128 + SIGINT || process.exitStatus() == QProcess::CrashExit,
-             qPrintable(run.report()));
+    QVERIFY2(process.exitStatus() == QProcess::CrashExit, qPrintable(run.report()));
     const QString last = run.errLines().isEmpty() ? QString() : run.errLines().last();
     const QRegularExpression where(programming
                                        ? "^abgebrochen bei Zelle (\\d+); Zellen 0 bis (\\d+) sind "
-                                         "programmiert$"
+                                         "programmiert, Zelle (\\d+) vielleicht \\(Schreiben "
+                                         "gesendet, Echo nicht abgewartet\\)$"
                                        : "^abgebrochen bei Zelle (\\d+)$");
     const QRegularExpressionMatch match = where.match(last);
     QVERIFY2(match.hasMatch(), qPrintable(run.report()));
@@ -238,12 +245,17 @@ void TestZarvikctlStops::twoQuickSignals()
     if (!programming)
         return;
     QCOMPARE(match.captured(2).toInt(), cell - 1);
+    QCOMPARE(match.captured(3).toInt(), cell);
     QVERIFY(sim.stop());
     const auto dump = sim.dump();
     QVERIFY(dump.has_value());
-    // What the line says is programmed, is.
+    // What the line says is programmed, is; the cell it may have reached holds either value;
+    // beyond it nothing has changed.
     for (int i = 0; i < cell; ++i)
         QCOMPARE(int(dump->at(i)), i >= 60 && i <= 62 ? (i == 62 ? 35 : 100) : int(file[i]));
+    QVERIFY(dump->at(cell) == device[cell] || dump->at(cell) == file[cell]);
+    for (int i = cell + 1; i < kCellCount; ++i)
+        QCOMPARE(int(dump->at(i)), int(device[i]));
 }
 
 void TestZarvikctlStops::portNameWithControlCharacter()

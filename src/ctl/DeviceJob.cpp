@@ -24,6 +24,7 @@ QString describe(const Outcome &outcome, const QString &text)
         break;
     case Outcome::Kind::TimedOut:
     case Outcome::Kind::PortLost:
+    case Outcome::Kind::LineFault:
         detail = outcome.lineDetail();
         break;
     case Outcome::Kind::Done:

@@ -65,6 +65,25 @@ QString reportText(const QString &portName, const QList<Finding> &findings)
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+namespace {
+QString lineFaultWords(Outcome::LineFault fault)
+{
+    switch (fault) {
+    case Outcome::LineFault::Echo:
+        return QStringLiteral("Die Leitung gibt jedes gesendete Byte zurück (Echo): ein "
+                              "Prüfstecker, ein Adapter mit Echo oder ein falsches Kabel – kein "
+                              "Gerät");
+    case Outcome::LineFault::ExtraBytes:
+        return QStringLiteral("Auf die Anfrage kam mehr als ein Byte; ein Gerät antwortet mit "
+                              "genau einem – Störungen auf der Leitung oder kein Gerät");
+    case Outcome::LineFault::Unasked:
+        break;
+    }
+    return QStringLiteral("Auf der Leitung kommen Daten, ohne dass gefragt wurde: Störungen "
+                          "oder etwas, das von selbst sendet – kein Gerät");
+}
+} // namespace
+
 Finding answerFinding(const Outcome &outcome)
 {
     Finding finding;
@@ -86,6 +105,14 @@ Finding answerFinding(const Outcome &outcome)
         finding.detail = outcome.lineDetail();
         finding.remedy = QStringLiteral("Der Adapter ist während der Abfrage verschwunden: "
                                         "Steckverbindung prüfen, dann erneut prüfen.");
+        break;
+    case Outcome::Kind::LineFault:
+        finding.text = lineFaultWords(outcome.lineFault);
+        finding.detail = outcome.lineDetail();
+        finding.remedy =
+            QStringLiteral("Ein anderes Kabel oder einen anderen Adapter nehmen: das "
+                           "Schnittstellenkabel KW17 mit dem Programmieradapter MOTIQ9, wie die "
+                           "Hilfe sie nennt. Ist dies die richtige Schnittstelle?");
         break;
     case Outcome::Kind::OpenFailed:
         finding.text = outcome.text.trimmed();

@@ -4,6 +4,7 @@
 #include "Protocol.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zarvik {
 
@@ -18,24 +19,41 @@ Exchange::State runningState(Task task)
     return task == Task::Programming ? Exchange::State::Programming : Exchange::State::Reading;
 }
 
-QString cancelledText(Task task, int cell)
+// `writeSent`: the write request for `cell` has gone out, so the device may hold it.
+QString cancelledText(Task task, int cell, bool writeSent)
 {
     QString text = QStringLiteral("abgebrochen bei Zelle %1").arg(cell);
     if (task != Task::Programming)
         return text;
     if (cell == 0)
-        return text + QStringLiteral("; keine Zelle ist programmiert");
-    return text + QStringLiteral("; Zellen 0 bis %1 sind programmiert").arg(cell - 1);
+        text += QStringLiteral("; keine Zelle ist sicher programmiert");
+    else
+        text += QStringLiteral("; Zellen 0 bis %1 sind programmiert").arg(cell - 1);
+    if (writeSent)
+        text += QStringLiteral(", Zelle %1 vielleicht (Schreiben gesendet, Echo nicht "
+                               "abgewartet)")
+                    .arg(cell);
+    return text;
 }
+
+// An echo shows in this many bytes: the lead-in, the first request and, for a read-out,
+// the second request's command and cell, which a device's answers will hardly repeat.
+constexpr qsizetype kEchoProof = kLeadInLength + 4;
+// A device answers after a whole request; more than this many bytes at once are not taken.
+constexpr int kMostBytesTaken = 4096;
+constexpr std::chrono::milliseconds kProbeListen{150};
 } // namespace
 
 Exchange::Exchange(BytePort &port, CellImage &edata, QObject *parent)
-    : QObject(parent), m_port(port), EDATA(edata), m_replyTimeout(kReplyTimeout)
+    : QObject(parent), m_port(port), EDATA(edata), m_replyTimeout(kReplyTimeout),
+      m_probeListen(kProbeListen)
 {
     qRegisterMetaType<zarvik::Outcome>();
     qRegisterMetaType<zarvik::Traffic>();
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &Exchange::Timer1Timer);
+    m_listen.setSingleShot(true);
+    connect(&m_listen, &QTimer::timeout, this, &Exchange::probeListenEnded);
     connect(&m_port, &BytePort::rxChar, this, &Exchange::RS232RxChar);
     connect(&m_port, &BytePort::portLost, this, &Exchange::onPortLost);
 }
@@ -70,6 +88,11 @@ void Exchange::start(Task task)
     m_awaited.reset();
     m_received.reset();
     m_sendErrorNumber = 0;
+    m_listening = Listen::No;
+    m_sentHead.clear();
+    m_takenHead.clear();
+    m_forRequest.clear();
+    m_firstRequest.clear();
     if (!setupport()) {
         finish(Outcome::Kind::OpenFailed);
         return;
@@ -82,34 +105,61 @@ void Exchange::start(Task task)
     // The bytes of the start belong to this exchange already; whoever follows it hears of
     // it once the first request is out, so a start that cannot send changes nothing shown.
     setState(runningState(task), Announce::Later);
+    // Nothing was asked yet: what waits is no answer.
+    if (m_port.bytesWaiting() > 0) {
+        drain();
+        setState(State::Idle, Announce::Never);
+        lineFault(Outcome::LineFault::Unasked, m_forRequest);
+        return;
+    }
+    if (task == Task::Probe && m_probeListen.count() > 0) {
+        emit stateChanged(m_state);
+        emit progressChanged(0);
+        m_listening = Listen::BeforeAsking;
+        m_listen.start(m_probeListen);
+        return;
+    }
+    if (ask(Announce::Later)) {
+        emit stateChanged(m_state);
+        emit progressChanged(0);
+    }
+}
+
+bool Exchange::ask(Announce announce)
+{
     bool sent = true;
     for (int i = 0; i < kLeadInLength && sent; ++i)
         sent = send(kLeadInByte);
     if (sent)
-        sent = task == Task::Programming ? transmit(CMD_WRITE_CELL, 0, m_sent[0])
-                                         : transmit(CMD_READ_CELL, 0, 0);
+        sent = m_task == Task::Programming ? transmit(CMD_WRITE_CELL, 0, m_sent[0])
+                                           : transmit(CMD_READ_CELL, 0, 0);
     if (m_state == State::Idle) // the port went away while the start was sending
-        return;
+        return false;
     if (!sent) {
-        setState(State::Idle, Announce::Never);
+        setState(State::Idle, announce == Announce::Later ? Announce::Never : Announce::Now);
         finish(Outcome::Kind::SendFailed, transmitFailedText(m_sendErrorNumber));
-        return;
+        return false;
     }
-    emit stateChanged(m_state);
-    emit progressChanged(0);
+    m_firstRequest = m_sentHead;
+    return true;
 }
 
 void Exchange::cancel()
 {
     if (m_state == State::Idle)
         return;
+    const QString text = cancelText();
     m_port.close();
-    finish(Outcome::Kind::Cancelled, cancelledText(m_task, m_cellCounter));
+    finish(Outcome::Kind::Cancelled, text);
 }
 
 QString Exchange::cancelText() const
 {
-    return m_state == State::Idle ? QString() : cancelledText(m_task, m_cellCounter);
+    if (m_state == State::Idle)
+        return {};
+    const bool writeSent =
+        m_awaited && m_awaited->command == CMD_WRITE_CELL && m_awaited->cell == m_cellCounter;
+    return cancelledText(m_task, m_cellCounter, writeSent);
 }
 
 void Exchange::setState(State state, Announce announce)
@@ -133,6 +183,8 @@ bool Exchange::setupport()
 void Exchange::closeport()
 {
     Timer1.stop();
+    m_listen.stop();
+    m_listening = Listen::No;
     setState(State::Idle);
 }
 
@@ -148,6 +200,8 @@ bool Exchange::send(std::uint8_t byte)
     entry.at = std::chrono::steady_clock::now();
     entry.task = m_task;
     entry.cell = m_cellCounter;
+    if (m_sentHead.size() < kEchoProof)
+        m_sentHead.append(char(byte));
     emit traffic(entry);
     return true;
 }
@@ -156,6 +210,7 @@ bool Exchange::transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t dat
 {
     m_awaited = Request{befehl, addr, befehl == CMD_WRITE_CELL ? data : std::uint8_t(0)};
     m_received.reset();
+    m_forRequest.clear();
     if (!send(befehl) || !send(addr))
         return false;
     if (befehl == CMD_WRITE_CELL && !send(data))
@@ -189,14 +244,67 @@ void Exchange::RS232RxChar()
             entry.task = m_task;
         entry.cell = m_cellCounter;
         emit traffic(entry);
+        if (m_state != State::Idle) {
+            m_forRequest.append(char(*received.byte));
+            if (m_takenHead.size() < kEchoProof) {
+                m_takenHead.append(char(*received.byte));
+                if (echoSeen()) {
+                    lineFault(Outcome::LineFault::Echo, m_firstRequest);
+                    return;
+                }
+            }
+        }
         handleByte(*received.byte);
         if (m_port.bytesWaiting() <= 0)
             return;
     }
 }
 
+void Exchange::drain()
+{
+    for (int taken = 0; taken < kMostBytesTaken && m_port.isOpen() && m_port.bytesWaiting() > 0;
+         ++taken) {
+        const BytePort::Received received = m_port.readByte();
+        if (received.failed || !received.byte)
+            return;
+        Traffic entry;
+        entry.direction = Traffic::Direction::Rx;
+        entry.byte = *received.byte;
+        entry.at = std::chrono::steady_clock::now();
+        entry.task = m_task;
+        entry.cell = m_cellCounter;
+        emit traffic(entry);
+        m_forRequest.append(char(*received.byte));
+        if (m_takenHead.size() < kEchoProof)
+            m_takenHead.append(char(*received.byte));
+    }
+}
+
+bool Exchange::echoSeen() const
+{
+    const qsizetype proof = std::min(kEchoProof, m_sentHead.size());
+    return m_takenHead.size() >= kLeadInLength + 2 && m_takenHead.size() >= proof &&
+           m_sentHead.startsWith(m_takenHead);
+}
+
+void Exchange::moreThanOneByte()
+{
+    drain();
+    if (m_takenHead.size() >= kLeadInLength + 2 && m_sentHead.startsWith(m_takenHead))
+        lineFault(Outcome::LineFault::Echo, m_firstRequest);
+    else
+        lineFault(Outcome::LineFault::ExtraBytes, m_forRequest);
+}
+
 void Exchange::handleByte(std::uint8_t value)
 {
+    switch (m_listening) {
+    case Listen::BeforeAsking: // kept in m_forRequest; told when the listening ends
+    case Listen::AfterAnswer:
+        return;
+    case Listen::No:
+        break;
+    }
     switch (m_state) {
     case State::Reading:
         handleReadAnswer(value);
@@ -218,9 +326,21 @@ void Exchange::handleReadAnswer(std::uint8_t value)
     emit progressChanged(percent(m_cellCounter, kReadProgressDivisor));
     if (run != m_run || m_state == State::Idle) // ended or restarted by whoever follows it
         return;
+    // A device has sent its one byte; another one already here is no answer.
+    if (m_port.bytesWaiting() > 0) {
+        moreThanOneByte();
+        return;
+    }
     m_rxtxData[m_cellCounter] = value;
     ++m_cellCounter;
     if (m_task == Task::Probe) {
+        Timer1.stop();
+        if (m_probeListen.count() > 0) {
+            m_listening = Listen::AfterAnswer;
+            m_forRequest = QByteArray(1, char(value));
+            m_listen.start(m_probeListen);
+            return;
+        }
         finish(Outcome::Kind::Done, QStringLiteral("Gerät antwortet (Zelle 0 = %1)").arg(value));
         return;
     }
@@ -238,6 +358,10 @@ void Exchange::handleWriteAnswer(std::uint8_t value)
     // A wrong echo is dropped; the right byte may still follow within the time-out.
     if (value != m_sent[m_cellCounter]) {
         m_received = value;
+        return;
+    }
+    if (m_port.bytesWaiting() > 0) {
+        moreThanOneByte();
         return;
     }
     const quint64 run = m_run;
@@ -262,6 +386,37 @@ QString Exchange::programmedText(const QString &text) const
 void Exchange::Timer1Timer()
 {
     finish(Outcome::Kind::TimedOut, transferErrorText(m_cellCounter));
+}
+
+void Exchange::probeListenEnded()
+{
+    const Listen listened = std::exchange(m_listening, Listen::No);
+    if (m_state == State::Idle)
+        return;
+    if (listened == Listen::BeforeAsking) {
+        if (!m_forRequest.isEmpty()) {
+            lineFault(Outcome::LineFault::Unasked, m_forRequest);
+            return;
+        }
+        ask(Announce::Now);
+        return;
+    }
+    if (m_forRequest.size() > 1) {
+        moreThanOneByte();
+        return;
+    }
+    finish(Outcome::Kind::Done,
+           QStringLiteral("Gerät antwortet (Zelle 0 = %1)").arg(m_rxtxData[0]));
+}
+
+void Exchange::lineFault(Outcome::LineFault fault, const QByteArray &bytes)
+{
+    m_lineFault = fault;
+    m_lineBytes = bytes;
+    // An echo answered nothing: no cell came from a device.
+    if (fault == Outcome::LineFault::Echo)
+        m_cellCounter = 0;
+    finish(Outcome::Kind::LineFault, transferErrorText(m_cellCounter));
 }
 
 void Exchange::onPortLost()
@@ -289,6 +444,10 @@ void Exchange::finish(Outcome::Kind kind, const QString &text)
     } else if (kind != Outcome::Kind::Done) {
         outcome.awaited = m_awaited;
         outcome.received = m_received;
+    }
+    if (kind == Outcome::Kind::LineFault) {
+        outcome.lineFault = m_lineFault;
+        outcome.lineBytes = m_lineBytes;
     }
     closeport();
     emit finished(outcome);

@@ -30,6 +30,8 @@ public:
     // Reads all 128 cells into RXTXData only, for a backup or a check.
     void startReadback();
     // Reads cell 0 only, the image left alone; ends with "Gerät antwortet (Zelle 0 = N)".
+    // It listens a while before it asks and after the answer, so that bytes nobody asked
+    // for, an echo of the request and a second byte show as line faults.
     void startProbe();
     // Sets cells 60..62 to their programming values and writes cells 0..125 as the image
     // holds them now: the image may change meanwhile without mixing into what is sent.
@@ -42,6 +44,8 @@ public:
     // How long an answer may take, counted from the last request sent.
     void setReplyTimeout(std::chrono::milliseconds timeout) { m_replyTimeout = timeout; }
     std::chrono::milliseconds replyTimeout() const { return m_replyTimeout; }
+    // How long the probe listens before it asks and after the answer.
+    void setProbeListen(std::chrono::milliseconds time) { m_probeListen = time; }
 
     State state() const { return m_state; }
     // The exchange state under the names the rest of the program knows.
@@ -78,6 +82,9 @@ private:
     void setState(State state, Announce announce = Announce::Now);
     // Opens the port for an exchange; false if it cannot.
     bool setupport();
+    // The lead-in and the first request, then the exchange's state is announced; false when
+    // it has ended instead.
+    bool ask(Announce announce);
     // Back to idle: state cleared, reply timer stopped. The port stays open.
     void closeport();
     bool send(std::uint8_t byte);
@@ -90,6 +97,14 @@ private:
     void handleReadAnswer(std::uint8_t value);
     void handleWriteAnswer(std::uint8_t value);
     void Timer1Timer();
+    void probeListenEnded();
+    // Takes every byte waiting now, as received traffic.
+    void drain();
+    // What came back so far is what was sent: a line that returns every byte.
+    bool echoSeen() const;
+    // Ends on bytes beyond the one answer: an echo, or the bytes that came for the request.
+    void moreThanOneByte();
+    void lineFault(Outcome::LineFault fault, const QByteArray &bytes);
     void onPortLost();
     void finish(Outcome::Kind kind, const QString &text = {});
 
@@ -99,6 +114,19 @@ private:
     CellImage m_sent{};
     QTimer Timer1; // the reply timer
     std::chrono::milliseconds m_replyTimeout;
+    // The probe's listening before it asks and after the answer.
+    enum class Listen { No, BeforeAsking, AfterAnswer };
+    Listen m_listening = Listen::No;
+    QTimer m_listen;
+    std::chrono::milliseconds m_probeListen;
+    // The first bytes sent and taken in this run, for telling an echo, and the bytes taken
+    // since the last request went out.
+    QByteArray m_sentHead;
+    QByteArray m_takenHead;
+    QByteArray m_forRequest;
+    QByteArray m_firstRequest; // the lead-in and the first request, as sent
+    Outcome::LineFault m_lineFault = Outcome::LineFault::Echo;
+    QByteArray m_lineBytes;
     PortResult m_openResult;
     State m_state = State::Idle;
     Task m_task = Task::Readout;

@@ -3,12 +3,45 @@
 #include "Protocol.h"
 #include "VisibleText.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace zarvik {
 
 namespace {
 QString hex(std::uint8_t byte)
 {
     return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// "00 00 E3 00"; at most 16 bytes, then "…".
+QString hexBytes(const QByteArray &bytes)
+{
+    constexpr qsizetype kShown = 16;
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(bytes.size(), kShown); ++i)
+        shown << hex(std::uint8_t(bytes.at(i)));
+    if (bytes.size() > kShown)
+        shown << QStringLiteral("…");
+    return shown.join(QLatin1Char(' '));
+}
+
+QString lineFaultText(const Outcome &outcome)
+{
+    switch (outcome.lineFault) {
+    case Outcome::LineFault::Echo:
+        return QStringLiteral("Echo der Anfrage %1 statt einer Antwort")
+            .arg(hexBytes(outcome.lineBytes));
+    case Outcome::LineFault::ExtraBytes:
+        return QStringLiteral("%1 Bytes statt einer Antwort auf %2: %3")
+            .arg(outcome.lineBytes.size())
+            .arg(outcome.awaited ? outcome.awaited->bytesText() : QString(),
+                 hexBytes(outcome.lineBytes));
+    case Outcome::LineFault::Unasked:
+        break;
+    }
+    return QStringLiteral("Daten ohne Anfrage: ") + hexBytes(outcome.lineBytes);
 }
 } // namespace
 
@@ -22,6 +55,8 @@ QString Request::bytesText() const
 
 QString Outcome::lineDetail() const
 {
+    if (kind == Kind::LineFault)
+        return lineFaultText(*this);
     if (!awaited || (kind != Kind::TimedOut && kind != Kind::PortLost && kind != Kind::Cancelled))
         return {};
     QString text;

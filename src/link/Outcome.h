@@ -2,6 +2,7 @@
 
 #include "PortResult.h"
 
+#include <QByteArray>
 #include <QMetaType>
 #include <QString>
 #include <chrono>
@@ -39,7 +40,14 @@ struct Outcome
         SendFailed, // the start could not send; the exchange never ran
         TimedOut,   // an answer did not come within the reply time-out
         PortLost,   // the port went away while an answer was awaited
+        LineFault,  // the line brought what no device sends: see LineFault
         Cancelled,  // stopped on request (or by a new start)
+    };
+    // What a line fault showed. A device answers each request with exactly one byte.
+    enum class LineFault {
+        Echo,       // the requests came back as sent: a test plug, an echoing adapter
+        ExtraBytes, // more than one byte for one request
+        Unasked,    // bytes before any request
     };
 
     Kind kind = Kind::Done;
@@ -50,14 +58,17 @@ struct Outcome
     // echo), if any.
     std::optional<Request> awaited;
     std::optional<std::uint8_t> received;
-    int errorNumber = 0; // the system's error number of a failed send
-    PortResult open;     // why the port could not be opened
-    QString text;        // the status text: success, "Übertragungsfehler bei Byte 58", ...
-    QString detail;      // a longer explanation where there is one (e.g. for a tool tip)
+    LineFault lineFault = LineFault::Echo;
+    QByteArray lineBytes; // a line fault's bytes: the echoed request, the bytes that came
+    int errorNumber = 0;  // the system's error number of a failed send
+    PortResult open;      // why the port could not be opened
+    QString text;         // the status text: success, "Übertragungsfehler bei Byte 58", ...
+    QString detail;       // a longer explanation where there is one (e.g. for a tool tip)
 
     bool ok() const { return kind == Kind::Done; }
     // What the line showed when it failed: "keine Antwort auf E3 3A",
-    // "Echo 2B statt 2A auf E4 0A 2A"; empty where nothing was awaited.
+    // "Echo 2B statt 2A auf E4 0A 2A", "Echo der Anfrage 00 00 00 00 E3 00 statt einer
+    // Antwort"; empty where nothing was awaited.
     QString lineDetail() const;
 };
 

@@ -119,7 +119,8 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
             text = QStringLiteral("Sicherung ") + outcome.text +
                    QStringLiteral("; nichts programmiert");
         else if (m_step == Step::Backup && (outcome.kind == Outcome::Kind::TimedOut ||
-                                            outcome.kind == Outcome::Kind::PortLost))
+                                            outcome.kind == Outcome::Kind::PortLost ||
+                                            outcome.kind == Outcome::Kind::LineFault))
             text = QStringLiteral("Sicherung fehlgeschlagen: ") + outcome.text;
         else if (m_step == Step::Check && outcome.kind == Outcome::Kind::Cancelled)
             text = QStringLiteral("Daten programmiert; Prüfung ") + outcome.text;

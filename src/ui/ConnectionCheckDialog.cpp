@@ -120,6 +120,7 @@ QString ConnectionCheckDialog::statusDetail(const Outcome &outcome)
     case Outcome::Kind::OpenFailed:
     case Outcome::Kind::TimedOut:
     case Outcome::Kind::PortLost:
+    case Outcome::Kind::LineFault:
         break;
     case Outcome::Kind::Done:
     case Outcome::Kind::SendFailed:

@@ -210,6 +210,7 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
     case Outcome::Kind::OpenFailed:
     case Outcome::Kind::TimedOut:
     case Outcome::Kind::PortLost:
+    case Outcome::Kind::LineFault:
         break;
     }
     if (failed)

@@ -14,6 +14,7 @@ QString outcomeWords(const Outcome &outcome)
     switch (outcome.kind) {
     case Outcome::Kind::TimedOut:
     case Outcome::Kind::PortLost:
+    case Outcome::Kind::LineFault:
         return QStringLiteral("Übertragungsfehler bei Byte %1: %2")
             .arg(outcome.cell)
             .arg(outcome.lineDetail());

@@ -29,6 +29,7 @@ PortResult FakePort::open()
     }
     m_open = true;
     ++m_opens;
+    m_inbox = m_script.waitingAtOpen;
     return {};
 }
 
@@ -63,15 +64,15 @@ bool FakePort::transmitChar(std::uint8_t byte)
         bytes.append(static_cast<char>(b));
     const int generation = m_generation;
     const int cell = answer->cell;
-    QTimer::singleShot(m_script.answerDelayMs, Qt::PreciseTimer, this,
-                       [this, bytes, generation, cell] {
-                           if (generation != m_generation)
-                               return;
-                           deliver(bytes);
-                           // Gone before the next request can be answered.
-                           if (cell == m_script.lostAfter && generation == m_generation)
-                               lose();
-                       });
+    QTimer::singleShot(
+        m_script.answerDelayMs, Qt::PreciseTimer, this, [this, bytes, generation, cell] {
+            if (generation != m_generation)
+                return;
+            deliver(bytes);
+            // Gone before the next request can be answered.
+            if (cell >= 0 && cell == m_script.lostAfter && generation == m_generation)
+                lose();
+        });
     return true;
 }
 

@@ -24,6 +24,7 @@ public:
         int failTransmit = 0;         // the Nth byte handed over fails (1 = the first); 0 never
         int loseAtTransmit = 0;       // the port goes away while the Nth byte is handed over
         int transmitErrno = EIO;
+        QByteArray waitingAtOpen; // line noise: already waiting when the port opens
         // Opening fails with this result (its message is filled in as the real port does).
         std::optional<zarvik::PortError> refuseOpen;
     };
