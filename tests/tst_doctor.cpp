@@ -188,7 +188,7 @@ void TestDoctor::badArguments_data()
     QTest::newRow("empty port") << QStringList{"doctor", "--port", ""}
                                 << "zarvikctl doctor: leerer Name bei --port";
     QTest::newRow("unknown option")
-        << QStringList{"doctor", "--verify"} << "zarvikctl doctor: unbekannte Option: verify";
+        << QStringList{"doctor", "--verify"} << "zarvikctl doctor: unbekannte Option: --verify";
 }
 
 void TestDoctor::badArguments()

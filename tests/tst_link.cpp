@@ -160,6 +160,8 @@ void TestLink::describeWin32OpenError_data()
     QTest::newRow("file not found") << 2u << notFound << "nicht vorhanden" << missing;
     QTest::newRow("path not found") << 3u << notFound << "nicht vorhanden" << missing;
     QTest::newRow("device gone") << 55u << notFound << "nicht vorhanden" << missing;
+    QTest::newRow("no such device") << 433u << notFound << "nicht vorhanden" << missing;
+    QTest::newRow("device not connected") << 1167u << notFound << "nicht vorhanden" << missing;
     QTest::newRow("access denied") << 5u << busy << "belegt" << held;
     QTest::newRow("sharing violation") << 32u << busy << "belegt" << held;
     QTest::newRow("busy") << 170u << busy << "belegt" << held;
@@ -168,8 +170,9 @@ void TestLink::describeWin32OpenError_data()
                                      "Schnittstelle bezeichnen.";
     QTest::newRow("no line settings") << 1u << notAPort << "keine serielle Schnittstelle" << other;
     QTest::newRow("not supported") << 50u << notAPort << "keine serielle Schnittstelle" << other;
-    QTest::newRow("other: the system's text") << 1167u << int(PortError::Other) << ""
-                                              << "Das Gerät ist nicht angeschlossen.";
+    // The system's text may be English (under Wine): the number instead.
+    QTest::newRow("other: the number") << 1392u << int(PortError::Other) << ""
+                                       << "Windows-Fehler 1392";
 }
 
 void TestLink::describeWin32OpenError()
@@ -178,8 +181,7 @@ void TestLink::describeWin32OpenError()
     QFETCH(int, error);
     QFETCH(QString, reason);
     QFETCH(QString, detail);
-    const PortResult result =
-        zarvik::describeWin32OpenError(code, "Das Gerät ist nicht angeschlossen.\r\n");
+    const PortResult result = zarvik::describeWin32OpenError(code);
     QCOMPARE(int(result.error), error);
     QCOMPARE(result.errorNumber, int(code));
     QCOMPARE(result.reason, reason);

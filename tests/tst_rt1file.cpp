@@ -2,10 +2,12 @@
 #include "Backups.h"
 #include "ConfigImage.h"
 #include "Cp1252.h"
+#include "FileSizeLimit.h"
+#include "FileSystem.h"
+#include "NativePath.h"
 #include "NewFile.h"
 #include "PipeRescue.h"
 #include "Rt1File.h"
-#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -135,6 +137,7 @@ private slots:
     void saveIntoUnreadPipeFailsAtOnce();
     void saveAsAnotherUser_data();
     void saveAsAnotherUser();
+    void rawNames();
 };
 
 void TestRt1File::cp1252RoundTripsEveryByte()
@@ -503,7 +506,10 @@ void TestRt1File::cannotOpen_data()
     QTest::addColumn<rt1::LoadError>("error");
     QTest::addColumn<QString>("reason");
     const QString notRegular = QStringLiteral("keine reguläre Datei");
-    QTest::newRow("missing file") << "missing" << rt1::LoadError::CannotOpen << "";
+    // The system's reasons in German, never its own English words.
+    QTest::newRow("missing file") << "missing" << rt1::LoadError::CannotOpen << "nicht vorhanden";
+    QTest::newRow("links in a loop")
+        << "loop" << rt1::LoadError::CannotOpen << "zu viele Ebenen symbolischer Verweise";
     QTest::newRow("folder") << "folder" << rt1::LoadError::NotRegular << notRegular;
     QTest::newRow("named pipe") << "pipe" << rt1::LoadError::NotRegular << notRegular;
     QTest::newRow("device") << "device" << rt1::LoadError::NotRegular << notRegular;
@@ -522,6 +528,9 @@ void TestRt1File::cannotOpen()
     int socketFd = -1;
     if (kind == "folder") {
         path = dir.path();
+    } else if (kind == "loop") {
+        QVERIFY(QFile::link(path, dir.filePath("other.rt1")));
+        QVERIFY(QFile::link(dir.filePath("other.rt1"), path));
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
     } else if (kind == "device") {
@@ -860,7 +869,8 @@ void TestRt1File::writeErrorReasons_data()
     QTest::newRow("read-only file system") << EROFS << "Datenträger schreibgeschützt";
     QTest::newRow("no right") << EACCES << "keine Schreibberechtigung";
     QTest::newRow("input/output error") << EIO << "Ein-/Ausgabefehler";
-    QTest::newRow("anything else") << EXDEV << QString("Schreibfehler (Fehler %1)").arg(EXDEV);
+    QTest::newRow("from the system's table") << EXDEV << "auf einem anderen Datenträger";
+    QTest::newRow("anything else") << 9999 << "Systemfehler 9999";
 }
 
 void TestRt1File::writeErrorReasons()
@@ -868,6 +878,41 @@ void TestRt1File::writeErrorReasons()
     QFETCH(int, errorNumber);
     QFETCH(QString, reason);
     QCOMPARE(writeErrorReason(errorNumber), reason);
+}
+
+// A name whose bytes are no UTF-8: saved and loaded under exactly those bytes, and found
+// again from what a dialog or a drop makes of it.
+void TestRt1File::rawNames()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString raw = pathFromNative(folder + "/bad\xff.rt1");
+    const QByteArray bytes =
+        rt1::encodeLines(rt1::buildLines(testsupport::kStartImage, "COM1", "0.0"));
+
+    const rt1::SaveResult saved = rt1::saveFile(raw, bytes);
+    QVERIFY2(saved.ok, qPrintable(saved.errorText));
+    QVERIFY(!QFile::exists(QString::fromUtf8(folder + "/bad\xff.rt1"))); // no lossy twin
+    struct stat st = {};
+    QCOMPARE(::stat(folder + "/bad\xff.rt1", &st), 0);
+    QCOMPARE(qint64(st.st_size), qint64(bytes.size()));
+    const rt1::LoadResult loaded = rt1::loadFile(raw);
+    QVERIFY2(loaded.ok, qPrintable(loaded.errorText));
+    QCOMPARE(loaded.cells, testsupport::kStartImage);
+
+    // A dialog lists the name decoded, with U+FFFD for the byte; a drop brings it encoded.
+    const QString lossy = QFile::decodeName(folder + "/bad\xff.rt1");
+    QVERIFY(lossy.contains(QChar::ReplacementCharacter));
+    QCOMPARE(fs::recoverRawName(lossy), raw);
+    QCOMPARE(fs::localFileOf(QUrl::fromEncoded("file://" + folder + "/bad%FF.rt1")), raw);
+    // Two names that read alike: neither is guessed.
+    QVERIFY(rt1::saveFile(pathFromNative(folder + "/bad\xfe.rt1"), bytes).ok);
+    QCOMPARE(fs::recoverRawName(lossy), lossy);
+    // A name that exists as given is left alone.
+    const QString plain = dir.filePath(QString::fromUtf8("gerät.rt1"));
+    QVERIFY(rt1::saveFile(plain, bytes).ok);
+    QCOMPARE(fs::recoverRawName(plain), plain);
 }
 
 QTEST_GUILESS_MAIN(TestRt1File)

@@ -171,7 +171,7 @@ void TestZarvikctlCheck::exitStatus_data()
                                 << 2 << QStringList{}
                                 << "zarvikctl check: höchstens ein --image angeben";
     QTest::newRow("unknown option") << QStringList{"--port", "x", "@/g1.rt1"} << 2 << QStringList{}
-                                    << "zarvikctl check: unbekannte Option: port";
+                                    << "zarvikctl check: unbekannte Option: --port";
 }
 
 void TestZarvikctlCheck::exitStatus()

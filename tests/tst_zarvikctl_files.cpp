@@ -9,11 +9,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zarvik;
 using namespace ctltest;
@@ -26,6 +29,8 @@ private slots:
     void show();
     void namesShownSafely_data();
     void namesShownSafely();
+    void namesByteForByte_data();
+    void namesByteForByte();
     void diff();
     void badArguments_data();
     void badArguments();
@@ -143,6 +148,66 @@ void TestZarvikctlFiles::namesShownSafely()
         QVERIFY2(c == '\n' || c.category() != QChar::Other_Control, qPrintable(run.out));
 }
 
+// File names that are no UTF-8 are opened and written exactly as given and shown with their
+// bad bytes visible. The shell hands zarvikctl the raw bytes ("\377" is 0xFF).
+void TestZarvikctlFiles::namesByteForByte_data()
+{
+    QTest::addColumn<QString>("command"); // after "zarvikctl ", in the shell's words
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QByteArray>("written"); // a file that must exist afterwards, or ""
+    QTest::newRow("show") << "show \"$(printf 'bad\\377.rt1')\"" << 0 << "Datei: bad\\xFF.rt1"
+                          << QByteArray();
+    QTest::newRow("diff") << "diff \"$(printf 'bad\\377.rt1')\" good.rt1" << 0 << ""
+                          << QByteArray();
+    QTest::newRow("check, picture under a bad name")
+        << "check --image \"$(printf 'bild\\376.png')\" \"$(printf 'bad\\377.rt1')\" good.rt1" << 0
+        << "2 Geräte geprüft: 0 Fehler" << QByteArray("bild\xfe.png");
+    QTest::newRow("a missing file, in German")
+        << "show \"$(printf 'fehlt\\375.rt1')\"" << 2
+        << "Fehler bei \"Datei laden!\": nicht vorhanden (fehlt\\xFD.rt1)" << QByteArray();
+    QTest::newRow("an option as typed")
+        << "check -x.rt1" << 2 << "zarvikctl check: unbekannte Option: -x.rt1" << QByteArray();
+}
+
+void TestZarvikctlFiles::namesByteForByte()
+{
+    QFETCH(QString, command);
+    QFETCH(int, exit);
+    QFETCH(QString, firstLine);
+    QFETCH(QByteArray, written);
+    const QDir dir(m_dir.filePath("names"));
+    QVERIFY(dir.mkpath("."));
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    QVERIFY(writeFile(dir.filePath("good.rt1"), fileBytes(testsupport::kStartImage, "COM1")));
+    // The same image under a name with the byte 0xFF, written by the system's own call.
+    const QByteArray bytes = fileBytes(testsupport::kStartImage, "COM1");
+    const int fd = ::open(folder + "bad\xff.rt1", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+    if (!written.isEmpty())
+        ::unlink(folder + written);
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start("/bin/sh", {"-c", "exec \"$0\" " + command, QStringLiteral(ZARVIKCTL_PATH)});
+    QVERIFY(process.waitForStarted(kRunMs));
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == exit, qPrintable(run.report()));
+    const QStringList lines = exit == 2 ? run.errLines() : run.outLines();
+    if (!firstLine.isEmpty())
+        QVERIFY2(lines.value(0).startsWith(firstLine), qPrintable(run.report()));
+    if (!written.isEmpty()) {
+        struct stat st = {};
+        QCOMPARE(::stat(folder + written, &st), 0);
+        QVERIFY(st.st_size > 0);
+        // Nothing under the name a lossy decoding would give.
+        QVERIFY(!QFileInfo::exists(dir.filePath(QString::fromUtf8(written))));
+    }
+}
+
 void TestZarvikctlFiles::diff()
 {
     CellImage a = testsupport::kStartImage;
@@ -184,7 +249,7 @@ void TestZarvikctlFiles::badArguments_data()
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unbekannter Befehl";
     QTest::newRow("read without port") << QStringList{"read"} << "--port";
     QTest::newRow("port without value")
-        << QStringList{"read", "--port"} << "fehlerhafte Angaben (Missing value after '--port'";
+        << QStringList{"read", "--port"} << "--port braucht einen Wert";
     QTest::newRow("unknown option") << QStringList{"read", "--port", "a", "--bogus"} << "bogus";
     QTest::newRow("read, two ports") << QStringList{"read", "--port", "a", "--port", "b"}
                                      << "genau eine Schnittstelle mit --port angeben";

@@ -2,6 +2,9 @@
 
 #include "Console.h"
 #include "Terminal.h"
+#include "VisibleText.h"
+
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -27,6 +30,17 @@ QString wrapped(const QString &text, int width)
 }
 
 constexpr int kHelpWidth = 79;
+// The argument that named an option, "-x.rt1" or "--port=1" as typed.
+QString givenAs(const QStringList &arguments, const QString &name)
+{
+    for (const QString &argument : arguments) {
+        for (const QString &dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
+            if (argument == dashes + name || argument.startsWith(dashes + name + QLatin1Char('=')))
+                return argument;
+        }
+    }
+    return QStringLiteral("--") + name;
+}
 } // namespace
 
 CommandLine::CommandLine(const QString &commandName, const QString &usageText,
@@ -52,10 +66,17 @@ QString CommandLine::helpText() const
 std::optional<int> CommandLine::parse(const QStringList &arguments)
 {
     if (!parser.parse(QStringList{QStringLiteral("zarvikctl")} + arguments)) {
+        // The parser's own messages are English: said again in German, with the argument
+        // as it was given.
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return usageError(QStringLiteral("unbekannte Option: %1").arg(unknown.first()));
-        return usageError(QStringLiteral("fehlerhafte Angaben (%1)").arg(parser.errorText()));
+            return usageError(QStringLiteral("unbekannte Option: %1")
+                                  .arg(visibleText(givenAs(arguments, unknown.first()))));
+        static const QRegularExpression missingValue(QStringLiteral("^Missing value after '(.*)'"));
+        if (const auto match = missingValue.match(parser.errorText()); match.hasMatch())
+            return usageError(
+                QStringLiteral("%1 braucht einen Wert").arg(visibleText(match.captured(1))));
+        return usageError(QStringLiteral("fehlerhafte Angaben"));
     }
     if (parser.isSet(QStringLiteral("help"))) {
         writeText(stdout, helpText());

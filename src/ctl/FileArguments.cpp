@@ -1,30 +1,30 @@
 #include "FileArguments.h"
 
 #include "Console.h"
+#include "FileSystem.h"
 #include "Rt1File.h"
 #include "VisibleText.h"
 
 #include <QFileInfo>
-
-#include <unistd.h>
 
 namespace zarvik::ctl {
 
 QString outputProblem(const QString &path)
 {
     const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir())
-        return QStringLiteral("Ordner %1 nicht vorhanden").arg(folder.filePath());
-    if (file.isDir())
+    const QString folder = file.absolutePath();
+    if (fs::status(folder).kind != fs::Kind::Folder)
+        return QStringLiteral("Ordner %1 nicht vorhanden").arg(visibleText(folder));
+    const fs::Status status = fs::status(path);
+    if (status.kind == fs::Kind::Folder)
         return QStringLiteral("ist ein Ordner");
-    if (file.exists()) {
-        if (::access(QFile::encodeName(file.filePath()).constData(), W_OK) != 0)
+    if (status.kind != fs::Kind::Missing) {
+        if (!fs::mayWrite(path))
             return QStringLiteral("Datei nicht beschreibbar");
         return {};
     }
-    if (::access(QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("Ordner %1 nicht beschreibbar").arg(folder.filePath());
+    if (!fs::mayWrite(folder))
+        return QStringLiteral("Ordner %1 nicht beschreibbar").arg(visibleText(folder));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 namespace zarvik::ctl {
@@ -15,5 +16,9 @@ bool isTerminal(std::FILE *stream);
 
 // Takes back the line the cursor is on (the progress bar) and returns to its start.
 void clearLine(std::FILE *stream);
+
+// The command line after the program's name, each argument exactly as given: on POSIX
+// systems a file name's bytes that are no UTF-8 are kept (see NativePath).
+QStringList commandArguments(int argc, char **argv);
 
 } // namespace zarvik::ctl

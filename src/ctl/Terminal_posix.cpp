@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include "NativePath.h"
+
 #include <unistd.h>
 
 namespace zarvik::ctl {
@@ -19,6 +21,14 @@ void clearLine(std::FILE *stream)
 {
     std::fputs("\r\033[K", stream);
     std::fflush(stream);
+}
+
+QStringList commandArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << pathFromNative(QByteArray(argv[i]));
+    return arguments;
 }
 
 } // namespace zarvik::ctl

@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include <QCoreApplication>
+
 #include <io.h>
 #include <string>
 #include <windows.h>
@@ -46,6 +48,12 @@ void clearLine(std::FILE *stream)
     // Older consoles know no escape sequences: overwrite with blanks.
     writeText(stream,
               QLatin1Char('\r') + QString(kLineWidth, QLatin1Char(' ')) + QLatin1Char('\r'));
+}
+
+// Windows hands the command line over as UTF-16: Qt's list is exact.
+QStringList commandArguments(int, char **)
+{
+    return QCoreApplication::arguments().mid(1);
 }
 
 } // namespace zarvik::ctl

@@ -2,20 +2,23 @@
 
 #include "Console.h"
 #include "Exchange.h"
+#include "FileSystem.h"
+#include "NewFile.h"
 #include "SameFile.h"
 #include "VisibleText.h"
 
 #include <QCommandLineParser>
 
+#include <cerrno>
+
 namespace zarvik::ctl {
 
 bool Trace::open(const QString &path)
 {
-    m_file.setFileName(path);
     // Unbuffered: each line reaches the file as it is written, so that an interrupted or
     // killed run leaves every byte up to that moment.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text |
-                     QIODevice::Unbuffered))
+    m_openError = fs::openForWriting(m_file, path, QIODevice::Text | QIODevice::Unbuffered);
+    if (m_openError != 0)
         return false;
     m_ok = m_file.write("# zarvikctl: us seit Start, TX gesendet / RX empfangen, Byte hex, "
                         "Schnittstelle\n") > 0;
@@ -44,6 +47,11 @@ bool openTraceOption(Trace &trace, const QCommandLineParser &parser)
     return false;
 }
 
+QString Trace::errorText() const
+{
+    return writeErrorReason(m_openError != 0 ? m_openError : m_writeError);
+}
+
 void Trace::attach(Exchange &exchange, const QString &portName)
 {
     QObject::connect(&exchange, &Exchange::traffic, &exchange,
@@ -54,15 +62,22 @@ void Trace::record(const QString &portName, const Traffic &entry)
 {
     const QByteArray line =
         (trafficLine(entry, m_start, portName) + QLatin1Char('\n')).toLocal8Bit();
-    if (m_file.write(line) != line.size())
+    errno = 0;
+    if (m_file.write(line) != line.size() && m_ok) {
         m_ok = false;
+        m_writeError = errno != 0 ? errno : EIO;
+    }
 }
 
 bool Trace::close()
 {
     if (!m_file.isOpen())
         return m_ok;
-    m_ok = m_file.flush() && m_ok;
+    errno = 0;
+    if (!m_file.flush() && m_ok) {
+        m_ok = false;
+        m_writeError = errno != 0 ? errno : EIO;
+    }
     m_file.close();
     return m_ok;
 }

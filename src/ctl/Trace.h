@@ -26,7 +26,8 @@ public:
 
     bool open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
-    QString errorText() const { return m_file.errorString(); }
+    // Why the file could not be made or written.
+    QString errorText() const;
     // Records what this exchange sends and takes from now on.
     void attach(Exchange &exchange, const QString &portName);
     // False when a line could not be written.
@@ -37,6 +38,8 @@ private:
 
     Clock::time_point m_start;
     QFile m_file;
+    int m_openError = 0;
+    int m_writeError = EIO;
     bool m_ok = true;
 };
 

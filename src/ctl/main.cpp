@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
+#include "Terminal.h"
 #include "ZarvikVersion.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zarvik::kToolVersionText));
 
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = commandArguments(argc, argv);
     if (arguments.isEmpty()) {
         printErr(QString::fromUtf8(kHelp).trimmed());
         return kExitUsage;

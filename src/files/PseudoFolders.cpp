@@ -1,6 +1,8 @@
 // The Linux side of telling file systems apart.
 #include "PseudoFolders.h"
 
+#include "NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +53,7 @@ bool isPseudoFolder(const QString &folder)
     }
 #ifdef Q_OS_LINUX
     struct statfs status = {};
-    if (::statfs(QFile::encodeName(path).constData(), &status) == 0) {
+    if (::statfs(nativePath(path).constData(), &status) == 0) {
         for (const unsigned long type : kPseudoFileSystems) {
             if (static_cast<unsigned long>(status.f_type) == type)
                 return true;

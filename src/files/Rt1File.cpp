@@ -4,18 +4,14 @@
 #include "NumberReader.h"
 #include "VisibleText.h"
 
+#include "FileSystem.h"
+#include "NewFile.h"
+#include "SystemError.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace zarvik::rt1 {
 
@@ -117,90 +113,21 @@ QString portLineLoss(const QString &portName)
         .arg(QString::number(kPortLine), visibleText(portName), visibleText(kept));
 }
 
-namespace {
-// Writes over the file itself: for a device or a pipe, which a
-// replacement would turn into a plain file, and for a file that a replacement would change
-// (below). A pipe that nobody reads is refused at once instead of blocking the caller.
-// A failure part-way leaves the file as far as it was written.
-SaveResult writeInPlace(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NONBLOCK);
-    if (fd < 0)
-        return {false, QString::fromLocal8Bit(std::strerror(errno))};
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {false, file.errorString()};
-    }
-#else
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {false, file.errorString()};
-#endif
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return {false, file.errorString()};
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return {false, file.errorString()};
-    return {true, {}};
-}
-
-#ifdef Q_OS_UNIX
-// A replacement is a new file: it belongs to the user who saves, with that user's group or
-// the folder's. `replacement` is the open file that would take the place of `target`.
-bool replacementChangesOwner(const struct stat &target, int replacement)
-{
-    struct stat fresh = {};
-    if (::fstat(replacement, &fresh) != 0)
-        return true;
-    if (fresh.st_dev == target.st_dev && fresh.st_ino == target.st_ino)
-        return false; // no temporary file could be made: the target itself is open
-    return fresh.st_uid != target.st_uid || fresh.st_gid != target.st_gid;
-}
-#endif
-} // namespace
-
 SaveResult saveFile(const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isDir() && !target.isFile())
-        return writeInPlace(path, bytes);
-#ifdef Q_OS_UNIX
-    struct stat existing = {};
-    const bool replacesFile =
-        target.isFile() && ::stat(QFile::encodeName(path).constData(), &existing) == 0;
-    // Replacing would leave the file's other names with the old contents.
-    if (replacesFile && existing.st_nlink > 1)
-        return writeInPlace(path, bytes);
-#endif
-
-    QSaveFile file(path);
-    // A user may write a file in a folder where they may not create one (a shared folder):
-    // without room for a temporary file the file is written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-#ifdef Q_OS_UNIX
-    // Another user's file, or a group-shared one, keeps its owner and group when written in
-    // place.
-    if (replacesFile && replacementChangesOwner(existing, file.handle())) {
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
-        return writeInPlace(path, bytes);
-    }
-#endif
-    // commit() would not notice a failure of its own final flush and would put a cut-off file
-    // in place, so the buffer is flushed and checked here first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        file.commit(); // discards the temporary file
-        return {false, error};
-    }
-    // commit() removes the temporary file itself when renaming fails.
-    if (!file.commit())
-        return {false, file.errorString()};
+    const fs::Status target = fs::status(path);
+    int error = 0;
+    if (target.kind == fs::Kind::Folder)
+        error = EISDIR;
+    // A device or a pipe would turn into a plain file, and a file with further names would
+    // leave those with the old contents: written over itself instead.
+    else if (target.kind == fs::Kind::Other ||
+             (target.kind == fs::Kind::Regular && target.names > 1))
+        error = fs::writeInPlace(path, bytes);
+    else
+        error = fs::replaceFile(path, bytes);
+    if (error != 0)
+        return {false, writeErrorReason(error)};
     return {true, {}};
 }
 
@@ -208,25 +135,19 @@ LoadResult loadFile(const QString &path)
 {
     // A pipe, a socket or a device would make the read wait for a writer or read forever:
     // only a regular file is opened.
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+    QFile file;
+    bool notRegular = false;
+    if (const int error = fs::openForReading(file, path, notRegular))
+        return failure(LoadError::CannotOpen, systemErrorText(error));
+    if (notRegular)
         return failure(LoadError::NotRegular, QStringLiteral("keine reguläre Datei"));
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return failure(LoadError::NotRegular, QStringLiteral("keine reguläre Datei"));
-#endif
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(LoadError::CannotOpen, file.errorString());
     const QString tooLarge = QStringLiteral("Datei größer als %1 Bytes").arg(kMaxFileSize);
-    if (!file.isSequential() && file.size() > kMaxFileSize)
+    if (file.size() > kMaxFileSize)
         return failure(LoadError::TooLarge, tooLarge);
-    // Devices and pipes report no size: one byte beyond the cap tells.
+    errno = 0;
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        return failure(LoadError::CannotOpen, file.errorString());
+        return failure(LoadError::CannotOpen, systemErrorText(errno != 0 ? errno : EIO));
     if (bytes.size() > kMaxFileSize)
         return failure(LoadError::TooLarge, tooLarge);
     return parseBytes(bytes);

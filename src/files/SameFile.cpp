@@ -1,5 +1,7 @@
 #include "SameFile.h"
 
+#include "NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +18,8 @@ bool sameObject(const QString &a, const QString &b, bool &bothExist)
 {
     struct stat first = {};
     struct stat second = {};
-    bothExist = ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-                ::stat(QFile::encodeName(b).constData(), &second) == 0;
+    bothExist = ::stat(nativePath(a).constData(), &first) == 0 &&
+                ::stat(nativePath(b).constData(), &second) == 0;
     return bothExist && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 #else

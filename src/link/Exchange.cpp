@@ -42,6 +42,9 @@ constexpr qsizetype kEchoProof = kLeadInLength + 4;
 // A device answers after a whole request; more than this many bytes at once are not taken.
 constexpr int kMostBytesTaken = 4096;
 constexpr std::chrono::milliseconds kProbeListen{150};
+// How long the rest of a suspected echo may take: a whole request at 19200 baud and an
+// adapter's latency.
+constexpr std::chrono::milliseconds kEchoWait{100};
 } // namespace
 
 Exchange::Exchange(BytePort &port, CellImage &edata, QObject *parent)
@@ -53,7 +56,7 @@ Exchange::Exchange(BytePort &port, CellImage &edata, QObject *parent)
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &Exchange::Timer1Timer);
     m_listen.setSingleShot(true);
-    connect(&m_listen, &QTimer::timeout, this, &Exchange::probeListenEnded);
+    connect(&m_listen, &QTimer::timeout, this, &Exchange::listenEnded);
     connect(&m_port, &BytePort::rxChar, this, &Exchange::RS232RxChar);
     connect(&m_port, &BytePort::portLost, this, &Exchange::onPortLost);
 }
@@ -287,13 +290,21 @@ bool Exchange::echoSeen() const
            m_sentHead.startsWith(m_takenHead);
 }
 
-void Exchange::moreThanOneByte()
+void Exchange::moreThanOneByte(bool mayWait)
 {
     drain();
-    if (m_takenHead.size() >= kLeadInLength + 2 && m_sentHead.startsWith(m_takenHead))
+    if (m_takenHead.size() >= kLeadInLength + 2 && m_sentHead.startsWith(m_takenHead)) {
         lineFault(Outcome::LineFault::Echo, m_firstRequest);
-    else
-        lineFault(Outcome::LineFault::ExtraBytes, m_forRequest);
+        return;
+    }
+    // The start of an echo, the rest on its way: judged once it is in or the wait is over.
+    if (mayWait && m_sentHead.startsWith(m_takenHead)) {
+        Timer1.stop();
+        m_listening = Listen::Judging;
+        m_listen.start(kEchoWait);
+        return;
+    }
+    lineFault(Outcome::LineFault::ExtraBytes, m_forRequest);
 }
 
 void Exchange::handleByte(std::uint8_t value)
@@ -301,6 +312,7 @@ void Exchange::handleByte(std::uint8_t value)
     switch (m_listening) {
     case Listen::BeforeAsking: // kept in m_forRequest; told when the listening ends
     case Listen::AfterAnswer:
+    case Listen::Judging:
         return;
     case Listen::No:
         break;
@@ -388,11 +400,15 @@ void Exchange::Timer1Timer()
     finish(Outcome::Kind::TimedOut, transferErrorText(m_cellCounter));
 }
 
-void Exchange::probeListenEnded()
+void Exchange::listenEnded()
 {
     const Listen listened = std::exchange(m_listening, Listen::No);
     if (m_state == State::Idle)
         return;
+    if (listened == Listen::Judging) {
+        moreThanOneByte(false);
+        return;
+    }
     if (listened == Listen::BeforeAsking) {
         if (!m_forRequest.isEmpty()) {
             lineFault(Outcome::LineFault::Unasked, m_forRequest);

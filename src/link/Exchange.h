@@ -97,13 +97,15 @@ private:
     void handleReadAnswer(std::uint8_t value);
     void handleWriteAnswer(std::uint8_t value);
     void Timer1Timer();
-    void probeListenEnded();
+    // The probe's listening, or the wait for the rest of a suspected echo, is over.
+    void listenEnded();
     // Takes every byte waiting now, as received traffic.
     void drain();
     // What came back so far is what was sent: a line that returns every byte.
     bool echoSeen() const;
     // Ends on bytes beyond the one answer: an echo, or the bytes that came for the request.
-    void moreThanOneByte();
+    // What may be the start of an echo is given a moment to come whole first.
+    void moreThanOneByte(bool mayWait = true);
     void lineFault(Outcome::LineFault fault, const QByteArray &bytes);
     void onPortLost();
     void finish(Outcome::Kind kind, const QString &text = {});
@@ -114,8 +116,8 @@ private:
     CellImage m_sent{};
     QTimer Timer1; // the reply timer
     std::chrono::milliseconds m_replyTimeout;
-    // The probe's listening before it asks and after the answer.
-    enum class Listen { No, BeforeAsking, AfterAnswer };
+    // The probe's listening before it asks and after the answer; the wait for an echo's rest.
+    enum class Listen { No, BeforeAsking, AfterAnswer, Judging };
     Listen m_listening = Listen::No;
     QTimer m_listen;
     std::chrono::milliseconds m_probeListen;

@@ -1,5 +1,7 @@
 #include "PortResult.h"
 
+#include "SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -70,7 +72,7 @@ PortResult describeOpenError(int systemErrno, const QString &group)
     default:
         result.error = PortError::Other;
         result.errorNumber = systemErrno != 0 ? systemErrno : EIO;
-        result.detail = QString::fromLocal8Bit(std::strerror(result.errorNumber));
+        result.detail = systemErrorText(result.errorNumber);
         break;
     }
     return result;
@@ -99,15 +101,16 @@ int openErrorNumber(OpenRefusal refusal, int accessErrno, int systemErrno)
     }
 }
 
-PortResult describeWin32OpenError(unsigned long code, const QString &systemText)
+PortResult describeWin32OpenError(unsigned long code)
 {
     // The same reasons as for the system's error numbers above, by Windows' codes.
     int like = 0;
     switch (code) {
-    case 2:   // ERROR_FILE_NOT_FOUND: no such port
-    case 3:   // ERROR_PATH_NOT_FOUND
-    case 55:  // ERROR_DEV_NOT_EXIST: the adapter was unplugged
-    case 433: // ERROR_NO_SUCH_DEVICE
+    case 2:    // ERROR_FILE_NOT_FOUND: no such port
+    case 3:    // ERROR_PATH_NOT_FOUND
+    case 55:   // ERROR_DEV_NOT_EXIST: the adapter was unplugged
+    case 433:  // ERROR_NO_SUCH_DEVICE
+    case 1167: // ERROR_DEVICE_NOT_CONNECTED
         like = ENOENT;
         break;
     case 5:   // ERROR_ACCESS_DENIED: a port is opened exclusively, so another program has it
@@ -133,8 +136,9 @@ PortResult describeWin32OpenError(unsigned long code, const QString &systemText)
             result.detail = QStringLiteral("Unter diesem Namen gibt es keine serielle "
                                            "Schnittstelle, sondern ein anderes Gerät.");
     } else {
+        // Windows' own text is in the language of its installation: the number is said.
         result.error = PortError::Other;
-        result.detail = systemText.trimmed();
+        result.detail = QStringLiteral("Windows-Fehler %1").arg(code);
     }
     result.errorNumber = code != 0 ? static_cast<int>(code) : 31; // ERROR_GEN_FAILURE
     return result;

@@ -35,8 +35,8 @@ enum class OpenRefusal { NotFound, Permission, Other };
 int openErrorNumber(OpenRefusal refusal, int accessErrno, int systemErrno);
 
 // What a Windows error code of a failed open (CreateFile, GetCommState, …) means to the
-// user. systemText is the system's own message for a code without a row of its own.
-PortResult describeWin32OpenError(unsigned long code, const QString &systemText = {});
+// user; a code without a row of its own is named by its number.
+PortResult describeWin32OpenError(unsigned long code);
 
 // A name with a control character (a NUL among them) names no port.
 bool isValidPortName(const QString &name);

@@ -1,6 +1,7 @@
 #include "FileCommands.h"
 
 #include "BytePort.h"
+#include "FileSystem.h"
 #include "Rt1File.h"
 #include "StatusLine.h"
 
@@ -28,10 +29,11 @@ std::optional<QString> configFileIn(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return std::nullopt;
-    const QFileInfo file(urls.first().toLocalFile());
-    if (file.suffix().compare(QLatin1String("rt1"), Qt::CaseInsensitive) != 0 || !file.isFile())
+    const QString file = fs::localFileOf(urls.first());
+    if (QFileInfo(file).suffix().compare(QLatin1String("rt1"), Qt::CaseInsensitive) != 0 ||
+        fs::status(file).kind != fs::Kind::Regular)
         return std::nullopt;
-    return file.filePath();
+    return file;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "FileSystem.h"
 #include "PseudoFolders.h"
 #include "SitePicture.h"
 
@@ -93,13 +94,21 @@ std::optional<QString> run(QFileDialog &dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
+    const QStringList files = chosenFiles(dialog);
     if (files.isEmpty())
         return std::nullopt;
     return files.first();
 }
 
 } // namespace
+
+QStringList chosenFiles(const QFileDialog &dialog)
+{
+    QStringList files;
+    for (const QString &file : dialog.selectedFiles())
+        files << fs::recoverRawName(file);
+    return files;
+}
 
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent, const QString &current)
 {

@@ -36,6 +36,10 @@ public:
 // the program is made here.
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &current);
 
+// The files chosen in a dialog that has been accepted, each as the system names it, also
+// where the dialog's list lost bytes of a name that are no UTF-8.
+QStringList chosenFiles(const QFileDialog &dialog);
+
 // The configured dialogs, not yet shown: both offer "Zarvik-Konfiguration (*.rt1)" (chosen)
 // and all files ("alle Dateien (*.*)" on Windows, "alle Dateien (*)" elsewhere), add "rt1"
 // to a name typed without an extension and start on `current`.

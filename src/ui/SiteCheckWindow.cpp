@@ -3,6 +3,7 @@
 
 #include "Beep.h"
 #include "FileDialogs.h"
+#include "FileSystem.h"
 #include "Rt1File.h"
 #include "SameFile.h"
 #include "SiteCheck.h"
@@ -89,7 +90,7 @@ QStringList droppedConfigFiles(const QMimeData *mime)
         if (url.isLocalFile() && QFileInfo(url.toLocalFile())
                                          .suffix()
                                          .compare(QLatin1String("rt1"), Qt::CaseInsensitive) == 0)
-            files << url.toLocalFile();
+            files << fs::localFileOf(url);
     }
     return files;
 }
@@ -377,7 +378,7 @@ QStringList SiteCheckWindow::askFilesDialog(QWidget *parent)
     const auto dialog = makeDevicesDialog(parent, QString());
     if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog->selectedFiles();
+    return chosenFiles(*dialog);
 }
 
 std::optional<QString> SiteCheckWindow::askSaveNameDialog(QWidget *parent, const QString &current)
@@ -385,7 +386,7 @@ std::optional<QString> SiteCheckWindow::askSaveNameDialog(QWidget *parent, const
     const auto dialog = makePictureSaveDialog(parent, current);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    QString chosen = dialog->selectedFiles().first();
+    QString chosen = chosenFiles(*dialog).first();
     // A name typed without an extension takes the chosen type's.
     if (pictureFormatOf(chosen) == PictureFormat::Unknown)
         chosen += dialog->selectedNameFilter().endsWith(QStringLiteral("(*.pdf)"))

@@ -136,7 +136,7 @@ std::optional<QString> TrafficWindow::askSaveNameDialog(QWidget *parent, const Q
     const std::unique_ptr<QFileDialog> dialog = makeTextSaveDialog(parent, current);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog->selectedFiles().first();
+    return chosenFiles(*dialog).first();
 }
 
 } // namespace zarvik

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QUrl>
+
+// The questions the program asks the file system, answered once per platform
+// (FileSystem_posix.cpp, FileSystem_win.cpp). Every path is used exactly as given: on POSIX
+// systems a name's bytes that are no UTF-8 are kept as NativePath describes. Failures are the
+// system's error numbers (errno values on both platforms); systemErrorText() words them.
+namespace zarvik::fs {
+
+// What a path leads to, links followed.
+enum class Kind { Missing, Regular, Folder, Other };
+struct Status
+{
+    Kind kind = Kind::Missing;
+    int errorNumber = 0; // why it could not be looked at (ENOENT when missing)
+    int names = 0;       // hard links of a regular file
+};
+Status status(const QString &path);
+
+// Whether this user may write the file, or make files in the folder.
+bool mayWrite(const QString &path);
+
+// Opens a regular file for reading. A pipe, a socket or a device is refused (notRegular)
+// without waiting for a writer. Returns 0 or the error number.
+int openForReading(QFile &file, const QString &path, bool &notRegular);
+// Makes or empties a file and opens it for writing with the given further modes.
+int openForWriting(QFile &file, const QString &path, QIODevice::OpenMode modes = {});
+
+// Writes the bytes over the file itself (a device, a pipe, a file with further names): a
+// failure part-way leaves it as far as it was written. A pipe nobody reads fails at once.
+int writeInPlace(const QString &path, const QByteArray &bytes);
+// Puts a file with the bytes in the path's place in one step, so that a failure leaves the
+// old file whole. A file of another owner or group, or one in a folder where no new file
+// can be made, is written in place instead, so it keeps owner, group and rights. A link
+// is followed: its target is replaced.
+int replaceFile(const QString &path, const QByteArray &bytes);
+// Makes `path` as a new file (never over an existing file, never through a link), writes
+// the bytes and waits until they are on the disk. On failure nothing of the file remains.
+int writeNewFile(const QString &path, const QByteArray &bytes);
+
+// A name from a dialog or a drop that lost bytes which are no UTF-8 (shown as U+FFFD) is
+// looked up in its folder: where exactly one entry fits, that entry's name as the system
+// has it. Any other path comes back as it is.
+QString recoverRawName(const QString &path);
+// The file a local file: URL names (a drop), its bytes as the system has them.
+QString localFileOf(const QUrl &url);
+
+} // namespace zarvik::fs
