@@ -104,7 +104,7 @@ SitePicture::SitePicture(QList<SiteDevice> devices, QList<SiteFinding> findings)
 {
     QList<LayoutEdge> edges;
     for (const SiteLink &link : m_links)
-        edges << LayoutEdge{link.from, link.to};
+        edges << LayoutEdge{link.from, link.to, {}};
     m_layout = layoutSite(int(m_devices.size()), edges);
     m_origin = QPointF(kMargin, kMargin);
     m_size = QSizeF(std::max(m_layout.size.width(), kLegendWidth) + 2 * kMargin,
