@@ -56,9 +56,10 @@ public:
     QString description() const;
 
     QImage image(qreal scale) const;
-    // Twice the picture's size, smaller for a very large site.
+    // Twice the picture's size, smaller for a large site, but never below the screen's size.
     QByteArray png() const;
-    // One A4 landscape page: the summary as heading, the picture fitted below.
+    // The summary as heading, the picture below on the smallest page from A4 to A0 (landscape
+    // or portrait) that holds it with no text below 7 pt; larger sites on several A0 pages.
     QByteArray pdf() const;
 
 private:
