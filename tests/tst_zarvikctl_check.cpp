@@ -230,9 +230,10 @@ void TestZarvikctlCheck::pngWritten()
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
     QImage image;
     QVERIFY(image.loadFromData(bytes, "PNG"));
-    // Twice the picture: three boxes of 176 and two gaps of 72, but at least the legend's
-    // 720, with margins of 20; one row of 100 below a margin, the legend's 44 and a margin.
-    QCOMPARE(image.size(), QSize(2 * 760, 2 * 184));
+    // Twice the picture: three boxes of 176 and two gaps of 72, with margins of 20; one row of
+    // 100 between margins, the legend's one line of 26 ("mit Rückmeldung", "sendet an und
+    // wird überwacht") and a margin.
+    QCOMPARE(image.size(), QSize(2 * 712, 2 * 186));
 }
 
 void TestZarvikctlCheck::pdfWritten_data()
@@ -250,14 +251,18 @@ void TestZarvikctlCheck::pdfWritten()
     QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     const QByteArray bytes = readFile(path(name));
     QVERIFY(bytes.startsWith("%PDF-1."));
-    // One A4 page, landscape: 842 by 595 points.
+    // A small site: one A4 page, landscape: 842 by 595 points.
     QCOMPARE(bytes.count("/Type /Page\n"), 1);
     QVERIFY(bytes.contains("/MediaBox [0 0 842.000000 595.000000]"));
-    const QString text = pdftest::pdfText(bytes);
-    QVERIFY2(text.contains("3 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis."),
-             qPrintable(text));
+    const QStringList lines = pdftest::pdfText(bytes).split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains("3 Geräte geprüft: 2 Fehler, 1 Warnung, 1 Hinweis."),
+             qPrintable(lines.join('\n')));
     for (const char *device : {"silent.rt1", "watcher.rt1", "g1.rt1"})
-        QVERIFY2(text.contains(QLatin1String(device)), qPrintable(text));
+        QVERIFY2(lines.contains(QLatin1String(device)), qPrintable(lines.join('\n')));
+    // The reasons beside the broken links: watcher.rt1 waits for an answer silent.rt1 cannot
+    // give; silent.rt1 listens to g1.rt1, which sends to address 3.
+    for (const char *reason : {"ohne Rückmeldung", "sendet an 3"})
+        QVERIFY2(lines.contains(QString::fromUtf8(reason)), qPrintable(lines.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctlCheck)

@@ -14,6 +14,9 @@ struct GroupPlacement
     QSizeF size;                          // the top left corner is 0, 0
     std::map<int, QRectF> boxes;          // by device
     std::map<int, QList<QPointF>> arrows; // by the edge's index in the input
+    std::map<int, int> arrowBus;          // by the edge's index, for edges on a bus
+    QList<LayoutBus> buses;
+    std::map<int, QRectF> labels; // by the edge's index, for edges with a label
 };
 
 // `nodes` are the devices of the group; edges to other devices are left out.

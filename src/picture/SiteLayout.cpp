@@ -47,6 +47,8 @@ SiteLayout layoutSite(int deviceCount, const QList<LayoutEdge> &edges, const Lay
     SiteLayout layout;
     layout.boxes.resize(deviceCount);
     layout.arrows.resize(edges.size());
+    layout.arrowBus.fill(-1, edges.size());
+    layout.labels.resize(edges.size());
     // An edge to a device outside the range or to its own sender gets no arrow.
     const QList<QList<int>> nodeGroups = connectedGroups(deviceCount, edges);
     std::vector<GroupPlacement> groups;
@@ -116,6 +118,15 @@ SiteLayout layoutSite(int deviceCount, const QList<LayoutEdge> &edges, const Lay
                 moved << p + origin;
             layout.arrows[id] = moved;
         }
+        for (const auto &[id, bus] : groups[gi].arrowBus)
+            layout.arrowBus[id] = int(layout.buses.size()) + bus;
+        for (LayoutBus bus : groups[gi].buses) {
+            for (QLineF &line : bus.lines)
+                line.translate(origin);
+            layout.buses << bus;
+        }
+        for (const auto &[id, label] : groups[gi].labels)
+            layout.labels[id] = label.translated(origin);
     }
     return layout;
 }

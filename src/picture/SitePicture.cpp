@@ -1,134 +1,163 @@
 #include "SitePicture.h"
 
-#include "ZarvikVersion.h"
+#include "PictureStyle.h"
+#include "SiteLegend.h"
 
-#include <QBuffer>
-#include <QFileInfo>
 #include <QFontMetricsF>
-#include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 
-#include <cmath>
+#include <algorithm>
 
 namespace zarvik {
+
+using namespace picture;
 
 namespace {
 
 constexpr qreal kMargin = 20;
-constexpr qreal kLegendHeight = 44;
-constexpr qreal kLegendWidth = 720;
-constexpr qreal kHeadLength = 11;
-constexpr qreal kHeadHalfWidth = 5;
+constexpr qreal kMinWidth = 480; // below this the legend would wrap word by word
+constexpr qreal kLabelPadding = 3;
 
-const QColor kInk(0x30, 0x30, 0x30);
-const QColor kQuiet(0x60, 0x60, 0x60);
-const QColor kErrorColour(0xD0, 0x10, 0x10);
-const QColor kErrorFill(0xFD, 0xE4, 0xE4);
-const QColor kWarningColour(0xE0, 0x70, 0x00);
-const QColor kWarningFill(0xFF, 0xF0, 0xD8);
-const QColor kMarkColour(0x00, 0x78, 0xD7, 110);
-
-// The window's face (Arial's metrics) wherever the picture is drawn; sizes in pixels, so that
-// a picture unit is the same on the screen, in a PNG and in a PDF.
-QFont pictureFont(int pixels, bool bold = false, bool italic = false)
+QFont labelFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
+    return pictureFont(kSmallestText, true);
 }
 
-QColor levelColour(Level level, const QColor &otherwise)
+Level worse(Level a, Level b)
 {
-    switch (level) {
-    case Level::Error:
-        return kErrorColour;
-    case Level::Warning:
-        return kWarningColour;
-    case Level::Note:
+    return std::min(a, b);
+}
+
+// The worst Fehler or Warnung among the findings that name `link`, and their reasons.
+std::pair<Level, QStringList> judged(const QList<SiteFinding> &findings, const SiteLink &link)
+{
+    Level level = Level::Note;
+    QStringList reasons;
+    for (const SiteFinding &f : findings) {
+        if (!f.links.contains(link))
+            continue;
+        level = worse(level, f.level);
+        if (!f.linkLabel.isEmpty() && !reasons.contains(f.linkLabel))
+            reasons << f.linkLabel;
+    }
+    return {level, reasons};
+}
+
+// One arrow for each link, but a working "sends to" takes the working supervision of the same
+// pair into itself.
+QList<PictureArrow> pictureArrows(const QList<SiteLink> &links, const QList<SiteFinding> &findings)
+{
+    QList<PictureArrow> arrows;
+    QList<SiteLink> merged;
+    for (const SiteLink &link : links) {
+        if (merged.contains(link))
+            continue;
+        auto [level, reasons] = judged(findings, link);
+        PictureArrow arrow{link, false, reasons.join(QStringLiteral(", ")), level};
+        const SiteLink supervision{link.from, link.to, LinkKind::Supervises};
+        if (link.kind == LinkKind::SendsTo && !arrow.broken() && links.contains(supervision)) {
+            const auto [supervisionLevel, supervisionReasons] = judged(findings, supervision);
+            if (supervisionReasons.isEmpty()) {
+                arrow.supervised = true;
+                arrow.level = worse(level, supervisionLevel);
+                merged << supervision;
+            }
+        }
+        arrows << arrow;
+    }
+    return arrows;
+}
+
+Stroke strokeOf(const PictureArrow &arrow)
+{
+    switch (arrow.link.kind) {
+    case LinkKind::Supervises:
+        return Stroke::Supervises;
+    case LinkKind::Listens:
+        return Stroke::Listens;
+    case LinkKind::SendsTo:
         break;
     }
-    return otherwise;
+    return Stroke::Sends;
 }
 
-void drawHead(QPainter &painter, QPointF tip, QPointF direction, bool filled, qreal scale)
+QColor colourOf(const PictureArrow &arrow)
 {
-    const QPointF back = -direction * kHeadLength * scale;
-    const QPointF side(-direction.y() * kHeadHalfWidth * scale,
-                       direction.x() * kHeadHalfWidth * scale);
-    if (filled) {
-        painter.drawPolygon(QPolygonF{tip, tip + back + side, tip + back - side});
-    } else {
-        painter.drawLine(tip, tip + back + side);
-        painter.drawLine(tip, tip + back - side);
+    if (arrow.broken())
+        return kErrorColour;
+    return levelColour(arrow.level, strokeOf(arrow) == Stroke::Sends ? kInk : kQuiet);
+}
+
+// The room beside an arrow's end: its reason, or the eye.
+QSizeF labelSize(const PictureArrow &arrow)
+{
+    if (arrow.broken()) {
+        const QFontMetricsF metrics(labelFont());
+        return QSizeF(metrics.horizontalAdvance(arrow.label) + 2 * kLabelPadding, metrics.height());
     }
+    if (arrow.supervised)
+        return QSizeF(kEyeWidth, kEyeHeight);
+    return {};
 }
 
-QPointF unit(QPointF from, QPointF to)
+QList<LegendEntry> legendEntries(const QList<SiteDevice> &devices,
+                                 const QList<PictureArrow> &arrows, const SiteLayout &layout,
+                                 const QList<SiteFinding> &findings)
 {
-    const QPointF d = to - from;
-    const qreal length = std::hypot(d.x(), d.y());
-    return length > 0 ? d / length : QPointF(1, 0);
+    QList<LegendEntry> entries;
+    const auto any = [&](auto test) { return std::any_of(arrows.begin(), arrows.end(), test); };
+    const auto add = [&](LegendEntry entry, bool drawn) {
+        if (drawn)
+            entries << entry;
+    };
+    add(LegendEntry::Sends, any([](const PictureArrow &a) {
+            return a.link.kind == LinkKind::SendsTo && !a.supervised;
+        }));
+    add(LegendEntry::WithAck,
+        any([&](const PictureArrow &a) { return linkWithAck(devices, a.link); }));
+    add(LegendEntry::SendsSupervised, any([](const PictureArrow &a) { return a.supervised; }));
+    add(LegendEntry::Supervises,
+        any([](const PictureArrow &a) { return a.link.kind == LinkKind::Supervises; }));
+    add(LegendEntry::Listens,
+        any([](const PictureArrow &a) { return a.link.kind == LinkKind::Listens; }));
+    add(LegendEntry::Bus, !layout.buses.isEmpty());
+    add(LegendEntry::Broken, any([](const PictureArrow &a) { return a.broken(); }));
+    for (const Level level : {Level::Error, Level::Warning}) {
+        add(level == Level::Error ? LegendEntry::Error : LegendEntry::Warning,
+            std::any_of(findings.begin(), findings.end(),
+                        [&](const SiteFinding &f) { return f.level == level; }));
+    }
+    return entries;
 }
 
-// A polyline with its head at the last point; the line stops at the head's base.
-void drawArrowPath(QPainter &painter, const QList<QPointF> &points, bool filledHead,
-                   qreal headScale)
+qreal contentWidth(const SiteLayout &layout)
 {
-    if (points.size() < 2)
-        return;
-    const QPointF tip = points.last();
-    const QPointF direction = unit(points.at(points.size() - 2), tip);
-    QPainterPath path(points.first());
-    for (qsizetype i = 1; i + 1 < points.size(); ++i)
-        path.lineTo(points.at(i));
-    path.lineTo(tip - direction * (filledHead ? kHeadLength * headScale * 0.8 : 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setBrush(painter.pen().color());
-    QPen solid = painter.pen();
-    solid.setStyle(Qt::SolidLine);
-    painter.setPen(solid);
-    drawHead(painter, tip, direction, filledHead, headScale);
+    return std::max(layout.size.width(), kMinWidth);
 }
 
 } // namespace
 
+bool PictureArrow::shows(const SiteLink &l) const
+{
+    return l == link || (supervised && l == SiteLink{link.from, link.to, LinkKind::Supervises});
+}
+
 SitePicture::SitePicture(QList<SiteDevice> devices, QList<SiteFinding> findings)
-    : m_devices(std::move(devices)), m_findings(std::move(findings)), m_links(siteLinks(m_devices))
+    : m_devices(std::move(devices)), m_findings(std::move(findings)),
+      m_arrows(pictureArrows(siteLinks(m_devices), m_findings))
 {
     QList<LayoutEdge> edges;
-    for (const SiteLink &link : m_links)
-        edges << LayoutEdge{link.from, link.to};
+    for (const PictureArrow &arrow : m_arrows)
+        edges << LayoutEdge{arrow.link.from, arrow.link.to, labelSize(arrow)};
     m_layout = layoutSite(int(m_devices.size()), edges);
+    m_legendHeight =
+        SiteLegend(legendEntries(m_devices, m_arrows, m_layout, m_findings), contentWidth(m_layout))
+            .height();
     m_origin = QPointF(kMargin, kMargin);
-    m_size = QSizeF(std::max(m_layout.size.width(), kLegendWidth) + 2 * kMargin,
-                    m_layout.size.height() + 2 * kMargin + kLegendHeight);
-}
-
-Level SitePicture::deviceLevel(int device) const
-{
-    Level worst = Level::Note;
-    for (const SiteFinding &f : m_findings) {
-        if (f.devices.contains(device) && f.level < worst)
-            worst = f.level;
-    }
-    return worst;
-}
-
-Level SitePicture::linkLevel(int link) const
-{
-    Level worst = Level::Note;
-    for (const SiteFinding &f : m_findings) {
-        if (f.links.contains(m_links.at(link)) && f.level < worst)
-            worst = f.level;
-    }
-    return worst;
+    m_size = QSizeF(contentWidth(m_layout) + 2 * kMargin, m_layout.size.height() + 2 * kMargin +
+                                                              m_legendHeight +
+                                                              (m_legendHeight > 0 ? kMargin : 0));
 }
 
 void SitePicture::paint(QPainter &painter, int marked) const
@@ -144,22 +173,33 @@ void SitePicture::paint(QPainter &painter, int marked) const
         painter.setBrush(Qt::NoBrush);
         for (int d : f.devices)
             painter.drawRoundedRect(m_layout.boxes.at(d).adjusted(-3, -3, 3, 3), 7, 7);
-        for (int i = 0; i < m_links.size(); ++i) {
-            if (f.links.contains(m_links.at(i))) {
-                QPainterPath path(m_layout.arrows.at(i).first());
-                for (qsizetype k = 1; k < m_layout.arrows.at(i).size(); ++k)
-                    path.lineTo(m_layout.arrows.at(i).at(k));
-                painter.drawPath(path);
-            }
+        for (int i = 0; i < m_arrows.size(); ++i) {
+            const QList<QPointF> &points = m_layout.arrows.at(i);
+            if (points.isEmpty() ||
+                std::none_of(f.links.begin(), f.links.end(),
+                             [&](const SiteLink &l) { return m_arrows.at(i).shows(l); }))
+                continue;
+            QPainterPath path(points.first());
+            for (qsizetype k = 1; k < points.size(); ++k)
+                path.lineTo(points.at(k));
+            painter.drawPath(path);
         }
     }
     for (int d = 0; d < m_devices.size(); ++d)
         paintBox(painter, d);
-    for (int i = 0; i < m_links.size(); ++i)
-        paintArrow(painter, i);
+    for (int b = 0; b < m_layout.buses.size(); ++b)
+        paintBus(painter, b);
+    // Working arrows first, so that a red one lies on top where lines cross.
+    for (const bool broken : {false, true}) {
+        for (int i = 0; i < m_arrows.size(); ++i) {
+            if (m_arrows.at(i).broken() == broken)
+                paintArrow(painter, i);
+        }
+    }
 
     painter.translate(0, m_layout.size.height() + kMargin);
-    paintLegend(painter);
+    SiteLegend(legendEntries(m_devices, m_arrows, m_layout, m_findings), contentWidth(m_layout))
+        .paint(painter);
     painter.restore();
 }
 
@@ -167,7 +207,11 @@ void SitePicture::paintBox(QPainter &painter, int device) const
 {
     const QRectF box = m_layout.boxes.at(device);
     const DeviceFacts facts = deviceFacts(m_devices.at(device).cells);
-    const Level level = deviceLevel(device);
+    Level level = Level::Note;
+    for (const SiteFinding &f : m_findings) {
+        if (f.devices.contains(device))
+            level = worse(level, f.level);
+    }
     const QColor border = levelColour(level, kInk);
     const QColor fill = level == Level::Error     ? kErrorFill
                         : level == Level::Warning ? kWarningFill
@@ -190,7 +234,7 @@ void SitePicture::paintBox(QPainter &painter, int device) const
                      QPointF(box.right() - 1, box.top() + 25));
 
     painter.setPen(Qt::black);
-    painter.setFont(pictureFont(12));
+    painter.setFont(pictureFont(kSmallestText));
     painter.drawText(QRectF(left, box.top() + 30, 14, 16), Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("B"));
     painter.setFont(pictureFont(28, true));
@@ -198,84 +242,82 @@ void SitePicture::paintBox(QPainter &painter, int device) const
                      QString::number(facts.ownAddress));
     painter.setFont(pictureFont(13));
     const qreal small = box.left() + box.width() * 0.58;
-    painter.drawText(QRectF(small, box.top() + 29, 70, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("A %1").arg(facts.receiveFrom));
-    painter.drawText(QRectF(small, box.top() + 45, 70, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("C %1").arg(facts.targetAddress));
+    // A broadcast device receives from nobody in particular: its A is not in use.
+    QStringList addresses{QStringLiteral("C %1").arg(facts.targetAddress)};
+    if (!facts.broadcast())
+        addresses.prepend(QStringLiteral("A %1").arg(facts.receiveFrom));
+    for (int i = 0; i < addresses.size(); ++i)
+        painter.drawText(QRectF(small, box.top() + 29 + 16 * i, 70, 16),
+                         Qt::AlignLeft | Qt::AlignVCenter, addresses.at(i));
 
-    painter.setFont(pictureFont(12));
+    painter.setFont(pictureFont(kSmallestText));
     painter.drawText(QRectF(left, box.top() + 62, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      facts.broadcast() ? QStringLiteral("Broadcastbetrieb")
                                        : QStringLiteral("Normalbetrieb"));
     if (!facts.sends()) {
         painter.setPen(kQuiet);
-        painter.setFont(pictureFont(12, false, true));
+        painter.setFont(pictureFont(kSmallestText, false, true));
         painter.drawText(QRectF(left, box.top() + 79, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("sendet nicht"));
     }
 }
 
-void SitePicture::paintArrow(QPainter &painter, int link) const
+// An arrow on a bus draws only its own segment: the branch into its receiver, with the head,
+// or the branch out of its sender into a collecting bus.
+void SitePicture::paintArrow(QPainter &painter, int arrow) const
 {
-    const QList<QPointF> &points = m_layout.arrows.at(link);
+    QList<QPointF> points = m_layout.arrows.at(arrow);
     if (points.size() < 2)
         return;
-    const SiteLink &l = m_links.at(link);
-    const Level level = linkLevel(link);
-    const bool supervision = l.kind == LinkKind::Supervises;
-    const QColor colour = levelColour(level, supervision ? kQuiet : kInk);
-    const qreal width = (supervision ? 1.1 : 1.7) * (level == Level::Note ? 1.0 : 1.4);
-    QPen pen(colour, width, supervision ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    painter.setPen(pen);
-    drawArrowPath(painter, points, !supervision, supervision ? 0.8 : 1.0);
-    if (linkWithAck(m_devices, l)) {
+    const PictureArrow &a = m_arrows.at(arrow);
+    const Stroke stroke = strokeOf(a);
+    const QColor colour = colourOf(a);
+    const int bus = m_layout.arrowBus.at(arrow);
+    const bool collected = bus >= 0 && !m_layout.buses.at(bus).feeds;
+    const QPointF start = points.first(), second = points.at(1);
+    if (bus >= 0)
+        points = collected ? points.mid(0, 2) : points.mid(points.size() - 2);
+    painter.setPen(strokePen(stroke, colour, a.level != Level::Note || a.broken()));
+    drawArrowPath(painter, points, stroke, !collected);
+    if (linkWithAck(m_devices, a.link))
+        drawAckDot(painter, start, second, bus >= 0 && !collected ? kInk : colour);
+
+    const QRectF room = m_layout.labels.at(arrow);
+    if (room.isNull())
+        return;
+    const QLineF end = collected ? QLineF(points.at(0), points.at(1))
+                                 : QLineF(points.at(points.size() - 2), points.last());
+    if (a.supervised)
+        drawEye(painter, QPointF(room.center().x(), end.y1()), colour);
+    if (a.broken()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        const QPointF out = unit(points.at(1), points.at(0));
-        painter.drawEllipse(points.first() - out * 4.5, 4, 4);
+        painter.setBrush(QColor(255, 255, 255, 220));
+        painter.drawRect(room);
+        painter.setPen(kErrorColour);
+        painter.setFont(labelFont());
+        painter.drawText(room, Qt::AlignCenter, a.label);
     }
 }
 
-void SitePicture::paintLegend(QPainter &painter) const
+// The shared lines once, solid where one of its arrows sends; a collecting bus with its head.
+void SitePicture::paintBus(QPainter &painter, int bus) const
 {
-    const QFont font = pictureFont(12);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    qreal x = 0;
-    const qreal y = kLegendHeight / 2;
-    const auto label = [&](const QString &text) {
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(x, y + metrics.ascent() / 2 - 1), text);
-        x += metrics.horizontalAdvance(text) + 24;
-    };
-    const auto sample = [&](bool supervision, bool ack) {
-        painter.setPen(QPen(supervision ? kQuiet : kInk, supervision ? 1.1 : 1.7,
-                            supervision ? Qt::DashLine : Qt::SolidLine));
-        drawArrowPath(painter, {QPointF(x + 6, y), QPointF(x + 44, y)}, !supervision,
-                      supervision ? 0.8 : 1.0);
-        if (ack) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kInk);
-            painter.drawEllipse(QPointF(x + 2, y), 4, 4);
-        }
-        x += 52;
-    };
-    const auto swatch = [&](const QColor &border, const QColor &fill) {
-        painter.setPen(QPen(border, 2.4));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(x, y - 8, 24, 16), 3, 3);
-        x += 30;
-    };
-    sample(false, false);
-    label(QStringLiteral("sendet an"));
-    sample(false, true);
-    label(QStringLiteral("mit Rückmeldung"));
-    sample(true, false);
-    label(QStringLiteral("überwacht zykl. Meldungen"));
-    swatch(kErrorColour, kErrorFill);
-    label(QStringLiteral("Fehler"));
-    swatch(kWarningColour, kWarningFill);
-    label(QStringLiteral("Warnung"));
+    bool sends = false;
+    QList<QPointF> into;
+    for (int i = 0; i < m_arrows.size(); ++i) {
+        if (m_layout.arrowBus.at(i) != bus)
+            continue;
+        sends = sends || strokeOf(m_arrows.at(i)) == Stroke::Sends;
+        into = m_layout.arrows.at(i);
+    }
+    const Stroke stroke = sends ? Stroke::Sends : Stroke::Supervises;
+    const QPen pen = strokePen(stroke, sends ? kInk : kQuiet, false);
+    const LayoutBus &b = m_layout.buses.at(bus);
+    painter.setPen(pen);
+    for (const QLineF &line : b.lines)
+        painter.drawLine(line);
+    if (!b.feeds && into.size() >= 2)
+        drawArrowPath(painter, into.mid(into.size() - 2), stroke, true);
 }
 
 QString SitePicture::description() const
@@ -283,99 +325,48 @@ QString SitePicture::description() const
     if (m_devices.isEmpty())
         return QStringLiteral("Keine Geräte.");
     QStringList lines;
-    for (int i = 0; i < m_links.size(); ++i) {
-        QString line = linkSentence(m_devices, m_links.at(i));
-        if (const Level level = linkLevel(i); level != Level::Note)
-            line += QStringLiteral(": ") + levelText(level);
+    for (const PictureArrow &arrow : m_arrows) {
+        QString line = linkSentence(m_devices, arrow.link);
+        QStringList marks;
+        if (arrow.supervised) {
+            line += QStringLiteral(", und ") +
+                    linkSentence(m_devices,
+                                 SiteLink{arrow.link.from, arrow.link.to, LinkKind::Supervises});
+            marks << QStringLiteral("ein Pfeil mit Auge");
+        }
+        if (arrow.level != Level::Note)
+            marks << levelText(arrow.level);
+        if (arrow.broken())
+            marks << QStringLiteral("rot beschriftet „%1“").arg(arrow.label);
+        if (!marks.isEmpty())
+            line += QStringLiteral(": ") + marks.join(QStringLiteral(", "));
         lines << line + QLatin1Char('.');
     }
-    if (lines.isEmpty())
+    for (int b = 0; b < m_layout.buses.size(); ++b) {
+        QList<int> ends;
+        int hub = -1;
+        const bool feeds = m_layout.buses.at(b).feeds;
+        for (int i = 0; i < m_arrows.size(); ++i) {
+            if (m_layout.arrowBus.at(i) != b)
+                continue;
+            const SiteLink &l = m_arrows.at(i).link;
+            hub = feeds ? l.from : l.to;
+            if (!ends.contains(feeds ? l.to : l.from))
+                ends << (feeds ? l.to : l.from);
+        }
+        const QString &name = m_devices.at(hub).name;
+        lines << (feeds ? QStringLiteral("Die Pfeile von %1 an %2 Geräte laufen über eine "
+                                         "gemeinsame Leitung.")
+                              .arg(name)
+                              .arg(ends.size())
+                        : QStringLiteral("Die Pfeile von %1 Geräten an %2 laufen über eine "
+                                         "gemeinsame Leitung.")
+                              .arg(ends.size())
+                              .arg(name));
+    }
+    if (m_arrows.isEmpty())
         lines << QStringLiteral("Keine Pfeile: kein Gerät sendet an ein anderes der Auswahl.");
     return lines.join(QLatin1Char('\n'));
-}
-
-QImage SitePicture::image(qreal scale) const
-{
-    QImage image((m_size * scale).toSize(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    // 96 dots per inch at scale 1.
-    image.setDotsPerMeterX(qRound(3780 * scale));
-    image.setDotsPerMeterY(qRound(3780 * scale));
-    QPainter painter(&image);
-    painter.scale(scale, scale);
-    paint(painter);
-    return image;
-}
-
-QByteArray SitePicture::png() const
-{
-    // Twice the screen size for sharp print, but no more than about 4 million pixels: writing
-    // a PNG takes some 70 ns a pixel, so a large site stays well under a second.
-    constexpr qreal kMaxPixels = 4e6;
-    const qreal scale = std::min(2.0, std::sqrt(kMaxPixels / (m_size.width() * m_size.height())));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image(scale).save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray SitePicture::pdf() const
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(QStringLiteral("Anlage prüfen"));
-        writer.setCreator(QStringLiteral("zarvik-config ") + QLatin1String(kToolVersionText));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        writer.setResolution(300);
-        QPainter painter(&writer);
-        const QRectF page(0, 0, writer.width(), writer.height());
-        // Picture units per millimetre at most as on a 96 dpi screen, so that a small site
-        // is not blown up to the page.
-        const qreal dotsPerUnit = writer.resolution() / 96.0;
-        const qreal heading = 28 * dotsPerUnit;
-        painter.save();
-        painter.scale(dotsPerUnit, dotsPerUnit);
-        painter.setFont(pictureFont(16, true));
-        painter.drawText(QRectF(0, 0, page.width() / dotsPerUnit, 24),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         siteSummary(int(m_devices.size()), m_findings));
-        painter.restore();
-        const QRectF area = page.adjusted(0, heading, 0, 0);
-        const qreal scale =
-            std::min({area.width() / m_size.width(), area.height() / m_size.height(), dotsPerUnit});
-        painter.translate(area.left() + (area.width() - m_size.width() * scale) / 2, area.top());
-        painter.scale(scale, scale);
-        paint(painter);
-    }
-    return bytes;
-}
-
-PictureFormat pictureFormatOf(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return PictureFormat::Png;
-    if (suffix == QLatin1String("pdf"))
-        return PictureFormat::Pdf;
-    return PictureFormat::Unknown;
-}
-
-QByteArray pictureBytes(const SitePicture &picture, PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::Png:
-        return picture.png();
-    case PictureFormat::Pdf:
-        return picture.pdf();
-    case PictureFormat::Unknown:
-        break;
-    }
-    return {};
 }
 
 } // namespace zarvik

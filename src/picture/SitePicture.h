@@ -12,11 +12,27 @@ class QPainter;
 
 namespace zarvik {
 
-// The picture of a checked site: one box per device (file name, own address B large, A and C
-// small, the operating mode, "sendet nicht"), an arrow for every "sends to" (a dot at its
-// start where the sender requires a Rückmeldung in normal mode) and a thin dashed one where a
-// device supervises cyclic messages from its A; devices and arrows with a Fehler in red, with
-// a Warnung in orange; a legend below. Drawn with QPainter, so the window, PNG and PDF are
+// One arrow of the picture: a link, or a "sends to" that works together with the supervision of
+// the same pair, drawn as one arrow with an eye.
+struct PictureArrow
+{
+    SiteLink link;
+    bool supervised = false;   // `link` is a SendsTo whose receiver also supervises its sender
+    QString label;             // why the link fails, from rules 7, 8 and 9; empty where it works
+    Level level = Level::Note; // the worst Fehler or Warnung that names it
+
+    bool broken() const { return !label.isEmpty(); }
+    // Whether the arrow stands for `l`.
+    bool shows(const SiteLink &l) const;
+};
+
+// The picture of a checked site: one box per device (file name, own address B large, A (not in
+// broadcast mode) and C small, the operating mode, "sendet nicht"); a solid arrow for every
+// "sends to" (a dot at its start where the sender requires a Rückmeldung in normal mode, an eye
+// near its head where the receiver also supervises the sender's cyclic messages), a dashed one
+// for a supervision and a finely dashed one for listening without one; a link that cannot work
+// in red with its reason beside it; devices and arrows with a Fehler in red, with a Warnung in
+// orange; a legend below for what is drawn. Drawn with QPainter, so the window, PNG and PDF are
 // the same picture.
 class SitePicture
 {
@@ -31,31 +47,31 @@ public:
 
     const QList<SiteDevice> &devices() const { return m_devices; }
     const QList<SiteFinding> &findings() const { return m_findings; }
-    const QList<SiteLink> &links() const { return m_links; }
-    // Boxes and arrows in picture units; arrow i belongs to links()[i].
+    const QList<PictureArrow> &arrows() const { return m_arrows; }
+    // Boxes and arrows in picture units; layout().arrows[i] belongs to arrows()[i].
     const SiteLayout &layout() const { return m_layout; }
 
-    // The arrows in words, one sentence a line, each with the level of its finding.
+    // The arrows in words, one sentence a line, each with what marks it: one arrow for two
+    // links, the level of its finding, its reason in red; then every bus.
     QString description() const;
 
     QImage image(qreal scale) const;
-    // Twice the picture's size, smaller for a very large site.
+    // Twice the picture's size, smaller for a large site, but never below the screen's size.
     QByteArray png() const;
-    // One A4 landscape page: the summary as heading, the picture fitted below.
+    // The summary as heading, the picture below on the smallest page from A4 to A0 (landscape
+    // or portrait) that holds it with no text below 7 pt; larger sites on several A0 pages.
     QByteArray pdf() const;
 
 private:
-    // The worst Fehler or Warnung that names a device or an arrow; Level::Note for none.
-    Level deviceLevel(int device) const;
-    Level linkLevel(int link) const;
     void paintBox(QPainter &painter, int device) const;
-    void paintArrow(QPainter &painter, int link) const;
-    void paintLegend(QPainter &painter) const;
+    void paintArrow(QPainter &painter, int arrow) const;
+    void paintBus(QPainter &painter, int bus) const;
 
     QList<SiteDevice> m_devices;
     QList<SiteFinding> m_findings;
-    QList<SiteLink> m_links;
+    QList<PictureArrow> m_arrows;
     SiteLayout m_layout;
+    qreal m_legendHeight = 0;
     QPointF m_origin; // where the layout starts inside the margin
     QSizeF m_size;
 };

@@ -1,0 +1,424 @@
+// The site picture: which arrows it draws for which links, a broken link red with its reason
+// beside it, the boxes' addresses, a legend of what is drawn, the picture in words, and a PDF
+// whose text is never below 7 pt, for small and large sites.
+#include "PdfText.h"
+#include "SiteCells.h"
+#include "SitePicture.h"
+
+#include <QTest>
+#include <QTransform>
+
+#include <cmath>
+#include <limits>
+
+using namespace zarvik;
+using namespace sitetest;
+
+namespace {
+
+SiteDevice device(const char *name, int a, int b, int c, int flags = kSends | kAck,
+                  int interval = 5, int timeoutFromA = 16, int mode = 0)
+{
+    return {QString::fromLatin1(name), cells(a, b, c, flags, interval, timeoutFromA, mode)};
+}
+
+SitePicture pictureOf(const QList<SiteDevice> &devices)
+{
+    return SitePicture(devices, checkSite(devices));
+}
+
+// "0>1 sends+eye", "0>1 supervises [sendet an 5]": an arrow, its kind, its eye and its reason.
+QStringList arrowTexts(const SitePicture &picture)
+{
+    QStringList texts;
+    for (const PictureArrow &a : picture.arrows()) {
+        static const char *const kinds[] = {"sends", "supervises", "listens"};
+        QString text = QStringLiteral("%1>%2 %3")
+                           .arg(a.link.from)
+                           .arg(a.link.to)
+                           .arg(QLatin1String(kinds[int(a.link.kind)]));
+        if (a.supervised)
+            text += QStringLiteral("+eye");
+        if (a.broken())
+            text += QStringLiteral(" [%1]").arg(a.label);
+        texts << text;
+    }
+    return texts;
+}
+
+// Blocks of 40 devices, each on addresses of its own: a chain of ten supervising repeaters, a
+// broadcast sender with 14 supervising receivers (one with too short a time), a ring of three
+// (one with too short a time) and six pairs sending to each other.
+QList<SiteDevice> largeSite(int blocks)
+{
+    QList<SiteDevice> devices;
+    const auto add = [&](const QString &name, const CellImage &image) {
+        devices << SiteDevice{name, image};
+    };
+    for (int k = 0; k < blocks; ++k) {
+        const int o = 50 * k;
+        const QString prefix = QStringLiteral("t%1-").arg(k + 1);
+        for (int i = 0; i < 10; ++i)
+            add(prefix + QStringLiteral("kette%1.rt1").arg(i),
+                cells(o + i, o + i + 1, o + i + 2,
+                      i == 0 ? kSends | kAck : kSends | kAck | kCyclic));
+        add(prefix + QStringLiteral("zentrale.rt1"),
+            cells(o + 22, o + 20, o + 21, kSends, 5, 16, 10));
+        for (int i = 0; i < 14; ++i)
+            add(prefix + QStringLiteral("empf%1.rt1").arg(i),
+                cells(o + 20, o + 21, o + 20, kCyclic, 5, i == 3 ? 10 : 16));
+        for (int i = 0; i < 3; ++i)
+            add(prefix + QStringLiteral("ring%1.rt1").arg(i),
+                cells(o + 30 + (i + 2) % 3, o + 30 + i, o + 30 + (i + 1) % 3,
+                      i == 2 ? kSends | kAck | kCyclic : kSends | kAck, 5, 5));
+        for (int i = 0; i < 6; ++i) {
+            const int a = o + 40 + i;
+            add(prefix + QStringLiteral("paar%1a.rt1").arg(i), cells(a, a, a));
+            add(prefix + QStringLiteral("paar%1b.rt1").arg(i), cells(a, a, a));
+        }
+    }
+    return devices;
+}
+
+QList<SiteDevice> apart(int count)
+{
+    QList<SiteDevice> devices;
+    for (int i = 0; i < count; ++i)
+        devices << SiteDevice{QStringLiteral("g%1.rt1").arg(i), cells(1, 2, 3, 0)};
+    return devices;
+}
+
+// The smallest size, in points, at which a page content shows text: each font size set by Tf
+// through the text matrix and the transformations in force when a string is shown.
+qreal smallestText(const QByteArray &content)
+{
+    std::vector<QTransform> saved{QTransform()};
+    QTransform text;
+    qreal size = 0;
+    qreal smallest = std::numeric_limits<qreal>::max();
+    QList<qreal> numbers;
+    for (const QByteArray &token : content.simplified().split(' ')) {
+        bool isNumber = false;
+        const qreal value = token.toDouble(&isNumber);
+        if (isNumber) {
+            numbers << value;
+            continue;
+        }
+        const auto matrix = [&] {
+            return QTransform(numbers.value(numbers.size() - 6), numbers.value(numbers.size() - 5),
+                              numbers.value(numbers.size() - 4), numbers.value(numbers.size() - 3),
+                              numbers.value(numbers.size() - 2), numbers.value(numbers.size() - 1));
+        };
+        if (token == "q")
+            saved.push_back(saved.back());
+        else if (token == "Q" && saved.size() > 1)
+            saved.pop_back();
+        else if (token == "cm")
+            saved.back() = matrix() * saved.back();
+        else if (token == "BT")
+            text = QTransform();
+        else if (token == "Tm")
+            text = matrix();
+        else if (token == "Tf")
+            size = numbers.value(numbers.size() - 1);
+        else if (token == "Tj" || token == "TJ")
+            smallest =
+                std::min(smallest, size * std::sqrt(std::abs((text * saved.back()).determinant())));
+        if (!token.startsWith('<') && !token.startsWith('/') && !token.startsWith('['))
+            numbers.clear();
+    }
+    return smallest;
+}
+
+struct PdfPages
+{
+    QStringList mediaBoxes;
+    qreal smallestText = std::numeric_limits<qreal>::max();
+};
+
+PdfPages pdfPages(const QByteArray &pdf)
+{
+    PdfPages pages;
+    const QHash<int, pdftest::PdfObject> objects = pdftest::pdfObjects(pdf);
+    static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"));
+    QList<int> numbers = objects.keys();
+    std::sort(numbers.begin(), numbers.end());
+    for (int n : numbers) {
+        const QString dictionary = QString::fromLatin1(objects.value(n).dictionary);
+        const QRegularExpressionMatch content = contents.match(dictionary);
+        if (!dictionary.contains(QLatin1String("/Type /Page\n")) || !content.hasMatch())
+            continue;
+        const QRegularExpressionMatch size = box.match(dictionary);
+        pages.mediaBoxes << QStringLiteral("%1 x %2")
+                                .arg(qRound(size.captured(1).toDouble()))
+                                .arg(qRound(size.captured(2).toDouble()));
+        pages.smallestText = std::min(
+            pages.smallestText, smallestText(objects.value(content.captured(1).toInt()).stream));
+    }
+    return pages;
+}
+
+} // namespace
+
+class TestSitePicture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void arrows_data();
+    void arrows();
+    void brokenArrowRedWithItsReason();
+    void boxes();
+    void legendNamesWhatIsDrawn_data();
+    void legendNamesWhatIsDrawn();
+    void description_data();
+    void description();
+    void pdfTextAtLeast7pt_data();
+    void pdfTextAtLeast7pt();
+    void pngReadableAt100Percent();
+};
+
+// A working "sends to" takes the supervision of the same pair into itself; a broken one stays
+// beside it; listening without supervision is an arrow of its own. Broken links carry their
+// reason.
+void TestSitePicture::arrows_data()
+{
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<QStringList>("arrows");
+
+    QTest::newRow("sending and supervision, one arrow; the answer back")
+        << QList<SiteDevice>{device("s.rt1", 2, 1, 2),
+                             device("r.rt1", 1, 2, 1, kSends | kAck | kCyclic)}
+        << QStringList{"0>1 sends+eye", "1>0 sends"};
+    QTest::newRow("9: the broken sending beside the supervision")
+        << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, kCyclic)}
+        << QStringList{"0>1 sends [ohne Rückmeldung]", "0>1 supervises"};
+    QTest::newRow("7") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
+                                            device("y.rt1", 7, 2, 1, 0)}
+                       << QStringList{"0>1 sends [empfängt von 7]"};
+    QTest::newRow("7 and 9 on one link")
+        << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 7, 2, 1, 0)}
+        << QStringList{"0>1 sends [empfängt von 7, ohne Rückmeldung]"};
+    QTest::newRow("8a") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+                                             device("y.rt1", 1, 2, 1, kCyclic)}
+                        << QStringList{"0>1 supervises [sendet an 5]"};
+    QTest::newRow("8b") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+                                             device("y.rt1", 1, 2, 1, 0)}
+                        << QStringList{"0>1 listens [sendet an 5]"};
+    QTest::newRow("broadcast to two, both supervising")
+        << QList<SiteDevice>{device("z.rt1", 9, 1, 2, kSends, 5, 16, 10),
+                             device("e1.rt1", 1, 2, 1, kCyclic), device("e2.rt1", 1, 2, 1, kCyclic)}
+        << QStringList{"0>1 sends+eye", "0>2 sends+eye"};
+}
+
+void TestSitePicture::arrows()
+{
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(QStringList, arrows);
+    const SitePicture picture = pictureOf(devices);
+    QCOMPARE(arrowTexts(picture), arrows);
+    QCOMPARE(picture.layout().arrows.size(), arrows.size());
+}
+
+// Rule 7 in a broadcast star of eight: the broken branch is red, its reason in red beside it,
+// off every box; a working branch stays dark.
+void TestSitePicture::brokenArrowRedWithItsReason()
+{
+    QList<SiteDevice> devices{device("zentrale.rt1", 9, 1, 2, kSends, 5, 16, 10)};
+    for (int i = 0; i < 8; ++i)
+        devices << SiteDevice{QStringLiteral("e%1.rt1").arg(i),
+                              cells(i == 5 ? 7 : 1, 2, 1, kCyclic)};
+    const SitePicture picture = pictureOf(devices);
+    QCOMPARE(picture.layout().buses.size(), 1);
+    // At twice the size, where even the thinnest line covers a whole pixel.
+    const QImage image = picture.image(2);
+    const QPointF origin(20, 20);
+    // The darkest pixel across the middle of an arrow's branch.
+    const auto colourAt = [&](int arrow) {
+        const QList<QPointF> &points = picture.layout().arrows.at(arrow);
+        const QPoint middle =
+            (((points.at(points.size() - 2) + points.last()) / 2 + origin) * 2).toPoint();
+        QColor darkest = Qt::white;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor c = image.pixelColor(middle + QPoint(0, dy));
+            if (c.lightness() < darkest.lightness())
+                darkest = c;
+        }
+        return darkest;
+    };
+    QCOMPARE(picture.arrows().at(5).label, QStringLiteral("empfängt von 7"));
+    QCOMPARE(colourAt(5), QColor(0xD0, 0x10, 0x10));
+    QCOMPARE(colourAt(4), QColor(0x30, 0x30, 0x30));
+
+    const QRectF label = picture.layout().labels.at(5);
+    for (const QRectF &box : picture.layout().boxes)
+        QVERIFY(!label.intersects(box));
+    int red = 0;
+    const QRect pixels =
+        QTransform::fromScale(2, 2).mapRect(label.translated(origin)).toAlignedRect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 120 && c.blue() < 120;
+        }
+    }
+    QVERIFY2(red > 160, qPrintable(QString::number(red)));
+    QVERIFY(pdftest::pdfText(picture.pdf()).split(QLatin1Char('\n')).contains("empfängt von 7"));
+}
+
+// A broadcast device's A is not in use and it sends: neither "A n" nor "sendet nicht" in its
+// box. A device in normal mode shows its A, and "sendet nicht" without "selbst senden".
+void TestSitePicture::boxes()
+{
+    const QList<SiteDevice> devices{device("bc.rt1", 50, 40, 41, 0, 5, 16, 10),
+                                    device("still.rt1", 40, 41, 60, 0)};
+    const QStringList lines = pdftest::pdfText(pictureOf(devices).pdf()).split(QLatin1Char('\n'));
+    const auto boxOf = [&](const QString &name) {
+        const qsizetype at = lines.indexOf(name);
+        return at < 0 ? QStringList{} : lines.mid(at, name == QLatin1String("bc.rt1") ? 4 : 6);
+    };
+    QCOMPARE(boxOf("bc.rt1"), (QStringList{"bc.rt1", "B", "40", "C 41"}));
+    QCOMPARE(lines.at(lines.indexOf("bc.rt1") + 4), QStringLiteral("Broadcastbetrieb"));
+    QCOMPARE(boxOf("still.rt1"),
+             (QStringList{"still.rt1", "B", "41", "A 40", "C 60", "Normalbetrieb"}));
+    QCOMPARE(lines.count("sendet nicht"), 1);
+    QCOMPARE(lines.at(lines.indexOf("still.rt1") + 6), QStringLiteral("sendet nicht"));
+}
+
+void TestSitePicture::legendNamesWhatIsDrawn_data()
+{
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<QStringList>("legend");
+
+    QTest::newRow("one device") << QList<SiteDevice>{device("g.rt1", 1, 2, 3)} << QStringList{};
+    QTest::newRow("sending both ways, one supervised")
+        << QList<SiteDevice>{device("s.rt1", 2, 1, 2),
+                             device("r.rt1", 1, 2, 1, kSends | kAck | kCyclic)}
+        << QStringList{"sendet an", "mit Rückmeldung",
+                       "sendet an und wird überwacht (zykl. Meldungen)"};
+    QTest::newRow("8a and 8b") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+                                                    device("y.rt1", 1, 2, 1, kCyclic),
+                                                    device("w.rt1", 1, 3, 1, 0)}
+                               << QStringList{"überwacht zykl. Meldungen",
+                                              "hört zu, ohne zu überwachen",
+                                              "rot mit Text: kommt nicht an, und warum", "Fehler",
+                                              "Warnung"};
+    QTest::newRow("broadcast to six") << [] {
+        QList<SiteDevice> devices{device("z.rt1", 9, 1, 2, kSends, 5, 16, 10)};
+        for (int i = 0; i < 6; ++i)
+            devices << SiteDevice{QStringLiteral("e%1.rt1").arg(i), cells(1, 2, 1, 0)};
+        return devices;
+    }() << QStringList{"sendet an", "gemeinsame Leitung"};
+}
+
+void TestSitePicture::legendNamesWhatIsDrawn()
+{
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(QStringList, legend);
+    static const QStringList kAll{"sendet an",
+                                  "mit Rückmeldung",
+                                  "sendet an und wird überwacht (zykl. Meldungen)",
+                                  "überwacht zykl. Meldungen",
+                                  "hört zu, ohne zu überwachen",
+                                  "gemeinsame Leitung",
+                                  "rot mit Text: kommt nicht an, und warum",
+                                  "Fehler",
+                                  "Warnung"};
+    QStringList shown;
+    for (const QString &line :
+         pdftest::pdfText(pictureOf(devices).pdf()).split(QLatin1Char('\n'))) {
+        if (kAll.contains(line))
+            shown << line;
+    }
+    QCOMPARE(shown, legend);
+}
+
+// Every arrow in words: one arrow for two links, its level, its red reason; then every bus.
+void TestSitePicture::description_data()
+{
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("no arrows") << QList<SiteDevice>{device("g.rt1", 1, 2, 3)}
+                               << "Keine Pfeile: kein Gerät sendet an ein anderes der Auswahl.";
+    QTest::newRow("one arrow for two links, a Warnung")
+        << QList<SiteDevice>{device("s.rt1", 9, 1, 2, kSends),
+                             device("r.rt1", 1, 2, 1, kCyclic, 5, 10)}
+        << "s.rt1 sendet an r.rt1 (Adresse 2), und r.rt1 überwacht die zyklischen Meldungen "
+           "von s.rt1 (Adresse 1): ein Pfeil mit Auge, Warnung.";
+    QTest::newRow("9 beside its supervision")
+        << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, kCyclic)}
+        << "x.rt1 sendet an y.rt1 (Adresse 2), mit Rückmeldung: Fehler, rot beschriftet „ohne "
+           "Rückmeldung“.\n"
+           "y.rt1 überwacht die zyklischen Meldungen von x.rt1 (Adresse 1).";
+    QTest::newRow("8b") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+                                             device("y.rt1", 1, 2, 1, 0)}
+                        << "y.rt1 empfängt von x.rt1 (Adresse 1): Warnung, rot beschriftet "
+                           "„sendet an 5“.";
+    QTest::newRow("broadcast to six on a bus")
+        <<
+        [] {
+            QList<SiteDevice> devices{device("z.rt1", 9, 1, 2, kSends, 5, 16, 10)};
+            for (int i = 0; i < 6; ++i)
+                devices << SiteDevice{QStringLiteral("e%1.rt1").arg(i), cells(1, 2, 1, kCyclic)};
+            return devices;
+        }()
+        << "z.rt1 sendet an e0.rt1 (Adresse 2), und e0.rt1 überwacht die zyklischen Meldungen von "
+           "z.rt1 (Adresse 1): ein Pfeil mit Auge.\n"
+           "z.rt1 sendet an e1.rt1 (Adresse 2), und e1.rt1 überwacht die zyklischen Meldungen von "
+           "z.rt1 (Adresse 1): ein Pfeil mit Auge.\n"
+           "z.rt1 sendet an e2.rt1 (Adresse 2), und e2.rt1 überwacht die zyklischen Meldungen von "
+           "z.rt1 (Adresse 1): ein Pfeil mit Auge.\n"
+           "z.rt1 sendet an e3.rt1 (Adresse 2), und e3.rt1 überwacht die zyklischen Meldungen von "
+           "z.rt1 (Adresse 1): ein Pfeil mit Auge.\n"
+           "z.rt1 sendet an e4.rt1 (Adresse 2), und e4.rt1 überwacht die zyklischen Meldungen von "
+           "z.rt1 (Adresse 1): ein Pfeil mit Auge.\n"
+           "z.rt1 sendet an e5.rt1 (Adresse 2), und e5.rt1 überwacht die zyklischen Meldungen von "
+           "z.rt1 (Adresse 1): ein Pfeil mit Auge.\n"
+           "Die Pfeile von z.rt1 an 6 Geräte laufen über eine gemeinsame Leitung.";
+}
+
+void TestSitePicture::description()
+{
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(QString, description);
+    QCOMPARE(pictureOf(devices).description(), description);
+}
+
+// The smallest page that holds the picture with its text at 7 pt or more; beyond A0 more pages.
+void TestSitePicture::pdfTextAtLeast7pt_data()
+{
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<QStringList>("pages"); // width x height in points
+
+    QTest::newRow("2") << QList<SiteDevice>{device("s.rt1", 2, 1, 2), device("r.rt1", 1, 2, 1)}
+                       << QStringList{"842 x 595"};
+    // 2024 by 1306 picture units: 1181 by 762 points at 7 pt, A3 holds 1134 by 764.
+    QTest::newRow("40") << largeSite(1) << QStringList{"1684 x 1191"};
+    // 3344 by 2902 units: 1951 by 1693 points, A1 holds 2327 by 1606, turned 1627 by 2306.
+    QTest::newRow("200") << largeSite(5) << QStringList{"3370 x 2384"};
+    // 7608 by 3544 units: 4438 by 2067 points, two A0 pages of 3313 by 2306 side by side.
+    QTest::newRow("800 apart") << apart(800) << QStringList{"3370 x 2384", "3370 x 2384"};
+}
+
+void TestSitePicture::pdfTextAtLeast7pt()
+{
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(QStringList, pages);
+    const PdfPages pdf = pdfPages(pictureOf(devices).pdf());
+    QCOMPARE(pdf.mediaBoxes, pages);
+    QVERIFY2(pdf.smallestText >= 7 - 1e-6, qPrintable(QString::number(pdf.smallestText)));
+}
+
+// However large the site, the PNG is at least the picture's own size: its text is as large
+// as on the screen.
+void TestSitePicture::pngReadableAt100Percent()
+{
+    const SitePicture picture = pictureOf(largeSite(5));
+    QImage png;
+    QVERIFY(png.loadFromData(picture.png(), "PNG"));
+    QCOMPARE(png.size(), picture.size().toSize());
+}
+
+QTEST_MAIN(TestSitePicture)
+#include "tst_sitepicture.moc"
