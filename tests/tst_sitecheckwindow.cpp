@@ -140,9 +140,11 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QCOMPARE(picture->role(), QAccessible::Graphic);
     QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Bild der Anlage"));
     QCOMPARE(picture->text(QAccessible::Description),
-             QStringLiteral("g1.rt1 sendet an g2.rt1 (Adresse 3), mit Rückmeldung.\n"
-                            "g2.rt1 sendet an sirene.rt1 (Adresse 4), mit Rückmeldung: Fehler.\n"
-                            "g2.rt1 überwacht die zyklischen Meldungen von g1.rt1 (Adresse 2).\n"
+             QStringLiteral("g1.rt1 sendet an g2.rt1 (Adresse 3), mit Rückmeldung, und g2.rt1 "
+                            "überwacht die zyklischen Meldungen von g1.rt1 (Adresse 2): ein Pfeil "
+                            "mit Auge.\n"
+                            "g2.rt1 sendet an sirene.rt1 (Adresse 4), mit Rückmeldung: Fehler, rot "
+                            "beschriftet „ohne Rückmeldung“.\n"
                             "sirene.rt1 überwacht die zyklischen Meldungen von g2.rt1 "
                             "(Adresse 3): Fehler."));
 
@@ -157,7 +159,7 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
              QStringLiteral("Bild gespeichert: ") + QDir::toNativeSeparators(png));
     QImage saved;
     QVERIFY(saved.load(png, "PNG"));
-    QCOMPARE(QSizeF(saved.size()), u.Picture->picture()->size() * 2);
+    QCOMPARE(saved.size(), (u.Picture->picture()->size() * 2).toSize());
 
     // Never over a device's file: not through a link, not through a hard link.
     const QByteArray g1 = testsupport::readFile(path("g1.rt1"));

@@ -247,7 +247,7 @@ void TestZarvikctlCheck::pdfWritten()
 {
     QFETCH(QString, name);
     const Run run = zarvikctl(
-        {"check", "--image", path(name), path("silent.rt1"), path("watcher.rt1"), path("g1.rt1")});
+        {"check", "--image", path(name), path("x.rt1"), path("deaf.rt1"), path("mute.rt1")});
     QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     const QByteArray bytes = readFile(path(name));
     QVERIFY(bytes.startsWith("%PDF-1."));
@@ -255,13 +255,13 @@ void TestZarvikctlCheck::pdfWritten()
     QCOMPARE(bytes.count("/Type /Page\n"), 1);
     QVERIFY(bytes.contains("/MediaBox [0 0 842.000000 595.000000]"));
     const QStringList lines = pdftest::pdfText(bytes).split(QLatin1Char('\n'));
-    QVERIFY2(lines.contains("3 Geräte geprüft: 2 Fehler, 1 Warnung, 1 Hinweis."),
+    QVERIFY2(lines.contains("3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."),
              qPrintable(lines.join('\n')));
-    for (const char *device : {"silent.rt1", "watcher.rt1", "g1.rt1"})
+    for (const char *device : {"x.rt1", "deaf.rt1", "mute.rt1"})
         QVERIFY2(lines.contains(QLatin1String(device)), qPrintable(lines.join('\n')));
-    // The reasons beside the broken links: watcher.rt1 waits for an answer silent.rt1 cannot
-    // give; silent.rt1 listens to g1.rt1, which sends to address 3.
-    for (const char *reason : {"ohne Rückmeldung", "sendet an 3"})
+    // The reasons beside the broken links: deaf.rt1 listens to address 7, not to x.rt1;
+    // x.rt1 waits for an answer mute.rt1 cannot give.
+    for (const char *reason : {"empfängt von 7", "ohne Rückmeldung"})
         QVERIFY2(lines.contains(QString::fromUtf8(reason)), qPrintable(lines.join('\n')));
 }
 
