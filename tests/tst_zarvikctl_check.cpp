@@ -4,6 +4,7 @@
 #include "SiteCells.h"
 #include "ZarvikctlRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -66,6 +67,12 @@ void TestZarvikctlCheck::initTestCase()
     for (const auto &f : files)
         QVERIFY(writeFile(path(f.name), fileBytes(f.cells, QStringLiteral("COM1"))));
     QVERIFY(QFile::link(path("a.rt1"), path("link.rt1")));
+    // A system's folder: two devices, a note, and a backups folder that is not read.
+    QVERIFY(QDir(m_dir.path()).mkpath("anlage/backups/leer"));
+    QVERIFY(writeFile(path("anlage/pumpe.RT1"), fileBytes(cells(1, 1, 1), "COM1")));
+    QVERIFY(writeFile(path("anlage/sirene.rt1"), fileBytes(cells(1, 1, 1), "COM1")));
+    QVERIFY(writeFile(path("anlage/notiz.txt"), "kein Gerät\n"));
+    QVERIFY(writeFile(path("anlage/backups/alt.rt1"), fileBytes(cells(7, 8, 9), "COM1")));
     QVERIFY(QFile::link(path("g1.rt1"), path("link.png")));
     QVERIFY(::link(QFile::encodeName(path("g1.rt1")).constData(),
                    QFile::encodeName(path("hard.pdf")).constData()) == 0);
@@ -154,12 +161,23 @@ void TestZarvikctlCheck::exitStatus_data()
                                             "3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."}
                              << QString();
     QTest::newRow("no file") << QStringList{} << 2 << QStringList{}
-                             << "zarvikctl check: mindestens eine Datei angeben";
+                             << "zarvikctl check: einen Ordner oder mindestens eine Datei angeben";
     QTest::newRow("a bad file")
         << QStringList{"@/g1.rt1", "@/bad.rt1"} << 2 << QStringList{}
         << "Fehler bei \"Datei laden!\": Zeile 61 ist keine Zahl (@/bad.rt1)";
-    QTest::newRow("a folder") << QStringList{"@/g1.rt1", "@"} << 2 << QStringList{}
-                              << "Fehler bei \"Datei laden!\": keine reguläre Datei (@)";
+    // A folder stands for the .rt1 files directly in it: not its subfolders, not other files.
+    QTest::newRow("a folder") << QStringList{"@/anlage"} << 0
+                              << QStringList{"2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."}
+                              << QString();
+    QTest::newRow("a folder and a file in it")
+        << QStringList{"@/anlage", "@/anlage/pumpe.RT1"} << 0
+        << QStringList{"Hinweis: pumpe.RT1 ist mehrfach angegeben (auch als @/anlage/pumpe.RT1) "
+                       "und zählt als ein Gerät.",
+                       "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 1 Hinweis."}
+        << QString();
+    QTest::newRow("a folder without devices")
+        << QStringList{"@/anlage/backups/leer"} << 2 << QStringList{}
+        << "Fehler bei \"Datei laden!\": im Ordner @/anlage/backups/leer liegt keine .rt1-Datei";
     QTest::newRow("image neither PNG nor PDF")
         << QStringList{"--image", "@/bild.svg", "@/g1.rt1"} << 2 << QStringList{}
         << "zarvikctl check: --image braucht die Endung .png oder .pdf: @/bild.svg";

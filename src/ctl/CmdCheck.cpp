@@ -4,6 +4,7 @@
 #include "FileArguments.h"
 #include "Rt1File.h"
 #include "SameFile.h"
+#include "SiteFiles.h"
 #include "SiteCheck.h"
 #include "SitePicture.h"
 #include "VisibleText.h"
@@ -15,11 +16,12 @@ namespace zarvik::ctl {
 int cmdCheck(const QStringList &arguments)
 {
     CommandLine cl(
-        QStringLiteral("check"), QStringLiteral("[--image BILD.png|BILD.pdf] DATEI.rt1..."),
+        QStringLiteral("check"), QStringLiteral("[--image BILD.png|BILD.pdf] ORDNER|DATEI.rt1..."),
         QStringLiteral("Prüft die Geräte einer Anlage gegeneinander nach den Regeln der Hilfe: "
                        "wer an wen sendet und wer auf wen hört (Adressen A, B, C), Rückmeldung, "
                        "zyklische Meldung und Meldeintervall, Normal- und Broadcastbetrieb, die "
-                       "Relais. Eine Zeile je Befund, beginnend mit \"Fehler:\", \"Warnung:\" "
+                       "Relais. Ein Ordner steht für die .rt1-Dateien darin (ohne Unterordner). Eine "
+                       "Zeile je Befund, beginnend mit \"Fehler:\", \"Warnung:\" "
                        "oder \"Hinweis:\", mit der Abhilfe in den Worten des Fensters, dann "
                        "eine Zusammenfassung. Die Geräte heißen nach ihren Dateien; eine Datei, "
                        "die unter mehreren Namen angegeben ist, zählt einmal. Nicht prüfen kann "
@@ -30,14 +32,15 @@ int cmdCheck(const QStringList &arguments)
                          "Bild der Anlage in diese Datei schreiben, als PNG oder PDF nach der "
                          "Endung; nie über eine der Gerätedateien.",
                          "BILD"});
-    cl.parser.addPositionalArgument(QStringLiteral("DATEI.rt1"),
-                                    QStringLiteral("Die Konfigurationsdateien der Geräte."),
-                                    QStringLiteral("DATEI.rt1..."));
+    cl.parser.addPositionalArgument(
+        QStringLiteral("ORDNER|DATEI.rt1"),
+        QStringLiteral("Der Ordner der Anlage oder die Konfigurationsdateien der Geräte."),
+        QStringLiteral("ORDNER|DATEI.rt1..."));
     if (const auto exit = cl.parse(arguments))
         return *exit;
     const QStringList files = cl.parser.positionalArguments();
     if (files.isEmpty())
-        return cl.usageError(QStringLiteral("mindestens eine Datei angeben"));
+        return cl.usageError(QStringLiteral("einen Ordner oder mindestens eine Datei angeben"));
     const QStringList images = cl.parser.values(QStringLiteral("image"));
     if (images.size() > 1)
         return cl.usageError(QStringLiteral("höchstens ein --image angeben"));
@@ -46,20 +49,14 @@ int cmdCheck(const QStringList &arguments)
     if (!images.isEmpty() && format == PictureFormat::Unknown)
         return cl.usageError(QStringLiteral("--image braucht die Endung .png oder .pdf: %1")
                                  .arg(visibleText(imagePath)));
-    // One file under several names (a link, "./a.rt1") is one device.
-    QStringList inputs;
-    QList<QStringList> otherSpellings;
-    for (const QString &file : files) {
-        const auto known = std::find_if(inputs.begin(), inputs.end(), [&](const QString &input) {
-            return sameFile(input, file);
-        });
-        if (known == inputs.end()) {
-            inputs << file;
-            otherSpellings << QStringList{};
-        } else {
-            otherSpellings[known - inputs.begin()] << file;
-        }
+    // A folder stands for its .rt1 files; one file under several names is one device.
+    const SiteInputs site = siteInputs(files);
+    if (!site.problem.isEmpty()) {
+        printErr(QStringLiteral("Fehler bei \"Datei laden!\": %1").arg(site.problem));
+        return kExitUsage;
     }
+    const QStringList &inputs = site.files;
+    const QList<QStringList> &otherSpellings = site.otherSpellings;
     // Exit 1 stays the answer "the site has faults": a picture that cannot be written is
     // refused before anything is checked.
     if (!imagePath.isEmpty()) {
