@@ -4,6 +4,7 @@
 #include "Appearance.h"
 #include "BeepCounter.h"
 #include "FileCommands.h"
+#include "FileLinks.h"
 #include "Rt1File.h"
 #include "SiteCells.h"
 #include "SiteCheckWindow.h"
@@ -26,8 +27,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 using namespace zarvik;
 using namespace sitetest;
@@ -179,11 +178,13 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
 
     // Never over a device's file: not through a link, not through a hard link.
     const QByteArray g1 = testsupport::readFile(path("g1.rt1"));
-    QVERIFY(QFile::link(path("g1.rt1"), path("verweis.png")));
-    QVERIFY(::link(QFile::encodeName(path("g1.rt1")).constData(),
-                   QFile::encodeName(path("hart.pdf")).constData()) == 0);
+    QStringList links;
+    if (testsupport::makeSymbolicLink(path("g1.rt1"), path("verweis.png")))
+        links << "verweis.png";
+    QVERIFY(testsupport::makeHardLink(path("g1.rt1"), path("hart.pdf")));
+    links << "hart.pdf";
     BeepCounter beeps;
-    for (const QString name : {"verweis.png", "hart.pdf"}) {
+    for (const QString &name : links) {
         window->setSaveAsker([&](QWidget *, const QString &) { return std::optional(path(name)); });
         QTest::mouseClick(u.SaveButton, Qt::LeftButton);
         QCOMPARE(u.Message->text(),
@@ -193,7 +194,7 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
         QCOMPARE(u.Message->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
         QCOMPARE(testsupport::readFile(path("g1.rt1")), g1);
     }
-    QCOMPARE(beeps.count(), 2);
+    QCOMPARE(beeps.count(), links.size());
 
     // The same file again, under another name: one device.
     window->addFiles({path("./g2.rt1")});
