@@ -5,6 +5,7 @@ target_sources(zarvik_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_showdata.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_exchange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp ${CMAKE_CURRENT_LIST_DIR}/ImageView.h
+    ${CMAKE_CURRENT_LIST_DIR}/ControlBindings.cpp ${CMAKE_CURRENT_LIST_DIR}/ControlBindings.h
     ${CMAKE_CURRENT_LIST_DIR}/NumberFieldEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/NumberFieldEditor.h
     ${CMAKE_CURRENT_LIST_DIR}/PortMenu.cpp ${CMAKE_CURRENT_LIST_DIR}/PortMenu.h
     ${CMAKE_CURRENT_LIST_DIR}/TForm1_editing.cpp
