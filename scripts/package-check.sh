@@ -20,15 +20,8 @@ installed zarvik-config && fail "zarvik-config is installed already; remove it f
 
 # desktop-file-utils and shared-mime-info must be there before the package: their triggers
 # build the caches that the association check reads.
-tools=(lintian desktop-file-utils xdg-utils man-db shared-mime-info)
-missing=()
-for p in "${tools[@]}"; do installed "$p" || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-    step "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+step "tools"
+scripts/setup.sh lintian desktop-file-utils xdg-utils man-db shared-mime-info
 
 step "desktop entry"
 desktop-file-validate resources/zarvik-config.desktop || fail "desktop-file-validate"
