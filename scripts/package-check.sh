@@ -43,13 +43,17 @@ lintian --fail-on error "$deb" || fail "lintian reports errors"
 mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }')
 [ ${#files[@]} -gt 0 ] || fail "no files in the package"
 
+# The version the programs say, as the top CMakeLists.txt sets it (major.minor).
+expected_version=$(sed -n 's/^project(zarvik-config VERSION \([0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
+[ -n "$expected_version" ] || fail "no version in CMakeLists.txt"
+
 step "apt-get install ./$deb"
 apt-get install -y -qq "./$deb"
 for program in zarvik-config zarvikctl; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program not on PATH"
     version=$("$program" --version)
     echo "$version"
-    [ "$version" = "$program 1.25" ] || fail "$program --version"
+    [ "$version" = "$program $expected_version" ] || fail "$program --version"
 done
 
 step "file association"
