@@ -164,6 +164,10 @@ private slots:
     void deviceAnswer_data();
     void deviceAnswer();
     void simulatorTerminal();
+    void notAPortOnThisMachine_data();
+    void notAPortOnThisMachine();
+    void notAsked_data();
+    void notAsked();
 };
 
 void TestConnectionCheck::systemFacts_data()
@@ -364,7 +368,7 @@ void TestConnectionCheck::systemFacts_data()
 
     QTest::newRow("a file that is no port")
         << "/dev/notes" << Setup([](Fixture &f) { f.write("dev/notes", "text"); })
-        << QStringList{"✗ /dev/notes ist keine serielle Schnittstelle, sondern eine Datei.",
+        << QStringList{"✗ /dev/notes ist keine serielle Schnittstelle: eine Datei.",
                        "  → Den Namen prüfen; „zarvikctl ports“ zeigt die seriellen "
                        "Schnittstellen."};
 }
@@ -456,6 +460,75 @@ void TestConnectionCheck::simulatorTerminal()
     const QRegularExpression noHolder(QStringLiteral(
         "^✔ Kein anderes Programm hat die Schnittstelle geöffnet( \\(soweit sichtbar: .*)?\\.$"));
     QCOMPARE(all.filter(noHolder).size(), 1);
+}
+
+// Names on this machine that lead to no serial port: one finding that says what they are.
+void TestConnectionCheck::notAPortOnThisMachine_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("/dev/tty") << "/dev/tty"
+                              << "das Terminal, in dem dieses Programm läuft";
+    QTest::newRow("/dev/ptmx") << "/dev/ptmx"
+                               << "der Zugang, über den Programme neue Pseudoterminals anlegen";
+    QTest::newRow("/dev/null") << "/dev/null"
+                               << "ein anderes Gerät";
+}
+
+void TestConnectionCheck::notAPortOnThisMachine()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, what);
+    const QStringList all = lines(checkSystem(port));
+    QCOMPARE(all.size(), 2);
+    // A container may make /dev/ptmx a link to /dev/pts/ptmx, which the line then names.
+    QVERIFY2(all.first().startsWith("✗ " + port + ' '), qPrintable(all.first()));
+    QVERIFY2(all.first().endsWith(" ist keine serielle Schnittstelle: " + what + '.'),
+             qPrintable(all.first()));
+    QCOMPARE(all.last(),
+             QStringLiteral("  → Den Namen prüfen; „zarvikctl ports“ zeigt die seriellen "
+                            "Schnittstellen."));
+}
+
+// What the system's facts keep from being asked gets not a byte.
+void TestConnectionCheck::notAsked_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<Setup>("setup"); // none: this machine
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("/dev/null on this machine")
+        << "/dev/null" << Setup()
+        << "✗ /dev/null ist keine serielle Schnittstelle: ein anderes Gerät.";
+}
+
+void TestConnectionCheck::notAsked()
+{
+    QFETCH(QString, port);
+    QFETCH(Setup, setup);
+    QFETCH(QString, cause);
+    FakePort device(FakePort::Script{});
+    device.setPort(port);
+    Fixture fixture;
+    if (setup)
+        setup(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    ConnectionCheck check(device);
+    check.setSystemRoot(setup ? fixture.root() : QStringLiteral("/"));
+    QSignalSpy finished(&check, &ConnectionCheck::finished);
+
+    check.start();
+
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!check.isRunning());
+    QVERIFY(!check.asked());
+    QVERIFY(!check.answered());
+    QCOMPARE(device.opens(), 0);
+    QCOMPARE(device.sent(), QByteArray());
+    const QStringList all = lines(check.findings());
+    QVERIFY2(all.contains(cause), qPrintable(all.join('\n')));
+    QCOMPARE(all.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
 }
 
 QTEST_GUILESS_MAIN(TestConnectionCheck)

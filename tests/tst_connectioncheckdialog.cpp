@@ -55,6 +55,7 @@ private slots:
     void listForScreenReadersAndCopy();
     void menuCommandOnTheSimulator();
     void menuCommandDuringAnExchange();
+    void noPortNotAsked();
 };
 
 void TestConnectionCheckDialog::initTestCase()
@@ -209,6 +210,30 @@ void TestConnectionCheckDialog::menuCommandDuringAnExchange()
     QVERIFY(readout.wait(kWaitMs));
     QCOMPARE(window.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
     dialog->close();
+}
+
+// What is no serial port is not asked, and the dialog says why the device was not asked.
+void TestConnectionCheckDialog::noPortNotAsked()
+{
+    auto port = std::make_unique<FakePort>(FakePort::Script{});
+    FakePort &device = *port;
+    port->setPort(QStringLiteral("/dev/null"));
+    ConnectionCheckDialog dialog(std::move(port));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    dialog.start();
+
+    QVERIFY(!dialog.check().isRunning());
+    QCOMPARE(device.sent(), QByteArray());
+    QCOMPARE(itemTexts(dialog.findChild<QListWidget *>(QStringLiteral("Ergebnisse"))),
+             QStringList({"/dev/null ist keine serielle Schnittstelle: ein anderes Gerät.\n"
+                          "  → Den Namen prüfen; „zarvikctl ports“ zeigt die seriellen "
+                          "Schnittstellen.",
+                          "Das Gerät wurde nicht abgefragt."}));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Stand"))->text(),
+             QStringLiteral("Das Gerät wurde nicht abgefragt. Die rot markierten Punkte sagen, "
+                            "warum und was zu tun ist."));
 }
 
 QTEST_MAIN(TestConnectionCheckDialog)

@@ -1,6 +1,6 @@
 // `zarvikctl doctor` end to end on this machine, with the simulator's pseudo-terminal as the
-// port: a device that answers, one that does not, a port another program holds, and a user
-// without the right to the port.
+// port: a device that answers, one that does not, a port another program holds, a user
+// without the right to the port; and names that are no serial port.
 
 #include "ConfigImage.h"
 #include "SimulatorProcess.h"
@@ -38,6 +38,8 @@ private slots:
     void silentDevice();
     void portHeldByAnotherProgram();
     void userWithoutTheGroup();
+    void noSerialPort_data();
+    void noSerialPort();
     void interrupted();
     void badArguments_data();
     void badArguments();
@@ -135,6 +137,28 @@ void TestDoctor::userWithoutTheGroup()
     QCOMPARE(lines.mid(at + 1, 2),
              QStringList({"  → Den Benutzer in die Gruppe aufnehmen, dann ab- und wieder anmelden:",
                           "    sudo usermod -aG dialout nobody"}));
+}
+
+// Terminals, /dev/ptmx and /dev/null: one line that says what the name is, and no probe.
+void TestDoctor::noSerialPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("/dev/tty") << "/dev/tty";
+    QTest::newRow("/dev/ptmx") << "/dev/ptmx";
+    QTest::newRow("/dev/null") << "/dev/null";
+}
+
+void TestDoctor::noSerialPort()
+{
+    QFETCH(QString, port);
+    const Run run = zarvikctl({"doctor", "--port", port});
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(1).startsWith("✗ " + port + ' ') &&
+                 lines.at(1).contains(" ist keine serielle Schnittstelle: "),
+             qPrintable(run.report()));
+    QCOMPARE(lines.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
 }
 
 // Ctrl-C while the device is asked: the report so far, the port closed, 128 + SIGINT.

@@ -78,9 +78,14 @@ PortResult describeOpenError(int systemErrno, const QString &group)
 
 PortResult describeTerminal()
 {
+    return describeNoPort(QStringLiteral("ein Terminal oder die Konsole dieses Rechners"));
+}
+
+PortResult describeNoPort(const QString &what)
+{
     PortResult result = describeOpenError(ENOTTY);
-    result.detail = QStringLiteral("Unter diesem Namen liegt ein Terminal oder die Konsole dieses "
-                                   "Rechners, keine serielle Schnittstelle.");
+    result.detail =
+        QStringLiteral("Unter diesem Namen liegt %1, keine serielle Schnittstelle.").arg(what);
     return result;
 }
 

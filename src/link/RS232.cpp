@@ -109,11 +109,13 @@ PortResult RS232::open()
     closePort();
     const QString location = systemLocation(port());
     const QString file = deviceFile(location);
-    const auto failed = [&](int systemErrno) {
-        PortResult result =
-            describeOpenError(systemErrno, systemErrno == EACCES ? deviceGroup(file) : QString());
+    const auto finished = [&](PortResult result) {
         result.message = openFailureStatus(port(), result);
         return result;
+    };
+    const auto failed = [&](int systemErrno) {
+        return finished(
+            describeOpenError(systemErrno, systemErrno == EACCES ? deviceGroup(file) : QString()));
     };
     if (!isValidPortName(port()))
         return failed(EINVAL);
@@ -122,11 +124,13 @@ PortResult RS232::open()
     const DeviceFile device = resolveDeviceFile(file);
     if (device.errorNumber != 0)
         return failed(device.errorNumber);
-    if (device.terminal) {
-        PortResult result = describeTerminal();
-        result.message = openFailureStatus(port(), result);
-        return result;
-    }
+    if (device.terminal == TerminalKind::PtyMultiplexer)
+        return finished(describeNoPort(terminalText(device.terminal)));
+    if (device.terminal != TerminalKind::None)
+        return finished(describeTerminal());
+    // A device of no tty driver (/dev/null) is no port.
+    if (device.characterDevice && !device.ttyDriver)
+        return finished(describeNoPort(QStringLiteral("ein anderes Gerät")));
 
     m_port->setPortName(device.path);
     m_port->setBaudRate(kBaudRate);
