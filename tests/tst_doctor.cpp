@@ -80,6 +80,7 @@ void TestDoctor::silentDevice()
                           "Adapter gesteckt und dies die richtige Schnittstelle?"}));
 }
 
+// Not a byte goes into another program's terminal: the device is not asked.
 void TestDoctor::portHeldByAnotherProgram()
 {
     SimulatorProcess sim({}, withCell0(5));
@@ -94,14 +95,14 @@ void TestDoctor::portHeldByAnotherProgram()
     holder.kill();
     holder.waitForFinished(kRunMs);
 
-    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     const QStringList lines = run.outLines();
-    const qsizetype at =
-        lines.indexOf(QStringLiteral("✗ sleep (PID %1) hat die Schnittstelle geöffnet.").arg(pid));
+    const qsizetype at = lines.indexOf(
+        QStringLiteral("✗ belegt: sleep (PID %1) hat die Schnittstelle geöffnet.").arg(pid));
     QVERIFY2(at > 0, qPrintable(run.report()));
     QCOMPARE(lines.mid(at + 1, 2), QStringList({"  → Das Programm beenden, dann erneut prüfen:",
                                                 QStringLiteral("    kill %1").arg(pid)}));
-    QCOMPARE(lines.last(), QStringLiteral("✔ Gerät antwortet (Zelle 0 = 5)"));
+    QCOMPARE(lines.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
 }
 
 // As user and group 65534 (nobody) on a port of group dialout: the group sentence and the

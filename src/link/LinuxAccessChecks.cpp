@@ -1,6 +1,8 @@
 // Whether this user may open the port on Linux, and who else holds it.
 #include "LinuxChecks.h"
 
+#include "PortClaim.h"
+
 #include <algorithm>
 
 namespace zarvik {
@@ -18,15 +20,6 @@ QString modeText(mode_t mode)
     for (int bit = 8; bit >= 0; --bit)
         text += (mode & (1u << bit)) ? QLatin1Char(letters[(8 - bit) % 3]) : QLatin1Char('-');
     return text;
-}
-
-// The pid in a lock file: "      4242\n" (UUCP) or "4242\nprogram\nhost\n" (Qt).
-std::optional<int> lockOwner(const QByteArray &text)
-{
-    bool ok = false;
-    const int pid =
-        QString::fromLatin1(text).simplified().section(QLatin1Char(' '), 0, 0).toInt(&ok);
-    return ok && pid > 0 ? std::optional<int>(pid) : std::nullopt;
 }
 
 } // namespace
@@ -103,76 +96,71 @@ void checkAccess(const SystemRoot &root, const PortFacts &port, QList<Finding> &
 void checkHolders(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
                   QList<Finding> &findings)
 {
-    // A pseudo-terminal's far end (a simulator) holds its controlling side, often the
-    // terminal too: that is the device, not a rival.
-    QList<const Process *> holders;
-    QList<const Process *> farEnds;
-    for (const Process &process : processes.processes) {
-        if (process.pid == processes.self)
-            continue;
-        if (port.ptyIndex && process.ptyMasters.contains(*port.ptyIndex))
-            farEnds << &process;
-        else if (process.devices.contains(port.resolved))
-            holders << &process;
+    const PortClaim claim = claimPort(root, port.resolved, port.device, processes);
+    for (const StaleLock &lock : claim.removed)
+        findings << Finding::info(removedText(lock));
+    const auto blocking = [&findings](Finding finding) {
+        finding.stopsProbe = true;
+        findings << finding;
+    };
+    const QString quit = QStringLiteral("Das Programm beenden, dann erneut prüfen:");
+    for (const StaleLock &lock : claim.kept) {
+        const QString remove = QStringLiteral("sudo rm ") + shellWord(lock.path);
+        blocking(
+            lock.unreadable
+                ? Finding::problem(keptText(lock),
+                                   QStringLiteral("Ihr Inhalt nennt den Prozess, der sie "
+                                                  "hält; läuft er nicht mehr, die "
+                                                  "Sperrdatei löschen:"),
+                                   {QStringLiteral("sudo cat ") + shellWord(lock.path), remove})
+                : Finding::problem(keptText(lock),
+                                   QStringLiteral("Die Sperrdatei löschen, dann erneut "
+                                                  "prüfen:"),
+                                   {remove}));
     }
-
-    // The lock file of the UUCP convention, which Qt and most serial programs honour.
-    const QString lockName =
-        QStringLiteral("LCK..") + port.resolved.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
-    QString lockPath;
-    for (const QString &folder : {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")}) {
-        if (root.status(folder + QLatin1Char('/') + lockName)) {
-            lockPath = folder + QLatin1Char('/') + lockName;
-            break;
+    for (const NotALock &entry : claim.notLocks) {
+        blocking(
+            Finding::problem(QStringLiteral("Unter %1 liegt keine Sperrdatei, sondern %2.")
+                                 .arg(entry.path, entry.what),
+                             QStringLiteral("Nachsehen, wer es angelegt hat, und es entfernen:"),
+                             {QStringLiteral("ls -ld ") + shellWord(entry.path)}));
+    }
+    const QString lockDetail = QStringLiteral("Sperrdatei ") + claim.lockPath;
+    bool lockerNamed = false;
+    for (const Claimant &holder : claim.holders) {
+        const bool locked = claim.locker && claim.locker->pid == holder.pid;
+        lockerNamed = lockerNamed || locked;
+        blocking(Finding::problem(heldText(holder) + QLatin1Char('.'), quit,
+                                  {QStringLiteral("kill %1").arg(holder.pid)},
+                                  locked ? lockDetail : QString()));
+    }
+    if (claim.locker && !lockerNamed) {
+        blocking(Finding::problem(lockedText(*claim.locker) + QLatin1Char('.'), quit,
+                                  {QStringLiteral("kill %1").arg(claim.locker->pid)}, lockDetail));
+    }
+    if (claim.holders.isEmpty() && !claim.locker) {
+        if (!claim.partlyHidden()) {
+            findings << Finding::ok(
+                QStringLiteral("Kein anderes Programm hat die Schnittstelle geöffnet."));
+        } else {
+            // A user who is not root sees only the open files of their own programs.
+            Finding finding = Finding::info(
+                QStringLiteral("Keines der sichtbaren Programme hat die Schnittstelle geöffnet; ") +
+                (claim.othersInvisible
+                     ? QStringLiteral("die Programme anderer Benutzer verbirgt das System "
+                                      "(hidepid).")
+                     : QStringLiteral("die Programme anderer Benutzer (%1) kann dieser "
+                                      "Benutzer nicht einsehen.")
+                           .arg(claim.hidden)));
+            finding.remedy = QStringLiteral("Welche Programme sie geöffnet haben, zeigt:");
+            finding.commands << QStringLiteral("sudo fuser -v ") + shellWord(port.resolved);
+            findings << finding;
         }
     }
-    const std::optional<int> lockPid =
-        lockPath.isEmpty() ? std::nullopt : lockOwner(root.read(lockPath).value_or(QByteArray()));
-
-    for (const Process *holder : holders) {
-        findings << Finding::problem(
-            processText(*holder) + QStringLiteral(" hat die Schnittstelle geöffnet."),
-            QStringLiteral("Das Programm beenden, dann erneut prüfen:"),
-            {QStringLiteral("kill %1").arg(holder->pid)},
-            lockPid == holder->pid ? QStringLiteral("Sperrdatei ") + lockPath : QString());
-    }
-    if (holders.isEmpty()) {
-        const int hidden = processes.hidden();
-        findings << Finding::ok(
-            QStringLiteral("Kein anderes Programm hat die Schnittstelle geöffnet") +
-            (hidden > 0 ? QStringLiteral(" (soweit sichtbar: %1 Programme anderer Benutzer sind "
-                                         "nicht einsehbar).")
-                              .arg(hidden)
-                        : QStringLiteral(".")));
-    }
-    for (const Process *farEnd : farEnds) {
+    for (const Claimant &farEnd : claim.farEnds) {
         findings << Finding::info(QStringLiteral("Gegenseite des Pseudoterminals: ") +
-                                  processText(*farEnd) + '.');
+                                  claimantText(farEnd) + '.');
     }
-
-    if (lockPath.isEmpty() || lockPid == processes.self)
-        return;
-    if (!lockPid) {
-        findings << Finding::info(
-            QStringLiteral("Sperrdatei %1 ohne lesbare Prozessnummer.").arg(lockPath));
-        return;
-    }
-    const Process *owner = processes.find(*lockPid);
-    if (!owner) {
-        findings << Finding::problem(
-            QStringLiteral("Veraltete Sperrdatei %1: Prozess %2 läuft nicht mehr.")
-                .arg(lockPath)
-                .arg(*lockPid),
-            QStringLiteral("Die Sperrdatei löschen:"),
-            {QStringLiteral("sudo rm ") + shellWord(lockPath)});
-        return;
-    }
-    if (holders.contains(owner))
-        return; // named above with its lock file
-    findings << Finding::problem(QStringLiteral("Sperrdatei %1: %2 hat die Schnittstelle gesperrt.")
-                                     .arg(lockPath, processText(*owner)),
-                                 QStringLiteral("Das Programm beenden, dann erneut prüfen:"),
-                                 {QStringLiteral("kill %1").arg(owner->pid)});
 }
 
 } // namespace zarvik

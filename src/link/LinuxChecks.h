@@ -35,7 +35,8 @@ struct PortFacts
 PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Finding> &findings);
 // 2: this user may open it.
 void checkAccess(const SystemRoot &root, const PortFacts &port, QList<Finding> &findings);
-// 3: nobody else holds it: processes with it open, a lock file.
+// 3: nobody else holds it: processes with it open, a lock file (see claimPort). A stale lock
+// file is removed; a port another program has stops the device from being asked.
 void checkHolders(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
                   QList<Finding> &findings);
 // 4: brltty, which takes common USB-serial adapters for braille displays.
