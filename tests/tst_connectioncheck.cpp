@@ -80,6 +80,62 @@ void TestConnectionCheck::systemFacts_data()
                                    kNoBrltty,
                                    kNoModemManager};
 
+    // The group in the passwd entry counts for the next login just as one in /etc/group.
+    QTest::newRow("own group in /etc/passwd, only after a new login")
+        << "/dev/ttyUSB0" << Setup([](Fixture &f) {
+               ftdiMachine(f);
+               f.accounts("", ::getegid());
+               f.runningAs({});
+           })
+        << kFtdiPort +
+               QStringList{"✗ Benutzer anna hat in /etc/passwd die Gruppe dialout, die die "
+                           "Schnittstelle öffnen darf, als Hauptgruppe, doch diese Anmeldung ist "
+                           "älter als der Eintrag (-rw-rw---- root dialout).",
+                           "  → Abmelden und wieder anmelden (oder den Rechner neu starten): erst "
+                           "dann gilt die Gruppe.",
+                           kNoHolder, kNoBrltty, kNoModemManager};
+
+    QTest::newRow("mode 600, the user in no serial group")
+        << "/dev/ttyUSB0" << Setup([](Fixture &f) {
+               ftdiMachine(f);
+               f.mode("dev/ttyUSB0", 0600);
+               f.accounts("");
+               f.runningAs({});
+           })
+        << kFtdiPort +
+               QStringList{"✗ Benutzer anna darf die Schnittstelle nicht öffnen (-rw------- root "
+                           "dialout).",
+                           "  → Eine udev-Regel gibt die Gerätedatei der Gruppe dialout mit Lese- "
+                           "und Schreibrecht (Modus 0660); dazu den Benutzer in die Gruppe "
+                           "aufnehmen, dann ab- und wieder anmelden:",
+                           "    echo 'SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", "
+                           "ATTRS{idProduct}==\"6001\", GROUP=\"dialout\", MODE=\"0660\"' | "
+                           "sudo tee -a /etc/udev/rules.d/99-zarvik-serial.rules && sudo udevadm "
+                           "control --reload-rules && sudo udevadm trigger --subsystem-match=tty",
+                           "    sudo usermod -aG dialout anna",
+                           kNoHolder,
+                           kNoBrltty,
+                           kNoModemManager};
+
+    QTest::newRow("mode 600 on a built-in port, the user in dialout")
+        << "/dev/ttyS0" << Setup([](Fixture &f) {
+               f.write("dev/ttyS0", "");
+               f.mode("dev/ttyS0", 0600);
+               f.write("sys/devices/platform/serial8250/tty/ttyS0/type", "4\n");
+               f.link("sys/class/tty/ttyS0", "../../devices/platform/serial8250/tty/ttyS0");
+               f.accounts("anna");
+               f.runningAs({::getegid()});
+           })
+        << QStringList{"✔ /dev/ttyS0 ist vorhanden und eine serielle Schnittstelle.",
+                       "✗ Benutzer anna darf die Schnittstelle nicht öffnen (-rw------- root "
+                       "dialout).",
+                       "  → Eine udev-Regel gibt die Gerätedatei der Gruppe dialout mit Lese- und "
+                       "Schreibrecht (Modus 0660):",
+                       "    echo 'KERNEL==\"ttyS0\", GROUP=\"dialout\", MODE=\"0660\"' | sudo "
+                       "tee -a /etc/udev/rules.d/99-zarvik-serial.rules && sudo udevadm control "
+                       "--reload-rules && sudo udevadm trigger --subsystem-match=tty",
+                       kNoHolder};
+
     QTest::newRow("brltty installed and active")
         << "/dev/ttyUSB0" << Setup([](Fixture &f) {
                ftdiMachine(f);

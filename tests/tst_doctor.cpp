@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -106,7 +107,7 @@ void TestDoctor::portHeldByAnotherProgram()
 }
 
 // As user and group 65534 (nobody) on a port of group dialout: the group sentence and the
-// command that adds the user.
+// command that adds the user, the one command wherever the report names one.
 void TestDoctor::userWithoutTheGroup()
 {
     if (::geteuid() != 0)
@@ -138,6 +139,15 @@ void TestDoctor::userWithoutTheGroup()
     QCOMPARE(lines.mid(at + 1, 2),
              QStringList({"  → Den Benutzer in die Gruppe aufnehmen, dann ab- und wieder anmelden:",
                           "    sudo usermod -aG dialout nobody"}));
+    // The same command in the advice of the refused open, and no other.
+    QVERIFY2(!run.out.contains("adduser"), qPrintable(run.report()));
+    const QRegularExpression command(QStringLiteral("usermod[^\\n]*"));
+    int commands = 0;
+    for (const QRegularExpressionMatch &match : command.globalMatch(run.out)) {
+        QCOMPARE(match.captured(), QStringLiteral("usermod -aG dialout nobody"));
+        ++commands;
+    }
+    QCOMPARE(commands, 2);
 }
 
 // Terminals, /dev/ptmx and /dev/null: one line that says what the name is, and no probe.

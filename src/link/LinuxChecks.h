@@ -33,7 +33,8 @@ struct PortFacts
 // 1: the port exists and is a serial port; for a USB adapter its driver, ids, stable name
 // and (FTDI) latency timer.
 PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Finding> &findings);
-// 2: this user may open it.
+// 2: this user may open it; where not, the one thing to do about it.
+Finding accessFinding(const SystemRoot &root, const PortFacts &port);
 void checkAccess(const SystemRoot &root, const PortFacts &port, QList<Finding> &findings);
 // 3: nobody else holds it: processes with it open, a lock file (see claimPort). A stale lock
 // file is removed; a port another program has stops the device from being asked.

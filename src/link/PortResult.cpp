@@ -39,8 +39,8 @@ PortResult describeOpenError(int systemErrno, const QString &group)
             result.reason = QStringLiteral("Zugriff verweigert (Gruppe %1 nötig)").arg(group);
             result.detail =
                 QStringLiteral("Dieses Benutzerkonto darf die Schnittstelle nicht benutzen. "
-                               "Den Benutzer in die Gruppe %1 aufnehmen (sudo adduser "
-                               "BENUTZER %1) und neu anmelden.")
+                               "Den Benutzer in die Gruppe %1 aufnehmen, dann ab- und wieder "
+                               "anmelden.")
                     .arg(group);
         }
         break;

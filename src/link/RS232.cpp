@@ -89,6 +89,19 @@ PortResult describeClaim(const PortClaim &claim)
     return result;
 }
 
+// What this user must do to get the right to open the port, as the connection check says
+// it; `fallback` where the check sees no reason.
+QString accessAdvice(const QString &portName, const QString &fallback)
+{
+    const SystemRoot system(QStringLiteral("/"));
+    QList<Finding> portFindings;
+    const Finding access = accessFinding(system, checkPort(system, portName, portFindings));
+    if (access.verdict != Finding::Verdict::Problem)
+        return fallback;
+    return access.text + QLatin1Char(' ') + access.remedy + QLatin1Char(' ') +
+           access.commands.join(QStringLiteral(" && "));
+}
+
 // What the serial port layer's error says of a failed open.
 OpenRefusal refusalOf(QSerialPort::SerialPortError error)
 {
@@ -188,7 +201,11 @@ PortResult RS232::open()
         const int number =
             openErrorNumber(refusalOf(m_port->error()), accessErrno(file), systemErrno);
         m_port->clearError();
-        return failed(number);
+        PortResult result =
+            describeOpenError(number, number == EACCES ? deviceGroup(file) : QString());
+        if (number == EACCES)
+            result.detail = accessAdvice(port(), result.detail);
+        return finished(result);
     }
     // A pseudo-terminal refuses the modem lines (UnsupportedOperationError); that is
     // no reason not to use it.
