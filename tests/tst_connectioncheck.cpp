@@ -182,6 +182,7 @@ void TestConnectionCheck::systemFacts_data()
         << QStringList{"✗ Die Schnittstelle /dev/ttyUSB0 gibt es nicht.",
                        "  → Den Adapter einstecken; „zarvikctl ports“ zeigt, unter welchem Namen "
                        "er erscheint.",
+                       kNoAdapter,
                        "ℹ Die udev-Regeln von brltty (90-brltty-device.rules) übernehmen "
                        "verbreitete USB-Seriell-Adapter (CH340) beim Einstecken für eine "
                        "Braillezeile; die Schnittstelle verschwindet dann nach etwa einer "
@@ -191,7 +192,8 @@ void TestConnectionCheck::systemFacts_data()
                kBrlttyRemedy +
                QStringList{"    sudo ln -sf /dev/null /etc/udev/rules.d/90-brltty-device.rules "
                            "&& sudo systemctl mask brltty.path && sudo udevadm control "
-                           "--reload-rules"};
+                           "--reload-rules"} +
+               kKernelLogUnreadable;
 
     QTest::newRow("ModemManager running")
         << "/dev/ttyUSB0" << Setup([](Fixture &f) {
@@ -263,7 +265,8 @@ void TestConnectionCheck::deviceAnswer_data()
     FakePort::Script silent = device(42);
     silent.faults.silent = true;
     QTest::newRow("silent") << silent << false << false
-                            << QStringList{"✗ keine Antwort", "  keine Antwort auf E3 00",
+                            << QStringList{"✗ Das Gerät hat auf die Leseanfrage nicht geantwortet.",
+                                           "  keine Antwort auf E3 00",
                                            "  → Ist das Gerät eingeschaltet, das Programmierkabel "
                                            "an Gerät und Adapter gesteckt und dies die richtige "
                                            "Schnittstelle?"};

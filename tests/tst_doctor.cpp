@@ -1,6 +1,7 @@
 // `zarvikctl doctor` end to end on this machine, with the simulator's pseudo-terminal as the
 // port: a device that answers, one that does not, a port another program holds, a user
-// without the right to the port; and names that are no serial port.
+// without the right to the port, one device under two names, names that are no serial port,
+// and the machine without a port.
 
 #include "ConfigImage.h"
 #include "SimulatorProcess.h"
@@ -39,8 +40,10 @@ private slots:
     void silentDevice();
     void portHeldByAnotherProgram();
     void userWithoutTheGroup();
+    void twoNamesOneDevice();
     void noSerialPort_data();
     void noSerialPort();
+    void machineWithoutPort();
     void interrupted();
     void badArguments_data();
     void badArguments();
@@ -76,7 +79,8 @@ void TestDoctor::silentDevice()
     QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     QVERIFY(clock.elapsed() >= 1000);
     QCOMPARE(run.outLines().mid(run.outLines().size() - 3),
-             QStringList({"✗ keine Antwort", "  keine Antwort auf E3 00",
+             QStringList({"✗ Das Gerät hat auf die Leseanfrage nicht geantwortet.",
+                          "  keine Antwort auf E3 00",
                           "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und "
                           "Adapter gesteckt und dies die richtige Schnittstelle?"}));
 }
@@ -150,6 +154,28 @@ void TestDoctor::userWithoutTheGroup()
     QCOMPARE(commands, 2);
 }
 
+// One device under two names (a link and its target) is checked once, and said so: two
+// checks would take each other's port.
+void TestDoctor::twoNamesOneDevice()
+{
+    SimulatorProcess sim({}, withCell0(5));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString link = sim.path("port");
+    QVERIFY(QFile::link(sim.terminalPath(), link));
+
+    const Run run = zarvikctl({"doctor", "--port", link, "--port", sim.terminalPath()});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.filter(QRegularExpression("^Schnittstelle ")),
+             QStringList{"Schnittstelle " + link});
+    QCOMPARE(lines.at(1), "ℹ " + sim.terminalPath() +
+                              " ist dieselbe Schnittstelle unter anderem Namen; sie wird nur "
+                              "einmal geprüft.");
+    QVERIFY2(!run.out.contains("belegt"), qPrintable(run.report()));
+    QCOMPARE(lines.last(), QStringLiteral("✔ Gerät antwortet (Zelle 0 = 5)"));
+}
+
 // Terminals, /dev/ptmx and /dev/null: one line that says what the name is, and no probe.
 void TestDoctor::noSerialPort_data()
 {
@@ -170,6 +196,25 @@ void TestDoctor::noSerialPort()
                  lines.at(1).contains(" ist keine serielle Schnittstelle: "),
              qPrintable(run.report()));
     QCOMPARE(lines.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
+}
+
+// Without --port the machine is looked at besides the ports: adapters, brltty, ModemManager
+// and the kernel log.
+void TestDoctor::machineWithoutPort()
+{
+    const Run run = zarvikctl({"doctor"});
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    const qsizetype at = lines.indexOf("Dieser Rechner");
+    QVERIFY2(at >= 0, qPrintable(run.report()));
+    const QStringList machine = lines.mid(at + 1);
+    for (const char *pattern :
+         {"^(ℹ|✗) (USB-Seriell-Adapter|Unter /sys ist kein USB-Seriell-Adapter)",
+          "^(✔|✗|ℹ) .*brltty", "^(✔ ModemManager läuft nicht|ℹ ModemManager läuft)",
+          "^ℹ (Die letzten Meldungen des Kernels|Das Kernelprotokoll)"}) {
+        QVERIFY2(!machine.filter(QRegularExpression(QString::fromUtf8(pattern))).isEmpty(),
+                 qPrintable(pattern + ("\n" + run.report())));
+    }
 }
 
 // Ctrl-C while the device is asked: the report so far, the port closed, 128 + SIGINT.

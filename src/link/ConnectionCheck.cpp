@@ -77,7 +77,7 @@ Finding answerFinding(const Outcome &outcome)
         finding.text = outcome.text;
         break;
     case Outcome::Kind::TimedOut:
-        finding.text = QStringLiteral("keine Antwort");
+        finding.text = QStringLiteral("Das Gerät hat auf die Leseanfrage nicht geantwortet.");
         finding.detail = outcome.lineDetail();
         finding.remedy =
             QStringLiteral("Ist das Gerät eingeschaltet, das Programmierkabel an Gerät "

@@ -59,6 +59,13 @@ QString reportText(const QString &portName, const QList<Finding> &findings);
 // ("/" in use; a test gives a folder laid out like one). Each platform has its own.
 QList<Finding> checkSystem(const QString &portName, const QString &root = QStringLiteral("/"));
 
+// What the system tells of serial adapters beyond any one port: the USB serial adapters it
+// sees (with their driver, or none), the services that take adapters away, and the kernel's
+// last words on them. For a search without a port, and when there is none.
+QList<Finding> checkMachine(const QString &root = QStringLiteral("/"));
+// What checkSystem() and checkMachine() look at on this platform, for the help text.
+QString systemChecksHelp();
+
 // What the device's answer to the read request for cell 0 says about the connection.
 Finding answerFinding(const Outcome &outcome);
 

@@ -47,6 +47,11 @@ void checkBrltty(const SystemRoot &root, const PortFacts &port, const ProcessTab
 void checkModemManager(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
                        QList<Finding> &findings);
 
+// Beyond one port: the USB serial adapters in /sys, with their driver and ports, or none.
+void checkUsbAdapters(const SystemRoot &root, QList<Finding> &findings);
+// The kernel's last messages on USB devices, or how to see them.
+void checkKernelLog(const SystemRoot &root, QList<Finding> &findings);
+
 // A word the shell takes as it stands: quoted unless it is plainly safe.
 QString shellWord(const QString &word);
 // "minicom (PID 4242)"

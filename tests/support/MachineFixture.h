@@ -136,6 +136,12 @@ inline const QStringList kBrlttyRemedy = {
     "Danach den Adapter neu einstecken:",
     "    sudo apt-get remove brltty",
 };
+inline const QString kNoAdapter = "ℹ Unter /sys ist kein USB-Seriell-Adapter zu sehen.";
+inline const QStringList kKernelLogUnreadable = {
+    "ℹ Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.",
+    "  → Was es zuletzt über eingesteckte Adapter sagt, zeigt:",
+    "    sudo dmesg | tail",
+};
 
 inline QStringList lines(const QList<zarvik::Finding> &findings)
 {
