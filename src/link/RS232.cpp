@@ -73,8 +73,7 @@ PortResult describeClaim(const PortClaim &claim)
             QStringLiteral("Nachsehen, wer es angelegt hat, und es entfernen: ls -ld ") +
             shellWord(claim.notLocks.first().path);
     } else if (!claim.ownLock.isEmpty()) {
-        result.detail = QStringLiteral("Dieses Programm hat die Schnittstelle schon unter einem "
-                                       "anderen Namen geöffnet.");
+        result.detail = QStringLiteral("Dieses Programm hat die Schnittstelle schon geöffnet.");
     } else {
         const StaleLock &lock = claim.kept.first();
         const QString path = shellWord(lock.path);
