@@ -266,6 +266,7 @@ void TestLink::terminalsAreNoPorts_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("/dev/tty") << 5 << 0 << true;
     QTest::newRow("/dev/console") << 5 << 1 << true;
+    QTest::newRow("/dev/ptmx") << 5 << 2 << true;
     QTest::newRow("/dev/tty0") << 4 << 0 << true;
     QTest::newRow("/dev/tty1") << 4 << 1 << true;
     QTest::newRow("/dev/tty63") << 4 << 63 << true;
