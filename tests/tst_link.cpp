@@ -45,15 +45,10 @@ void TestLink::systemLocation_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("location");
-#ifdef Q_OS_LINUX
     QTest::newRow("COM1") << "COM1"
                           << "/dev/ttyS0";
     QTest::newRow("COM4") << "COM4"
                           << "/dev/ttyS3";
-#else
-    QTest::newRow("COM1") << "COM1"
-                          << "COM1";
-#endif
     QTest::newRow("COM5") << "COM5"
                           << "COM5";
     QTest::newRow("lower case") << "com1"

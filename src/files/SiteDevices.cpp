@@ -136,8 +136,7 @@ std::optional<SiteDevices::Change> SiteDevices::applyFix(int index, const SiteFi
     const QString portName = entry.lines.value(rt1::kPortLine - 1);
     const QString backup = rt1::backupPath(backupFolder, QFileInfo(entry.path).completeBaseName(),
                                            QDateTime::currentDateTime());
-    if (const QString failed = rt1::writeBackup(backup, entry.cells, portName);
-        !failed.isEmpty()) {
+    if (const QString failed = rt1::writeBackup(backup, entry.cells, portName); !failed.isEmpty()) {
         why = QStringLiteral("Sicherung fehlgeschlagen: ") + failed;
         return std::nullopt;
     }
@@ -187,14 +186,13 @@ QString SiteDevices::nameProblem(const QString &name) const
         trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
         return QStringLiteral("Ein Name darf keines der Zeichen %1 enthalten.").arg(kNotInNames);
     const QString fileName = trimmed + QStringLiteral(".rt1");
-    const bool taken =
-        std::any_of(m_entries.begin(), m_entries.end(),
-                    [&](const Entry &e) {
-                        return QFileInfo(e.path).fileName().compare(fileName, Qt::CaseInsensitive) ==
-                               0;
-                    }) ||
-        (!m_folder.isEmpty() &&
-         fs::status(QDir(m_folder).filePath(fileName)).kind != fs::Kind::Missing);
+    const bool taken = std::any_of(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry &e) {
+                                       return QFileInfo(e.path).fileName().compare(
+                                                  fileName, Qt::CaseInsensitive) == 0;
+                                   }) ||
+                       (!m_folder.isEmpty() &&
+                        fs::status(QDir(m_folder).filePath(fileName)).kind != fs::Kind::Missing);
     if (taken)
         return QStringLiteral("Den Namen „%1“ hat schon ein Gerät dieser Anlage.")
             .arg(visibleText(trimmed));
