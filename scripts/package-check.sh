@@ -21,7 +21,7 @@ installed zarvik-config && fail "zarvik-config is installed already; remove it f
 # desktop-file-utils and shared-mime-info must be there before the package: their triggers
 # build the caches that the association check reads.
 step "tools"
-scripts/setup.sh lintian desktop-file-utils xdg-utils man-db shared-mime-info
+scripts/setup.sh lintian desktop-file-utils xdg-utils man-db shared-mime-info appstream
 
 step "desktop entry"
 desktop-file-validate resources/zarvik-config.desktop || fail "desktop-file-validate"
@@ -38,6 +38,13 @@ echo "Recommends:     $(dpkg-deb -f "$deb" Recommends)"
 
 step "lintian"
 lintian --fail-on error "$deb" || fail "lintian reports errors"
+
+step "AppStream"
+metainfo=$(mktemp -d)
+dpkg-deb -x "$deb" "$metainfo"
+appstreamcli validate --no-net --pedantic "$metainfo"/usr/share/metainfo/*.metainfo.xml ||
+    fail "appstreamcli validate"
+rm -rf "$metainfo"
 
 # Every file and link the package brings (not its folders), to look for after the removal.
 mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }')
