@@ -3,6 +3,7 @@
 #include "NativePath.h"
 #include "VisibleText.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace zarvik;
@@ -15,6 +16,7 @@ private slots:
     void visible();
     void nativeRoundTrip_data();
     void nativeRoundTrip();
+    void pathShownAsTheSystemWritesIt();
 };
 
 void TestNames::visible_data()
@@ -71,6 +73,16 @@ void TestNames::nativeRoundTrip()
     QCOMPARE(nativePath(path), bytes);
     QCOMPARE(visibleText(path), shown);
     QCOMPARE(hasRawBytes(path), raw);
+}
+
+// A path is shown with the system's own separator, and its name made visible as any text.
+void TestNames::pathShownAsTheSystemWritesIt()
+{
+    const QChar sep = QDir::separator();
+    QCOMPARE(visiblePath(QString::fromUtf16(u"anlage/pumpe\u202Efdp.rt1")),
+             QString("anlage") + sep + "pumpe\\u202Efdp.rt1");
+    QCOMPARE(visiblePath(pathFromNative("a/b/bad\xff.rt1")),
+             QString("a") + sep + "b" + sep + "bad\\xFF.rt1");
 }
 
 QTEST_GUILESS_MAIN(TestNames)

@@ -1,3 +1,4 @@
+#include "Answer.h"
 #include "Appearance.h"
 #include "EndOnSignal.h"
 #include "StartArguments.h"
@@ -17,7 +18,7 @@ namespace {
 int answer(const zarvik::StartArguments &start)
 {
     const bool error = start.action == zarvik::StartArguments::Action::Error;
-    std::fputs(start.text.toLocal8Bit().constData(), error ? stderr : stdout);
+    zarvik::writeAnswer(start.text, error);
     return error ? zarvik::kUsageExit : 0;
 }
 

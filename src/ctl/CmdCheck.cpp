@@ -4,8 +4,8 @@
 #include "FileArguments.h"
 #include "Rt1File.h"
 #include "SameFile.h"
-#include "SiteFiles.h"
 #include "SiteCheck.h"
+#include "SiteFiles.h"
 #include "SitePicture.h"
 #include "VisibleText.h"
 
@@ -17,17 +17,18 @@ int cmdCheck(const QStringList &arguments)
 {
     CommandLine cl(
         QStringLiteral("check"), QStringLiteral("[--image BILD.png|BILD.pdf] ORDNER|DATEI.rt1..."),
-        QStringLiteral("Prüft die Geräte einer Anlage gegeneinander nach den Regeln der Hilfe: "
-                       "wer an wen sendet und wer auf wen hört (Adressen A, B, C), Rückmeldung, "
-                       "zyklische Meldung und Meldeintervall, Normal- und Broadcastbetrieb, die "
-                       "Relais. Ein Ordner steht für die .rt1-Dateien darin (ohne Unterordner). Eine "
-                       "Zeile je Befund, beginnend mit \"Fehler:\", \"Warnung:\" "
-                       "oder \"Hinweis:\", mit der Abhilfe in den Worten des Fensters, dann "
-                       "eine Zusammenfassung. Die Geräte heißen nach ihren Dateien; eine Datei, "
-                       "die unter mehreren Namen angegeben ist, zählt einmal. Nicht prüfen kann "
-                       "der Befehl die Funkreichweite und Geräte, die nicht angegeben sind.\n"
-                       "Exit-Status: 0 weder Fehler noch Warnung, 1 Fehler oder Warnung, "
-                       "2 falsche Angaben, Datei nicht lesbar oder Bild nicht geschrieben."));
+        QStringLiteral(
+            "Prüft die Geräte einer Anlage gegeneinander nach den Regeln der Hilfe: "
+            "wer an wen sendet und wer auf wen hört (Adressen A, B, C), Rückmeldung, "
+            "zyklische Meldung und Meldeintervall, Normal- und Broadcastbetrieb, die "
+            "Relais. Ein Ordner steht für die .rt1-Dateien darin (ohne Unterordner). Eine "
+            "Zeile je Befund, beginnend mit \"Fehler:\", \"Warnung:\" "
+            "oder \"Hinweis:\", mit der Abhilfe in den Worten des Fensters, dann "
+            "eine Zusammenfassung. Die Geräte heißen nach ihren Dateien; eine Datei, "
+            "die unter mehreren Namen angegeben ist, zählt einmal. Nicht prüfen kann "
+            "der Befehl die Funkreichweite und Geräte, die nicht angegeben sind.\n"
+            "Exit-Status: 0 weder Fehler noch Warnung, 1 Fehler oder Warnung, "
+            "2 falsche Angaben, Datei nicht lesbar oder Bild nicht geschrieben."));
     cl.parser.addOption({"image",
                          "Bild der Anlage in diese Datei schreiben, als PNG oder PDF nach der "
                          "Endung; nie über eine der Gerätedateien.",
@@ -48,7 +49,7 @@ int cmdCheck(const QStringList &arguments)
     const PictureFormat format = pictureFormatOf(imagePath);
     if (!images.isEmpty() && format == PictureFormat::Unknown)
         return cl.usageError(QStringLiteral("--image braucht die Endung .png oder .pdf: %1")
-                                 .arg(visibleText(imagePath)));
+                                 .arg(visiblePath(imagePath)));
     // A folder stands for its .rt1 files; one file under several names is one device.
     const SiteInputs site = siteInputs(files);
     if (!site.problem.isEmpty()) {
@@ -64,11 +65,11 @@ int cmdCheck(const QStringList &arguments)
         for (const QString &input : inputs) {
             if (problem.isEmpty() && sameFile(imagePath, input))
                 problem = QStringLiteral("das Bild würde die Gerätedatei %1 überschreiben")
-                              .arg(visibleText(input));
+                              .arg(visiblePath(input));
         }
         if (!problem.isEmpty()) {
             printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
-                         .arg(problem, visibleText(imagePath)));
+                         .arg(problem, visiblePath(imagePath)));
             return kExitUsage;
         }
     }
@@ -98,7 +99,7 @@ int cmdCheck(const QStringList &arguments)
         const rt1::SaveResult saved = rt1::saveFile(imagePath, pictureBytes(picture, format));
         if (!saved.ok) {
             printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
-                         .arg(saved.errorText, visibleText(imagePath)));
+                         .arg(saved.errorText, visiblePath(imagePath)));
             return kExitUsage;
         }
     }

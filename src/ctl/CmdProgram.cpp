@@ -103,7 +103,7 @@ int cmdProgram(const QStringList &arguments)
                                     : QStringLiteral("Ordner kann nicht angelegt werden");
         if (!problem.isEmpty()) {
             printErr(QStringLiteral("Sicherung fehlgeschlagen: %1 (%2)")
-                         .arg(problem, visibleText(backupFolder)));
+                         .arg(problem, visiblePath(backupFolder)));
             return kExitFailed;
         }
         // Every device its own file, even where the port names end alike.
@@ -141,7 +141,7 @@ int cmdProgram(const QStringList &arguments)
         for (const QString &notice : job->notices())
             printErr(prefix + notice);
         if (!job->backupPath().isEmpty()) {
-            printOut(prefix + QStringLiteral("Sicherung: ") + visibleText(job->backupPath()));
+            printOut(prefix + QStringLiteral("Sicherung: ") + visiblePath(job->backupPath()));
             if (const QString loss = rt1::portLineLoss(job->portName()); !loss.isEmpty())
                 printErr(prefix + loss);
         }

@@ -53,7 +53,7 @@ int cmdRead(const QStringList &arguments)
         const QString problem = outputProblem(output);
         if (!problem.isEmpty()) {
             printErr(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
-                         .arg(problem, visibleText(output)));
+                         .arg(problem, visiblePath(output)));
             return kExitFailed;
         }
     }
@@ -99,11 +99,11 @@ int cmdRead(const QStringList &arguments)
     if (!saved.ok) {
         printErr(job.message());
         printErr(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
-                     .arg(saved.errorText, visibleText(output)));
+                     .arg(saved.errorText, visiblePath(output)));
         return kExitFailed;
     }
     printOut(job.message());
-    printOut(QStringLiteral("file gespeichert: ") + visibleText(output));
+    printOut(QStringLiteral("file gespeichert: ") + visiblePath(output));
     if (const QString loss = rt1::portLineLoss(portName); !loss.isEmpty())
         printErr(loss);
     return kExitOk;

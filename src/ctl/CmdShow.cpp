@@ -25,7 +25,7 @@ int cmdShow(const QStringList &arguments)
     const auto loaded = loadOrReport(files.first());
     if (!loaded)
         return kExitUsage;
-    printOut(QStringLiteral("Datei: ") + visibleText(files.first()));
+    printOut(QStringLiteral("Datei: ") + visiblePath(files.first()));
     printOut(QStringLiteral("Schnittstelle (Zeile 129): ") + visibleText(loaded->portName));
     for (const QString &line : describeImage(loaded->cells))
         printOut(line);

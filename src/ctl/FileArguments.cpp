@@ -14,7 +14,7 @@ QString outputProblem(const QString &path)
     const QFileInfo file(path);
     const QString folder = file.absolutePath();
     if (fs::status(folder).kind != fs::Kind::Folder)
-        return QStringLiteral("Ordner %1 nicht vorhanden").arg(visibleText(folder));
+        return QStringLiteral("Ordner %1 nicht vorhanden").arg(visiblePath(folder));
     const fs::Status status = fs::status(path);
     if (status.kind == fs::Kind::Folder)
         return QStringLiteral("ist ein Ordner");
@@ -24,13 +24,13 @@ QString outputProblem(const QString &path)
         return {};
     }
     if (!fs::mayWrite(folder))
-        return QStringLiteral("Ordner %1 nicht beschreibbar").arg(visibleText(folder));
+        return QStringLiteral("Ordner %1 nicht beschreibbar").arg(visiblePath(folder));
     return {};
 }
 
 QString loadErrorText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Fehler bei \"Datei laden!\": %1 (%2)").arg(reason, visibleText(path));
+    return QStringLiteral("Fehler bei \"Datei laden!\": %1 (%2)").arg(reason, visiblePath(path));
 }
 
 std::optional<LoadedFile> loadOrReport(const QString &path)

@@ -33,7 +33,7 @@ QString traceClash(const QCommandLineParser &parser, const QList<TracedAlongside
     for (const TracedAlongside &file : files) {
         if (!file.path.isEmpty() && sameFile(trace, file.path))
             return QStringLiteral("--trace darf nicht %1 sein: %2")
-                .arg(file.role, visibleText(trace));
+                .arg(file.role, visiblePath(trace));
     }
     return {};
 }

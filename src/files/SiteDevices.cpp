@@ -60,7 +60,7 @@ bool SiteDevices::read(Entry &entry)
 QString SiteDevices::openFolder(const QString &folder)
 {
     if (fs::status(folder).kind != fs::Kind::Folder)
-        return QStringLiteral("Ordner %1 nicht vorhanden").arg(visibleText(folder));
+        return QStringLiteral("Ordner %1 nicht vorhanden").arg(visiblePath(folder));
     const QString previous = m_folder;
     m_folder = QFileInfo(folder).absoluteFilePath();
     // The files of the folder opened before go; files added from elsewhere stay.

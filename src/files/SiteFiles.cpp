@@ -47,7 +47,7 @@ SiteInputs siteInputs(const QStringList &paths)
         const QStringList inFolder = siteFilesIn(path);
         if (inFolder.isEmpty() && inputs.problem.isEmpty())
             inputs.problem =
-                QStringLiteral("im Ordner %1 liegt keine .rt1-Datei").arg(visibleText(path));
+                QStringLiteral("im Ordner %1 liegt keine .rt1-Datei").arg(visiblePath(path));
         for (const QString &file : inFolder)
             take(file);
     }

@@ -1,5 +1,7 @@
 #include "VisibleText.h"
 
+#include <QDir>
+
 namespace zarvik {
 
 namespace {
@@ -37,6 +39,11 @@ QString visibleText(const QString &text)
             shown += c;
     }
     return shown;
+}
+
+QString visiblePath(const QString &path)
+{
+    return visibleText(QDir::toNativeSeparators(path));
 }
 
 } // namespace zarvik

@@ -12,4 +12,8 @@ namespace zarvik {
 // surrogate become "\uHHHH". Everything else stays as it is.
 QString visibleText(const QString &text);
 
+// A file's or folder's path as the program shows it: with the system's separators
+// (backslashes on Windows), then by visibleText's rule.
+QString visiblePath(const QString &path);
+
 } // namespace zarvik

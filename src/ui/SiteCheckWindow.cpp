@@ -196,7 +196,7 @@ void SiteCheckWindow::recheck()
                     entry.programmed.toString(QStringLiteral("HH:mm"));
         }
         item->setText(text);
-        item->setToolTip(visibleText(QDir::toNativeSeparators(entry.path)));
+        item->setToolTip(visiblePath(entry.path));
     }
     ui->DeviceList->setCurrentRow(std::min(chosenDevice, int(m_rows.size()) - 1));
 
@@ -220,7 +220,7 @@ void SiteCheckWindow::recheck()
     ui->FolderLabel->setText(folder.isEmpty() ? QStringLiteral("Keine Anlage geöffnet")
                                               : QStringLiteral("Anlage: ") +
                                                     visibleText(QFileInfo(folder).fileName()));
-    ui->FolderLabel->setToolTip(visibleText(QDir::toNativeSeparators(folder)));
+    ui->FolderLabel->setToolTip(visiblePath(folder));
     setWindowTitle(folder.isEmpty() ? QStringLiteral("Anlage prüfen")
                                     : QStringLiteral("Anlage prüfen – ") +
                                           visibleText(QFileInfo(folder).fileName()));
@@ -253,8 +253,7 @@ void SiteCheckWindow::savePicture()
             beep();
             showMessage(QStringLiteral("Bild nicht gespeichert: das Bild würde die Gerätedatei %1 "
                                        "überschreiben (%2)")
-                            .arg(visibleText(QDir::toNativeSeparators(entry.path)),
-                                 visibleText(QDir::toNativeSeparators(path))),
+                            .arg(visiblePath(entry.path), visiblePath(path)),
                         true);
             return;
         }
@@ -266,13 +265,12 @@ void SiteCheckWindow::savePicture()
     if (!saved.ok) {
         beep();
         showMessage(QStringLiteral("Bild nicht gespeichert: %1 (%2)")
-                        .arg(saved.errorText, visibleText(QDir::toNativeSeparators(path))),
+                        .arg(saved.errorText, visiblePath(path)),
                     true);
         return;
     }
     m_saveName = path;
-    showMessage(QStringLiteral("Bild gespeichert: ") + visibleText(QDir::toNativeSeparators(path)),
-                false);
+    showMessage(QStringLiteral("Bild gespeichert: ") + visiblePath(path), false);
 }
 
 void SiteCheckWindow::changeEvent(QEvent *event)

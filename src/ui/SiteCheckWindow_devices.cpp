@@ -139,9 +139,7 @@ void SiteCheckWindow::takeProposal()
     m_lastChange = change;
     ui->ChangeLabel->setText(change->text);
     ui->UndoButton->setVisible(true);
-    showMessage(QStringLiteral("Die alte Datei ist gesichert in ") +
-                    visibleText(QDir::toNativeSeparators(backups)),
-                false);
+    showMessage(QStringLiteral("Die alte Datei ist gesichert in ") + visiblePath(backups), false);
     recheck();
 }
 

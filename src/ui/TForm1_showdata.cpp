@@ -20,7 +20,7 @@ void TForm1::showdata()
     u.Firmware->adjustSize();
 
     // Names from files and the file system, shown with their control characters visible.
-    u.SB1Panel1->setText(zarvik::visibleText(m_files->openName()));
+    u.SB1Panel1->setText(zarvik::visiblePath(m_files->openName()));
     u.SB1Panel0->setText(zarvik::visibleText(RS232->port()));
     emit imageChanged();
 }
