@@ -1,6 +1,6 @@
 // zarvikctl report: the exit statuses (1 for a Fehler only), bad arguments and inputs with
-// nothing written, never over a device's file (the file, a link, a hard link), the system's
-// name in the report.
+// nothing written, never over a device's file (through a link or a hard link, or a name
+// without .pdf), the system's name in the report.
 #include "PdfPages.h"
 #include "SiteCells.h"
 #include "ZarvikctlRun.h"
@@ -45,7 +45,7 @@ void TestZarvikctlReport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QDir dir(m_dir.path());
-    for (const char *folder : {"anlage", "warnung", "paar", "leer"})
+    for (const char *folder : {"anlage", "warnung", "paar", "leer", "leer.pdf"})
         QVERIFY(dir.mkdir(folder));
     const struct
     {
@@ -70,7 +70,7 @@ void TestZarvikctlReport::initTestCase()
     bad[60] = QStringLiteral("x");
     QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
     std::error_code failed;
-    std::filesystem::create_symlink(fsPath(path("anlage/pumpe.rt1")), fsPath(path("link.rt1")),
+    std::filesystem::create_symlink(fsPath(path("anlage/pumpe.rt1")), fsPath(path("link.pdf")),
                                     failed);
     QVERIFY2(!failed, failed.message().c_str());
     std::filesystem::create_hard_link(fsPath(path("anlage/pumpe.rt1")), fsPath(path("hard.pdf")),
@@ -153,9 +153,12 @@ void TestZarvikctlReport::exitStatus_data()
         << QStringList{"-o", "@/fehlt/bericht.pdf", "@/anlage"} << 2 << QStringList{}
         << "Fehler bei \"Bericht speichern\": Ordner @/fehlt nicht vorhanden "
            "(@/fehlt/bericht.pdf)";
+    QTest::newRow("an output that is no .pdf")
+        << QStringList{"-o", "@/anlage/pumpe.rt1", "@/anlage"} << 2 << QStringList{}
+        << "zarvikctl report: -o braucht die Endung .pdf: @/anlage/pumpe.rt1";
     QTest::newRow("an output that is a folder")
-        << QStringList{"-o", "@/leer", "@/anlage"} << 2 << QStringList{}
-        << "Fehler bei \"Bericht speichern\": ist ein Ordner (@/leer)";
+        << QStringList{"-o", "@/leer.pdf", "@/anlage"} << 2 << QStringList{}
+        << "Fehler bei \"Bericht speichern\": ist ein Ordner (@/leer.pdf)";
 }
 
 // A report is written where the status is 0 or 1, and nothing where it is 2.
@@ -177,17 +180,16 @@ void TestZarvikctlReport::exitStatus()
     QVERIFY(!QFile::exists(path("anders.pdf")));
 }
 
-// The report is refused, and nothing written, where it would land on a device's file: the file
-// itself, a link to it or a hard link, with the folder or the file given.
+// The report is refused, and nothing written, where it would land on a device's file: through
+// a link or a hard link, with the folder or the file given. (The file itself has no .pdf.)
 void TestZarvikctlReport::neverOverAnInput_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("inputs");
-    QTest::newRow("the file") << "anlage/pumpe.rt1" << QStringList{"@/anlage"};
-    QTest::newRow("a link") << "link.rt1" << QStringList{"@/anlage"};
+    QTest::newRow("a link") << "link.pdf" << QStringList{"@/anlage"};
     QTest::newRow("a hard link") << "hard.pdf" << QStringList{"@/anlage"};
     QTest::newRow("a link, the file given")
-        << "link.rt1" << QStringList{"@/paar/a.rt1", "@/anlage/pumpe.rt1"};
+        << "link.pdf" << QStringList{"@/paar/a.rt1", "@/anlage/pumpe.rt1"};
 }
 
 void TestZarvikctlReport::neverOverAnInput()

@@ -56,7 +56,8 @@ int cmdReport(const QStringList &arguments)
                        "fand einen Fehler (eine Warnung allein nicht), 2 falsche Angaben, Datei "
                        "nicht lesbar oder Bericht nicht geschrieben."));
     cl.parser.addOption({{"o", "output"},
-                         "Den Bericht in diese Datei schreiben; nie über eine der Gerätedateien.",
+                         "Den Bericht in diese Datei schreiben (Endung .pdf); nie über eine der "
+                         "Gerätedateien.",
                          "BERICHT.pdf"});
     cl.parser.addOption(
         {"name",
@@ -76,6 +77,11 @@ int cmdReport(const QStringList &arguments)
     if (outputs.size() != 1 || outputs.first().isEmpty())
         return cl.usageError(QStringLiteral("genau eine Datei für den Bericht mit -o angeben"));
     const QString output = outputs.first();
+    // As check --image: the name says what the file is, and a report never passes for a
+    // device's .rt1 file in the system's folder.
+    if (QFileInfo(output).suffix().toLower() != QLatin1String("pdf"))
+        return cl.usageError(
+            QStringLiteral("-o braucht die Endung .pdf: %1").arg(visibleText(output)));
     const QStringList names = cl.parser.values(QStringLiteral("name"));
     if (names.size() > 1)
         return cl.usageError(QStringLiteral("höchstens ein --name angeben"));
