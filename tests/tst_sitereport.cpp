@@ -103,7 +103,21 @@ private slots:
     void nothingOffThePage_data();
     void nothingOffThePage();
     void longTitleShortenedAtTheFoot();
+
+private:
+    // Each fixture's report written and read back once for all tests: a large one takes
+    // seconds under the sanitizers.
+    const pdftest::PdfPages &pagesOf(const SiteReport &report);
+    QHash<QString, pdftest::PdfPages> m_pages;
 };
+
+const pdftest::PdfPages &TestSiteReport::pagesOf(const SiteReport &report)
+{
+    const QString key = report.siteName + QLatin1Char('/') + QString::number(report.devices.size());
+    if (!m_pages.contains(key))
+        m_pages.insert(key, pdftest::pdfPages(siteReportPdf(report)));
+    return m_pages[key];
+}
 
 void TestSiteReport::contents_data()
 {
@@ -155,7 +169,7 @@ void TestSiteReport::contents()
 {
     QFETCH(SiteReport, report);
     QFETCH(QStringList, expected);
-    const QString text = flowing(pdftest::pdfPages(siteReportPdf(report)).texts);
+    const QString text = flowing(pagesOf(report).texts);
     qsizetype at = 0;
     for (const QString &part : expected) {
         const qsizetype found = text.indexOf(part, at);
@@ -180,7 +194,7 @@ void TestSiteReport::everyFinding()
 {
     QFETCH(SiteReport, report);
     QFETCH(QString, summary);
-    const QString text = flowing(pdftest::pdfPages(siteReportPdf(report)).texts);
+    const QString text = flowing(pagesOf(report).texts);
     QVERIFY2(text.contains("Befunde " + summary), qPrintable(text));
     QVERIFY(!report.findings.isEmpty());
     for (const SiteFinding &finding : report.findings)
@@ -210,7 +224,7 @@ void TestSiteReport::pageNumbers()
 {
     QFETCH(SiteReport, report);
     QFETCH(QStringList, pages);
-    const pdftest::PdfPages pdf = pdftest::pdfPages(siteReportPdf(report));
+    const pdftest::PdfPages &pdf = pagesOf(report);
     QCOMPARE(pdf.mediaBoxes, pages);
     for (int i = 0; i < pdf.texts.size(); ++i) {
         const QStringList lines = pdf.texts.at(i).split(QLatin1Char('\n'));
@@ -225,7 +239,7 @@ void TestSiteReport::pageNumbers()
 void TestSiteReport::pictureCutBetweenBoxes()
 {
     const SiteReport report = largeReport(1);
-    const pdftest::PdfPages pdf = pdftest::pdfPages(siteReportPdf(report));
+    const pdftest::PdfPages &pdf = pagesOf(report);
     QStringList pictureLines;
     int parts = 0;
     for (const QString &page : pdf.texts) {
@@ -249,7 +263,7 @@ void TestSiteReport::noTextBelow8pt_data()
 void TestSiteReport::noTextBelow8pt()
 {
     QFETCH(SiteReport, report);
-    const pdftest::PdfPages pdf = pdftest::pdfPages(siteReportPdf(report));
+    const pdftest::PdfPages &pdf = pagesOf(report);
     QVERIFY2(pdf.smallestText >= 8 - 1e-6, qPrintable(QString::number(pdf.smallestText)));
 }
 
@@ -305,7 +319,7 @@ void TestSiteReport::nothingOffThePage()
 // A title longer than half a page is shortened in its middle at the foot of each page.
 void TestSiteReport::longTitleShortenedAtTheFoot()
 {
-    const pdftest::PdfPages pdf = pdftest::pdfPages(siteReportPdf(longNames()));
+    const pdftest::PdfPages &pdf = pagesOf(longNames());
     QVERIFY(!pdf.texts.isEmpty());
     for (const QString &page : pdf.texts) {
         const QStringList lines = page.split(QLatin1Char('\n'));
