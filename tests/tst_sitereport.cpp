@@ -210,7 +210,7 @@ void TestSiteReport::pageNumbers_data()
     const QString a4Across = QStringLiteral("842 x 595");
     // The title, the picture and the findings; two devices a page.
     QTest::newRow("small site") << smallSite() << QStringList{a4, a4, a4};
-    // The title and the findings; the picture in five parts across; two devices a page.
+    // The title and the findings; the picture in five tiles across; two devices a page.
     QStringList large{a4};
     for (int i = 0; i < 5; ++i)
         large << a4Across;
@@ -235,20 +235,20 @@ void TestSiteReport::pageNumbers()
 }
 
 // A picture too large for one page at 8 pt is cut between the boxes: each box, with its name,
-// on one part only.
+// on one tile only.
 void TestSiteReport::pictureCutBetweenBoxes()
 {
     const SiteReport report = largeReport(1);
     const pdftest::PdfPages &pdf = pagesOf(report);
     QStringList pictureLines;
-    int parts = 0;
+    int tiles = 0;
     for (const QString &page : pdf.texts) {
         if (page.contains(QLatin1String("Bild der Anlage, Teil "))) {
             pictureLines << page.split(QLatin1Char('\n'));
-            ++parts;
+            ++tiles;
         }
     }
-    QCOMPARE(parts, 5);
+    QCOMPARE(tiles, 5);
     for (const ReportDevice &d : report.devices)
         QVERIFY2(pictureLines.count(d.name) == 1, qPrintable(d.name));
 }

@@ -9,7 +9,7 @@ namespace zarvik::report {
 namespace {
 
 constexpr qreal kEpsilon = 1e-6;
-// Room kept between a cut and a part it avoids, so that the part's border stays whole.
+// Room kept between a cut and a box it avoids, so that the box's border stays whole.
 constexpr qreal kClearance = 4;
 // A cut leaves at least this share of a page's room to its piece; a nearer free place would
 // only add pages.
@@ -74,12 +74,12 @@ Intervals across(const QList<QRectF> &whole, qreal top, qreal bottom)
 
 struct Split
 {
-    QList<PicturePart> parts;
-    int through = 0; // cuts through a part of `whole`
+    QList<PictureTile> tiles;
+    int through = 0; // cuts through a rectangle of `whole`
 };
 
-// Bands from top to bottom, each as tall as it can be with the fewest cuts through a whole
-// part, in it and across it; each band cut from left to right.
+// Bands from top to bottom, each as tall as it can be with the fewest cuts through a rectangle
+// of `whole`, in it and across it; each band cut from left to right.
 Split split(QSizeF picture, const QList<QRectF> &whole, const QList<QRectF> &drawn, QSizeF room)
 {
     // Every piece moves on, however small the room.
@@ -114,7 +114,7 @@ Split split(QSizeF picture, const QList<QRectF> &whole, const QList<QRectF> &dra
             const QRectF source(QPointF(xs.at(column), top), QPointF(xs.at(column + 1), bottom));
             if (std::any_of(drawn.begin(), drawn.end(),
                             [&](const QRectF &d) { return d.intersects(source); }))
-                result.parts << PicturePart{source, row, int(column)};
+                result.tiles << PictureTile{source, row, int(column)};
         }
         top = bottom;
     }
@@ -138,17 +138,17 @@ std::optional<PicturePlan> onePage(QSizeF picture, QSizeF portrait, QSizeF lands
     const bool turned = landscapeFit > portraitFit + kEpsilon;
     return PicturePlan{turned ? QPageLayout::Landscape : QPageLayout::Portrait,
                        std::min(std::max(portraitFit, landscapeFit), naturalScale),
-                       {PicturePart{QRectF(QPointF(0, 0), picture), 0, 0}}};
+                       {PictureTile{QRectF(QPointF(0, 0), picture), 0, 0}}};
 }
 
-PicturePlan inParts(QSizeF picture, const QList<QRectF> &whole, const QList<QRectF> &drawn,
+PicturePlan inTiles(QSizeF picture, const QList<QRectF> &whole, const QList<QRectF> &drawn,
                     QSizeF portrait, QSizeF landscape, qreal scale)
 {
     const Split wide = split(picture, whole, drawn, landscape / scale);
     const Split tall = split(picture, whole, drawn, portrait / scale);
-    if (std::pair(tall.through, tall.parts.size()) < std::pair(wide.through, wide.parts.size()))
-        return {QPageLayout::Portrait, scale, tall.parts};
-    return {QPageLayout::Landscape, scale, wide.parts};
+    if (std::pair(tall.through, tall.tiles.size()) < std::pair(wide.through, wide.tiles.size()))
+        return {QPageLayout::Portrait, scale, tall.tiles};
+    return {QPageLayout::Landscape, scale, wide.tiles};
 }
 
 } // namespace zarvik::report

@@ -62,7 +62,7 @@ struct PlacedPicture
     QRectF source;   // in picture units
     QPointF at;      // its top left on the page
     qreal scale = 1; // dots per picture unit
-    // For a part: the width of the legend below it, in picture units; 0 for the whole
+    // For a tile: the width of the legend below it, in picture units; 0 for the whole
     // picture, which holds its legend.
     qreal legendWidth = 0;
 };

@@ -108,7 +108,7 @@ private:
         m_flow.skip(dots(6));
     }
 
-    // The picture on a page of its own; where one cannot hold it, in parts, each with the
+    // The picture on a page of its own; where one cannot hold it, in tiles, each with the
     // legend below it.
     void picturePages()
     {
@@ -130,27 +130,27 @@ private:
             m_flow.newPage();
             return;
         }
-        // The legend in picture units below each part, as wide as the page.
+        // The legend in picture units below each tile, as wide as the page.
         const auto lessLegend = [&](QSizeF area) {
             const qreal width = area.width() / kLeastPictureScale;
             return area -
                    QSizeF(0, (m_picture.legendHeight(width) + kLegendGap) * kLeastPictureScale);
         };
         const PicturePlan plan =
-            inParts(m_picture.diagramSize(), m_picture.wholeParts(), m_picture.drawnParts(),
+            inTiles(m_picture.diagramSize(), m_picture.unbrokenAreas(), m_picture.drawnAreas(),
                     lessLegend(portrait), lessLegend(landscape), kLeastPictureScale);
-        const int parts = int(plan.parts.size());
-        for (int i = 0; i < parts; ++i) {
-            const PicturePart &part = plan.parts.at(i);
+        const int tiles = int(plan.tiles.size());
+        for (int i = 0; i < tiles; ++i) {
+            const PictureTile &tile = plan.tiles.at(i);
             m_flow.newPage(plan.orientation);
             m_flow.add(text(QStringLiteral("Bild der Anlage, Teil %1 von %2 (Reihe %3, Spalte %4)")
                                 .arg(i + 1)
-                                .arg(parts)
-                                .arg(part.row + 1)
-                                .arg(part.column + 1),
+                                .arg(tiles)
+                                .arg(tile.row + 1)
+                                .arg(tile.column + 1),
                             kDevicePoints, true));
             m_flow.page().picture =
-                PlacedPicture{part.source, QPointF(0, headingRoom), dots(kLeastPictureScale),
+                PlacedPicture{tile.source, QPointF(0, headingRoom), dots(kLeastPictureScale),
                               m_flow.width() / dots(kLeastPictureScale)};
         }
         m_flow.newPage();

@@ -22,7 +22,7 @@ inline constexpr qreal kSmallestPoints = 8;
 inline constexpr qreal kLeastPictureScale = kSmallestPoints / picture::kSmallestText;
 inline constexpr qreal kNaturalPictureScale = 72.0 / 96;
 inline constexpr qreal kLegendGap =
-    12; // picture units between a part of the picture and its legend
+    12; // picture units between a tile of the picture and its legend
 
 inline constexpr qreal kTitlePoints = 22;
 inline constexpr qreal kNamePoints = 16;

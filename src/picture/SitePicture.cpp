@@ -212,13 +212,13 @@ void SitePicture::paint(QPainter &painter, int marked) const
     painter.restore();
 }
 
-void SitePicture::paintPart(QPainter &painter, const QRectF &part) const
+void SitePicture::paintTile(QPainter &painter, const QRectF &tile) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(m_origin);
-    paintItems(painter, part.translated(-m_origin));
+    paintItems(painter, tile.translated(-m_origin));
     painter.restore();
 }
 
@@ -368,30 +368,30 @@ void SitePicture::paintBus(QPainter &painter, int bus) const
         drawArrowPath(painter, into.mid(into.size() - 2), stroke, true);
 }
 
-QList<QRectF> SitePicture::wholeParts() const
+QList<QRectF> SitePicture::unbrokenAreas() const
 {
-    QList<QRectF> parts;
+    QList<QRectF> areas;
     for (const QRectF &box : m_layout.boxes)
-        parts << box.translated(m_origin);
+        areas << box.translated(m_origin);
     for (const QRectF &label : m_layout.labels) {
         if (!label.isNull())
-            parts << label.translated(m_origin);
+            areas << label.translated(m_origin);
     }
-    return parts;
+    return areas;
 }
 
-QList<QRectF> SitePicture::drawnParts() const
+QList<QRectF> SitePicture::drawnAreas() const
 {
-    QList<QRectF> parts = wholeParts();
+    QList<QRectF> areas = unbrokenAreas();
     for (const QList<QPointF> &points : m_layout.arrows) {
         for (qsizetype k = 1; k < points.size(); ++k)
-            parts << around(points.at(k - 1), points.at(k)).translated(m_origin);
+            areas << around(points.at(k - 1), points.at(k)).translated(m_origin);
     }
     for (const LayoutBus &bus : m_layout.buses) {
         for (const QLineF &line : bus.lines)
-            parts << around(line.p1(), line.p2()).translated(m_origin);
+            areas << around(line.p1(), line.p2()).translated(m_origin);
     }
-    return parts;
+    return areas;
 }
 
 QString SitePicture::description() const

@@ -45,12 +45,12 @@ public:
     // into the findings) stand out in the selection colour.
     void paint(QPainter &painter, int marked = -1) const;
 
-    // For pages that show the picture in parts, each with the legend below it: the picture
-    // above the legend, what of it reaches into `part` (the painter clips the rest, so that
+    // For pages that show the picture in tiles, each with the legend below it: the picture
+    // above the legend, what of it reaches into `tile` (the painter clips the rest, so that
     // a page holds no text it does not show), and the legend on its own in lines no wider
     // than `width`, from 0, 0.
     QSizeF diagramSize() const;
-    void paintPart(QPainter &painter, const QRectF &part) const;
+    void paintTile(QPainter &painter, const QRectF &tile) const;
     qreal legendHeight(qreal width) const;
     void paintLegend(QPainter &painter, qreal width) const;
 
@@ -62,10 +62,10 @@ public:
 
     // Where a page break should not cut, in picture units: the boxes and the marks and reasons
     // beside the arrows.
-    QList<QRectF> wholeParts() const;
-    // Where anything is drawn above the legend, in picture units: the whole parts and the
+    QList<QRectF> unbrokenAreas() const;
+    // Where anything is drawn above the legend, in picture units: the unbroken areas and the
     // pieces of the arrows and shared lines.
-    QList<QRectF> drawnParts() const;
+    QList<QRectF> drawnAreas() const;
 
     // The arrows in words, one sentence a line, each with what marks it: one arrow for two
     // links, the level of its finding, its reason in red; then every bus.

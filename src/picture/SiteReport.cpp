@@ -34,19 +34,19 @@ void paintPage(QPainter &painter, const Page &page, const SitePicture &picture)
         painter.drawLine(rule);
     if (page.picture) {
         const PlacedPicture &p = *page.picture;
-        const bool inParts = p.legendWidth > 0;
+        const bool inTiles = p.legendWidth > 0;
         painter.save();
         painter.translate(p.at);
         painter.scale(p.scale, p.scale);
         painter.save();
         painter.setClipRect(QRectF(QPointF(0, 0), p.source.size()));
         painter.translate(-p.source.topLeft());
-        if (inParts)
-            picture.paintPart(painter, p.source);
+        if (inTiles)
+            picture.paintTile(painter, p.source);
         else
             picture.paint(painter);
         painter.restore();
-        if (inParts) {
+        if (inTiles) {
             painter.translate(0, p.source.height() + kLegendGap);
             picture.paintLegend(painter, p.legendWidth);
         }
