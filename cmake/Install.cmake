@@ -15,6 +15,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/zarvik-config-256.png
 install(FILES ${PROJECT_SOURCE_DIR}/resources/zarvik-config-32.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME zarvik-config.png)
 
+# What software centres (GNOME Software, Discover) list: AppStream's description of the
+# program, with its version and the maker's web address. The screenshots are docs/'s, as
+# published on that site.
+string(TIMESTAMP ZARVIK_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/resources/zarvik-config.metainfo.xml.in
+    ${CMAKE_CURRENT_BINARY_DIR}/packaging/io.github.zarvik_config.zarvik_config.metainfo.xml @ONLY)
+install(FILES
+    ${CMAKE_CURRENT_BINARY_DIR}/packaging/io.github.zarvik_config.zarvik_config.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 # .rt1 files open with the program: the MIME type here, its use in the desktop entry.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/zarvik-config.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

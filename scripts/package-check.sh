@@ -20,15 +20,8 @@ installed zarvik-config && fail "zarvik-config is installed already; remove it f
 
 # desktop-file-utils and shared-mime-info must be there before the package: their triggers
 # build the caches that the association check reads.
-tools=(lintian desktop-file-utils xdg-utils man-db shared-mime-info)
-missing=()
-for p in "${tools[@]}"; do installed "$p" || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-    step "installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+step "tools"
+scripts/setup.sh lintian desktop-file-utils xdg-utils man-db shared-mime-info appstream
 
 step "desktop entry"
 desktop-file-validate resources/zarvik-config.desktop || fail "desktop-file-validate"
@@ -46,9 +39,20 @@ echo "Recommends:     $(dpkg-deb -f "$deb" Recommends)"
 step "lintian"
 lintian --fail-on error "$deb" || fail "lintian reports errors"
 
+step "AppStream"
+metainfo=$(mktemp -d)
+dpkg-deb -x "$deb" "$metainfo"
+appstreamcli validate --no-net --pedantic "$metainfo"/usr/share/metainfo/*.metainfo.xml ||
+    fail "appstreamcli validate"
+rm -rf "$metainfo"
+
 # Every file and link the package brings (not its folders), to look for after the removal.
 mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }')
 [ ${#files[@]} -gt 0 ] || fail "no files in the package"
+
+# The version the programs say, as the top CMakeLists.txt sets it (major.minor).
+expected_version=$(sed -n 's/^project(zarvik-config VERSION \([0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
+[ -n "$expected_version" ] || fail "no version in CMakeLists.txt"
 
 step "apt-get install ./$deb"
 apt-get install -y -qq "./$deb"
@@ -56,7 +60,7 @@ for program in zarvik-config zarvikctl; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program not on PATH"
     version=$("$program" --version)
     echo "$version"
-    [ "$version" = "$program 1.25" ] || fail "$program --version"
+    [ "$version" = "$program $expected_version" ] || fail "$program --version"
 done
 
 step "file association"

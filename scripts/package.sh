@@ -4,18 +4,8 @@
 # the build needs when it is missing. Install the result with: sudo apt-get install ./zarvik-config_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-
 # dpkg-shlibdeps (dpkg-dev) and file name the libraries the programs need.
-missing=()
-for p in dpkg-dev file; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/setup.sh dpkg-dev file
 
 # Debian's own compiler and linker flags with all hardening: stack protector, fortified
 # C library calls, relocations read-only and bound at start.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need, when missing.
+# Installs the Debian packages the build, the tests and the program need, when missing, and
+# any further packages named as arguments (the other scripts' own tools):
+#   scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 
 # ccache: a build that has been made before takes seconds instead of minutes.
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2)
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2 "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,21 +17,9 @@ for argument in "$@"; do
 done
 
 # The host build's tools (moc, uic, rcc) and the simulator come from the Linux build.
-scripts/setup.sh
 packages=(g++-mingw-w64-x86-64-posix nsis zip dpkg-dev)
-[ $run_tests -eq 1 ] && packages+=(wine wine64 xvfb xauth fonts-liberation2)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+[ $run_tests -eq 1 ] && packages+=(wine wine64 xvfb xauth)
+scripts/setup.sh "${packages[@]}"
 
 ZARVIK_QT_WIN_PREFIX=$(scripts/windows-qt.sh | tail -n 1)
 export ZARVIK_QT_WIN_PREFIX

@@ -149,9 +149,9 @@ void TestAccessibility::everyControlNamed()
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     // Controls of every kind were among them.
-    for (const char *name :
-         {"LeseButton", "ProgButton", "Adr_self", "Testzyklus", "RBnormal", "RBbroadcast",
-          "CBtransmit", "RBF11", "RBF12", "VRelais2", "Memo1", "text", "SaveButton"})
+    for (const char *name : {"LeseButton", "ProgButton", "Adr_self", "Testzyklus", "RBnormal",
+                             "RBbroadcast", "CBtransmit", "RBF11", "RBF12", "VRelais2", "Memo1",
+                             "text", "SaveButton", "OpenFolderButton", "AddButton"})
         QVERIFY2(checked.contains(QLatin1String(name)), name);
     // The blank spacer of the menu bar is nothing to operate.
     QVERIFY(!form.form()->N2->isEnabled());

@@ -1,147 +1,21 @@
 // Checking the connection: every check of the system against a folder laid out like a Linux
-// machine, the device's answer against a scripted port, and the real system with the
-// simulator's pseudo-terminal.
+// machine, the device's answer against a scripted port, and names on this machine that are
+// no serial port. Who else holds a port: tst_portclaim.
 #include "BytePort.h"
 #include "ConnectionCheck.h"
 #include "FakePort.h"
-#include "SimulatorProcess.h"
+#include "MachineFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace zarvik;
+using namespace machine;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr int kWaitMs = 5000;
-// The user the fixture machine runs this program as; unlike the owner of the test's files.
-constexpr int kAnna = 54321;
-
-// A folder laid out like the root of a Linux machine.
-class Fixture
-{
-public:
-    QString root() const { return m_dir.path(); }
-
-    void write(const QString &path, const QByteArray &bytes)
-    {
-        const QString file = m_dir.filePath(path);
-        QDir().mkpath(QFileInfo(file).path());
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(out.write(bytes), bytes.size());
-    }
-    void link(const QString &path, const QString &target)
-    {
-        const QString file = m_dir.filePath(path);
-        QDir().mkpath(QFileInfo(file).path());
-        QFile::remove(file);
-        QCOMPARE(
-            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(file).constData()),
-            0);
-    }
-    void mode(const QString &path, mode_t mode)
-    {
-        QCOMPARE(::chmod(QFile::encodeName(m_dir.filePath(path)).constData(), mode), 0);
-    }
-    // This program: process 100, user anna with these groups besides her own.
-    void runningAs(const QList<gid_t> &groups)
-    {
-        QByteArray list;
-        for (gid_t gid : groups)
-            list += QByteArray::number(gid) + ' ';
-        const QByteArray id = QByteArray::number(kAnna);
-        write("proc/100/status", "Name:\tzarvikctl\nUid:\t" + id + '\t' + id + '\t' + id + '\t' +
-                                     id + "\nGid:\t" + id + '\t' + id + '\t' + id + '\t' + id +
-                                     "\nGroups:\t" + list + "\n");
-        write("proc/100/comm", "zarvikctl\n");
-        QDir().mkpath(m_dir.filePath("proc/100/fd"));
-        link("proc/self", "100");
-    }
-    // The users and groups: root owns the test's files, dialout is their group.
-    void accounts(const QByteArray &dialoutMembers)
-    {
-        write("etc/passwd", "root:x:" + QByteArray::number(::geteuid()) + ":0::/root:/bin/sh\n" +
-                                "anna:x:" + QByteArray::number(kAnna) + ':' +
-                                QByteArray::number(kAnna) + "::/home/anna:/bin/bash\n");
-        write("etc/group", "dialout:x:" + QByteArray::number(::getegid()) + ':' + dialoutMembers +
-                               "\nanna:x:" + QByteArray::number(kAnna) + ":\n");
-    }
-    void process(int pid, const QByteArray &name, const QMap<int, QString> &descriptors = {})
-    {
-        const QString folder = QStringLiteral("proc/%1/").arg(pid);
-        write(folder + "comm", name + '\n');
-        QDir().mkpath(m_dir.filePath(folder + "fd"));
-        for (auto it = descriptors.cbegin(); it != descriptors.cend(); ++it)
-            link(folder + "fd/" + QString::number(it.key()), it.value());
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// An FTDI adapter at /dev/ttyUSB0, rw for group dialout; anna in dialout now; nothing else.
-void ftdiMachine(Fixture &f)
-{
-    const QString usb = QStringLiteral("sys/devices/pci0000:00/0000:00:14.0/usb1/1-2");
-    const QString port = usb + "/1-2:1.0/ttyUSB0";
-    f.write("dev/ttyUSB0", "");
-    f.mode("dev/ttyUSB0", 0660);
-    f.accounts("anna");
-    f.runningAs({::getegid()});
-    f.link("sys/class/tty/ttyUSB0",
-           "../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0");
-    f.write(port + "/tty/ttyUSB0/dev", "188:0\n");
-    f.link(port + "/tty/ttyUSB0/device", "../../../ttyUSB0");
-    f.link(port + "/driver", "../../../../../../../bus/usb-serial/drivers/ftdi_sio");
-    f.write(port + "/latency_timer", "16\n");
-    f.write(usb + "/idVendor", "0403\n");
-    f.write(usb + "/idProduct", "6001\n");
-    f.write(usb + "/manufacturer", "FTDI\n");
-    f.write(usb + "/product", "FT232R USB UART\n");
-    f.write(usb + "/serial", "A10KZ3B1\n");
-    f.link("dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KZ3B1-if00-port0", "../../ttyUSB0");
-    f.write("dev/kmsg", "6,1,100,-;usb 1-2: new full-speed USB device number 3\n");
-}
-
-const QStringList kFtdiPort = {
-    "✔ /dev/ttyUSB0 ist vorhanden und eine serielle Schnittstelle (Treiber ftdi_sio).",
-    "ℹ USB-Adapter 0403:6001 (FTDI, FT232R USB UART, Seriennummer A10KZ3B1)",
-    "  Stabiler Name: /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KZ3B1-if00-port0",
-    "ℹ Latenz-Timer des FTDI-Adapters: 16 ms; jedes Byte kann sich um so viel verspäten. Dieses "
-    "Programm stellt beim Öffnen 1 ms ein.",
-};
-const QString kInGroup = "✔ Benutzer anna ist in der Gruppe dialout, die die Schnittstelle öffnen "
-                         "darf (-rw-rw---- root dialout).";
-const QString kNoHolder = "✔ Kein anderes Programm hat die Schnittstelle geöffnet.";
-const QString kNoBrltty =
-    "✔ brltty ist nicht eingerichtet: keine udev-Regeln, die USB-Seriell-Adapter übernehmen.";
-const QString kNoModemManager = "✔ ModemManager läuft nicht.";
-const QStringList kBrlttyRemedy = {
-    "  → Ohne Braillezeile brltty entfernen; wer eine braucht, schaltet nur die Regeln ab. "
-    "Danach den Adapter neu einstecken:",
-    "    sudo apt-get remove brltty",
-};
-
-QStringList lines(const QList<Finding> &findings)
-{
-    QStringList all;
-    for (const Finding &finding : findings)
-        all << findingLines(finding);
-    return all;
-}
-
-using Setup = std::function<void(Fixture &)>;
 
 FakePort::Script device(std::uint8_t cell0)
 {
@@ -152,7 +26,6 @@ FakePort::Script device(std::uint8_t cell0)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(FakePort::Script)
 
 class TestConnectionCheck : public QObject
@@ -163,7 +36,10 @@ private slots:
     void systemFacts();
     void deviceAnswer_data();
     void deviceAnswer();
-    void simulatorTerminal();
+    void notAPortOnThisMachine_data();
+    void notAPortOnThisMachine();
+    void notAsked_data();
+    void notAsked();
 };
 
 void TestConnectionCheck::systemFacts_data()
@@ -204,52 +80,61 @@ void TestConnectionCheck::systemFacts_data()
                                    kNoBrltty,
                                    kNoModemManager};
 
-    QTest::newRow("a holder with its lock file")
-        << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KZ3B1-if00-port0"
-        << Setup([](Fixture &f) {
+    // The group in the passwd entry counts for the next login just as one in /etc/group.
+    QTest::newRow("own group in /etc/passwd, only after a new login")
+        << "/dev/ttyUSB0" << Setup([](Fixture &f) {
                ftdiMachine(f);
-               f.process(4242, "minicom", {{3, "/dev/ttyUSB0"}, {4, "/dev/pts/1"}});
-               f.process(4243, "bash", {{0, "/dev/pts/1"}});
-               f.write("run/lock/LCK..ttyUSB0", "      4242\n");
+               f.accounts("", ::getegid());
+               f.runningAs({});
            })
-        << QStringList{"✔ /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KZ3B1-if00-port0 → "
-                       "/dev/ttyUSB0 ist vorhanden und eine serielle Schnittstelle (Treiber "
-                       "ftdi_sio)."} +
-               kFtdiPort.mid(1) +
-               QStringList{kInGroup,
-                           "✗ minicom (PID 4242) hat die Schnittstelle geöffnet.",
-                           "  Sperrdatei /run/lock/LCK..ttyUSB0",
-                           "  → Das Programm beenden, dann erneut prüfen:",
-                           "    kill 4242",
+        << kFtdiPort +
+               QStringList{"✗ Benutzer anna hat in /etc/passwd die Gruppe dialout, die die "
+                           "Schnittstelle öffnen darf, als Hauptgruppe, doch diese Anmeldung ist "
+                           "älter als der Eintrag (-rw-rw---- root dialout).",
+                           "  → Abmelden und wieder anmelden (oder den Rechner neu starten): erst "
+                           "dann gilt die Gruppe.",
+                           kNoHolder, kNoBrltty, kNoModemManager};
+
+    QTest::newRow("mode 600, the user in no serial group")
+        << "/dev/ttyUSB0" << Setup([](Fixture &f) {
+               ftdiMachine(f);
+               f.mode("dev/ttyUSB0", 0600);
+               f.accounts("");
+               f.runningAs({});
+           })
+        << kFtdiPort +
+               QStringList{"✗ Benutzer anna darf die Schnittstelle nicht öffnen (-rw------- root "
+                           "dialout).",
+                           "  → Eine udev-Regel gibt die Gerätedatei der Gruppe dialout mit Lese- "
+                           "und Schreibrecht (Modus 0660); dazu den Benutzer in die Gruppe "
+                           "aufnehmen, dann ab- und wieder anmelden:",
+                           "    echo 'SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"0403\", "
+                           "ATTRS{idProduct}==\"6001\", GROUP=\"dialout\", MODE=\"0660\"' | "
+                           "sudo tee -a /etc/udev/rules.d/99-zarvik-serial.rules && sudo udevadm "
+                           "control --reload-rules && sudo udevadm trigger --subsystem-match=tty",
+                           "    sudo usermod -aG dialout anna",
+                           kNoHolder,
                            kNoBrltty,
                            kNoModemManager};
 
-    // Any user may name a process: an escape sequence in it must not reach the terminal.
-    QTest::newRow("a holder whose name holds an escape sequence")
-        << "/dev/ttyUSB0" << Setup([](Fixture &f) {
-               ftdiMachine(f);
-               f.process(4244, "x\x1b[2Jy", {{5, "/dev/ttyUSB0"}});
+    QTest::newRow("mode 600 on a built-in port, the user in dialout")
+        << "/dev/ttyS0" << Setup([](Fixture &f) {
+               f.write("dev/ttyS0", "");
+               f.mode("dev/ttyS0", 0600);
+               f.write("sys/devices/platform/serial8250/tty/ttyS0/type", "4\n");
+               f.link("sys/class/tty/ttyS0", "../../devices/platform/serial8250/tty/ttyS0");
+               f.accounts("anna");
+               f.runningAs({::getegid()});
            })
-        << kFtdiPort + QStringList{kInGroup,
-                                   "✗ x\uFFFD[2Jy (PID 4244) hat die Schnittstelle geöffnet.",
-                                   "  → Das Programm beenden, dann erneut prüfen:",
-                                   "    kill 4244",
-                                   kNoBrltty,
-                                   kNoModemManager};
-
-    QTest::newRow("a stale lock file")
-        << "/dev/ttyUSB0" << Setup([](Fixture &f) {
-               ftdiMachine(f);
-               f.write("var/lock/LCK..ttyUSB0", "31337\nminicom\n");
-           })
-        << kFtdiPort + QStringList{kInGroup,
-                                   kNoHolder,
-                                   "✗ Veraltete Sperrdatei /var/lock/LCK..ttyUSB0: Prozess 31337 "
-                                   "läuft nicht mehr.",
-                                   "  → Die Sperrdatei löschen:",
-                                   "    sudo rm /var/lock/LCK..ttyUSB0",
-                                   kNoBrltty,
-                                   kNoModemManager};
+        << QStringList{"✔ /dev/ttyS0 ist vorhanden und eine serielle Schnittstelle.",
+                       "✗ Benutzer anna darf die Schnittstelle nicht öffnen (-rw------- root "
+                       "dialout).",
+                       "  → Eine udev-Regel gibt die Gerätedatei der Gruppe dialout mit Lese- und "
+                       "Schreibrecht (Modus 0660):",
+                       "    echo 'KERNEL==\"ttyS0\", GROUP=\"dialout\", MODE=\"0660\"' | sudo "
+                       "tee -a /etc/udev/rules.d/99-zarvik-serial.rules && sudo udevadm control "
+                       "--reload-rules && sudo udevadm trigger --subsystem-match=tty",
+                       kNoHolder};
 
     QTest::newRow("brltty installed and active")
         << "/dev/ttyUSB0" << Setup([](Fixture &f) {
@@ -297,6 +182,7 @@ void TestConnectionCheck::systemFacts_data()
         << QStringList{"✗ Die Schnittstelle /dev/ttyUSB0 gibt es nicht.",
                        "  → Den Adapter einstecken; „zarvikctl ports“ zeigt, unter welchem Namen "
                        "er erscheint.",
+                       kNoAdapter,
                        "ℹ Die udev-Regeln von brltty (90-brltty-device.rules) übernehmen "
                        "verbreitete USB-Seriell-Adapter (CH340) beim Einstecken für eine "
                        "Braillezeile; die Schnittstelle verschwindet dann nach etwa einer "
@@ -306,7 +192,8 @@ void TestConnectionCheck::systemFacts_data()
                kBrlttyRemedy +
                QStringList{"    sudo ln -sf /dev/null /etc/udev/rules.d/90-brltty-device.rules "
                            "&& sudo systemctl mask brltty.path && sudo udevadm control "
-                           "--reload-rules"};
+                           "--reload-rules"} +
+               kKernelLogUnreadable;
 
     QTest::newRow("ModemManager running")
         << "/dev/ttyUSB0" << Setup([](Fixture &f) {
@@ -337,21 +224,6 @@ void TestConnectionCheck::systemFacts_data()
                                    "✔ ModemManager läuft, lässt diesen Adapter aber in Ruhe "
                                    "(ID_MM_DEVICE_IGNORE)."};
 
-    QTest::newRow("a pseudo-terminal and its far end")
-        << "/dev/pts/3" << Setup([](Fixture &f) {
-               f.write("dev/pts/3", "");
-               f.mode("dev/pts/3", 0666);
-               f.accounts("");
-               f.runningAs({});
-               f.process(555, "zarvik-sim", {{3, "/dev/ptmx"}, {4, "/dev/pts/3"}});
-               f.write("proc/555/fdinfo/3", "pos:\t0\nflags:\t02\ntty-index:\t3\n");
-               f.process(556, "zarvik-sim", {{3, "/dev/ptmx"}});
-               f.write("proc/556/fdinfo/3", "pos:\t0\nflags:\t02\ntty-index:\t4\n");
-           })
-        << QStringList{"✔ /dev/pts/3 ist vorhanden: ein Pseudoterminal, z. B. eines Simulators.",
-                       "✔ Jeder Benutzer darf die Schnittstelle öffnen (-rw-rw-rw- root dialout).",
-                       kNoHolder, "ℹ Gegenseite des Pseudoterminals: zarvik-sim (PID 555)."};
-
     QTest::newRow("COM2 without a chip behind it")
         << "COM2" << Setup([](Fixture &f) {
                f.write("dev/ttyS1", "");
@@ -364,7 +236,7 @@ void TestConnectionCheck::systemFacts_data()
 
     QTest::newRow("a file that is no port")
         << "/dev/notes" << Setup([](Fixture &f) { f.write("dev/notes", "text"); })
-        << QStringList{"✗ /dev/notes ist keine serielle Schnittstelle, sondern eine Datei.",
+        << QStringList{"✗ /dev/notes ist keine serielle Schnittstelle: eine Datei.",
                        "  → Den Namen prüfen; „zarvikctl ports“ zeigt die seriellen "
                        "Schnittstellen."};
 }
@@ -394,7 +266,8 @@ void TestConnectionCheck::deviceAnswer_data()
     FakePort::Script silent = device(42);
     silent.faults.silent = true;
     QTest::newRow("silent") << silent << false << QByteArray() << false
-                            << QStringList{"✗ keine Antwort", "  keine Antwort auf E3 00",
+                            << QStringList{"✗ Das Gerät hat auf die Leseanfrage nicht geantwortet.",
+                                           "  keine Antwort auf E3 00",
                                            "  → Ist das Gerät eingeschaltet, das Programmierkabel "
                                            "an Gerät und Adapter gesteckt und dies die richtige "
                                            "Schnittstelle?"};
@@ -473,21 +346,82 @@ void TestConnectionCheck::deviceAnswer()
     QVERIFY(!port.isOpen());
 }
 
-// On this machine: the simulator's terminal, whose far end the simulator holds.
-void TestConnectionCheck::simulatorTerminal()
+// Names on this machine that lead to no serial port: one finding that says what they are.
+void TestConnectionCheck::notAPortOnThisMachine_data()
 {
-    SimulatorProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QStringList all = lines(checkSystem(sim.terminalPath()));
-    QCOMPARE(all.first(), QStringLiteral("✔ %1 ist vorhanden: ein Pseudoterminal, z. B. eines "
-                                         "Simulators.")
-                              .arg(sim.terminalPath()));
-    QCOMPARE(all.last(), QStringLiteral("ℹ Gegenseite des Pseudoterminals: zarvik-sim (PID %1).")
-                             .arg(sim.processId()));
-    // Other users' programs stay hidden from a user who is not root.
-    const QRegularExpression noHolder(QStringLiteral(
-        "^✔ Kein anderes Programm hat die Schnittstelle geöffnet( \\(soweit sichtbar: .*)?\\.$"));
-    QCOMPARE(all.filter(noHolder).size(), 1);
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("/dev/tty") << "/dev/tty"
+                              << "das Terminal, in dem dieses Programm läuft";
+    QTest::newRow("/dev/ptmx") << "/dev/ptmx"
+                               << "der Zugang, über den Programme neue Pseudoterminals anlegen";
+    QTest::newRow("/dev/null") << "/dev/null"
+                               << "ein anderes Gerät";
+}
+
+void TestConnectionCheck::notAPortOnThisMachine()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, what);
+    const QStringList all = lines(checkSystem(port));
+    QCOMPARE(all.size(), 2);
+    // A container may make /dev/ptmx a link to /dev/pts/ptmx, which the line then names.
+    QVERIFY2(all.first().startsWith("✗ " + port + ' '), qPrintable(all.first()));
+    QVERIFY2(all.first().endsWith(" ist keine serielle Schnittstelle: " + what + '.'),
+             qPrintable(all.first()));
+    QCOMPARE(all.last(),
+             QStringLiteral("  → Den Namen prüfen; „zarvikctl ports“ zeigt die seriellen "
+                            "Schnittstellen."));
+}
+
+// What the system's facts keep from being asked gets not a byte.
+void TestConnectionCheck::notAsked_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<Setup>("setup"); // none: this machine
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("/dev/null on this machine")
+        << "/dev/null" << Setup()
+        << "✗ /dev/null ist keine serielle Schnittstelle: ein anderes Gerät.";
+    QTest::newRow("a port another program has open") << "/dev/ttyUSB0" << Setup([](Fixture &f) {
+        ftdiMachine(f);
+        f.process(4242, "minicom", {{3, "/dev/ttyUSB0"}});
+    }) << "✗ belegt: minicom (PID 4242) hat die Schnittstelle geöffnet.";
+    QTest::newRow("a port locked by a running program") << "/dev/ttyUSB0" << Setup([](Fixture &f) {
+        ftdiMachine(f);
+        f.process(4242, "minicom");
+        f.write("run/lock/LCK..ttyUSB0", "      4242\n");
+    }) << "✗ belegt von minicom (PID 4242).";
+}
+
+void TestConnectionCheck::notAsked()
+{
+    QFETCH(QString, port);
+    QFETCH(Setup, setup);
+    QFETCH(QString, cause);
+    FakePort device(FakePort::Script{});
+    device.setPort(port);
+    Fixture fixture;
+    if (setup)
+        setup(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    ConnectionCheck check(device);
+    check.setSystemRoot(setup ? fixture.root() : QStringLiteral("/"));
+    QSignalSpy finished(&check, &ConnectionCheck::finished);
+
+    check.start();
+
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!check.isRunning());
+    QVERIFY(!check.asked());
+    QVERIFY(!check.answered());
+    QCOMPARE(device.opens(), 0);
+    QCOMPARE(device.sent(), QByteArray());
+    const QStringList all = lines(check.findings());
+    QVERIFY2(all.contains(cause), qPrintable(all.join('\n')));
+    QCOMPARE(all.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
 }
 
 QTEST_GUILESS_MAIN(TestConnectionCheck)

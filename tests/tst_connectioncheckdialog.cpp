@@ -55,6 +55,7 @@ private slots:
     void listForScreenReadersAndCopy();
     void menuCommandOnTheSimulator();
     void menuCommandDuringAnExchange();
+    void noPortNotAsked();
 };
 
 void TestConnectionCheckDialog::initTestCase()
@@ -88,8 +89,12 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
     const QStringList expected = {
         "Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
         "  → Den Adapter einstecken; „zarvikctl ports“ zeigt, unter welchem Namen er erscheint.",
+        "Unter /sys ist kein USB-Seriell-Adapter zu sehen.",
         "brltty ist nicht eingerichtet: keine udev-Regeln, die USB-Seriell-Adapter übernehmen.",
-        "keine Antwort\n"
+        "Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.\n"
+        "  → Was es zuletzt über eingesteckte Adapter sagt, zeigt:\n"
+        "    sudo dmesg | tail",
+        "Das Gerät hat auf die Leseanfrage nicht geantwortet.\n"
         "  keine Antwort auf E3 00\n"
         "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und Adapter gesteckt und "
         "dies die richtige Schnittstelle?",
@@ -100,8 +105,8 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
                dialog.style()->standardIcon(icon, nullptr, &dialog).pixmap(16).toImage();
     };
     QVERIFY(looksLike(list->item(0), QStyle::SP_MessageBoxCritical));
-    QVERIFY(looksLike(list->item(1), QStyle::SP_DialogApplyButton));
-    QVERIFY(!looksLike(list->item(1), QStyle::SP_MessageBoxCritical));
+    QVERIFY(looksLike(list->item(2), QStyle::SP_DialogApplyButton));
+    QVERIFY(!looksLike(list->item(2), QStyle::SP_MessageBoxCritical));
     QCOMPARE(stand->text(), QStringLiteral("Das Gerät antwortet nicht. Die rot markierten Punkte "
                                            "sagen, was zu tun ist."));
     QVERIFY(again->isEnabled());
@@ -110,13 +115,14 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
     QAccessibleInterface *listIface = QAccessible::queryAccessibleInterface(list);
     QCOMPARE(listIface->role(), QAccessible::List);
     QCOMPARE(listIface->text(QAccessible::Name), QStringLiteral("Ergebnisse der Prüfung"));
-    QCOMPARE(listIface->childCount(), 3);
-    QCOMPARE(listIface->child(2)->role(), QAccessible::ListItem);
-    QCOMPARE(listIface->child(2)->text(QAccessible::Name),
-             QStringLiteral("Problem: keine Antwort\nkeine Antwort auf E3 00\nAbhilfe: Ist das "
+    QCOMPARE(listIface->childCount(), 5);
+    QCOMPARE(listIface->child(4)->role(), QAccessible::ListItem);
+    QCOMPARE(listIface->child(4)->text(QAccessible::Name),
+             QStringLiteral("Problem: Das Gerät hat auf die Leseanfrage nicht geantwortet.\nkeine "
+                            "Antwort auf E3 00\nAbhilfe: Ist das "
                             "Gerät eingeschaltet, das Programmierkabel an Gerät und Adapter "
                             "gesteckt und dies die richtige Schnittstelle?"));
-    QCOMPARE(listIface->child(1)->text(QAccessible::Name),
+    QCOMPARE(listIface->child(2)->text(QAccessible::Name),
              QStringLiteral("In Ordnung: brltty ist nicht eingerichtet: keine udev-Regeln, die "
                             "USB-Seriell-Adapter übernehmen."));
     for (const char *name : {"KopierenButton", "ErneutButton", "SchliessenButton"}) {
@@ -134,9 +140,13 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
                             "✗ Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
                             "  → Den Adapter einstecken; „zarvikctl ports“ zeigt, unter welchem "
                             "Namen er erscheint.\n"
+                            "ℹ Unter /sys ist kein USB-Seriell-Adapter zu sehen.\n"
                             "✔ brltty ist nicht eingerichtet: keine udev-Regeln, die "
                             "USB-Seriell-Adapter übernehmen.\n"
-                            "✗ keine Antwort\n"
+                            "ℹ Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.\n"
+                            "  → Was es zuletzt über eingesteckte Adapter sagt, zeigt:\n"
+                            "    sudo dmesg | tail\n"
+                            "✗ Das Gerät hat auf die Leseanfrage nicht geantwortet.\n"
                             "  keine Antwort auf E3 00\n"
                             "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und "
                             "Adapter gesteckt und dies die richtige Schnittstelle?\n"));
@@ -209,6 +219,30 @@ void TestConnectionCheckDialog::menuCommandDuringAnExchange()
     QVERIFY(readout.wait(kWaitMs));
     QCOMPARE(window.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
     dialog->close();
+}
+
+// What is no serial port is not asked, and the dialog says why the device was not asked.
+void TestConnectionCheckDialog::noPortNotAsked()
+{
+    auto port = std::make_unique<FakePort>(FakePort::Script{});
+    FakePort &device = *port;
+    port->setPort(QStringLiteral("/dev/null"));
+    ConnectionCheckDialog dialog(std::move(port));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    dialog.start();
+
+    QVERIFY(!dialog.check().isRunning());
+    QCOMPARE(device.sent(), QByteArray());
+    QCOMPARE(itemTexts(dialog.findChild<QListWidget *>(QStringLiteral("Ergebnisse"))),
+             QStringList({"/dev/null ist keine serielle Schnittstelle: ein anderes Gerät.\n"
+                          "  → Den Namen prüfen; „zarvikctl ports“ zeigt die seriellen "
+                          "Schnittstellen.",
+                          "Das Gerät wurde nicht abgefragt."}));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Stand"))->text(),
+             QStringLiteral("Das Gerät wurde nicht abgefragt. Die rot markierten Punkte sagen, "
+                            "warum und was zu tun ist."));
 }
 
 QTEST_MAIN(TestConnectionCheckDialog)

@@ -1,6 +1,7 @@
 // `zarvikctl doctor` end to end on this machine, with the simulator's pseudo-terminal as the
-// port: a device that answers, one that does not, a port another program holds, and a user
-// without the right to the port.
+// port: a device that answers, one that does not, a port another program holds, a user
+// without the right to the port, one device under two names, names that are no serial port,
+// and the machine without a port.
 
 #include "ConfigImage.h"
 #include "SimulatorProcess.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -39,6 +41,10 @@ private slots:
     void loopedBackLine();
     void portHeldByAnotherProgram();
     void userWithoutTheGroup();
+    void twoNamesOneDevice();
+    void noSerialPort_data();
+    void noSerialPort();
+    void machineWithoutPort();
     void interrupted();
     void badArguments_data();
     void badArguments();
@@ -74,7 +80,8 @@ void TestDoctor::silentDevice()
     QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     QVERIFY(clock.elapsed() >= 1000);
     QCOMPARE(run.outLines().mid(run.outLines().size() - 3),
-             QStringList({"✗ keine Antwort", "  keine Antwort auf E3 00",
+             QStringList({"✗ Das Gerät hat auf die Leseanfrage nicht geantwortet.",
+                          "  keine Antwort auf E3 00",
                           "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und "
                           "Adapter gesteckt und dies die richtige Schnittstelle?"}));
 }
@@ -97,6 +104,7 @@ void TestDoctor::loopedBackLine()
                           "Hilfe sie nennt. Ist dies die richtige Schnittstelle?"}));
 }
 
+// Not a byte goes into another program's terminal: the device is not asked.
 void TestDoctor::portHeldByAnotherProgram()
 {
     SimulatorProcess sim({}, withCell0(5));
@@ -111,18 +119,18 @@ void TestDoctor::portHeldByAnotherProgram()
     holder.kill();
     holder.waitForFinished(kRunMs);
 
-    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     const QStringList lines = run.outLines();
-    const qsizetype at =
-        lines.indexOf(QStringLiteral("✗ sleep (PID %1) hat die Schnittstelle geöffnet.").arg(pid));
+    const qsizetype at = lines.indexOf(
+        QStringLiteral("✗ belegt: sleep (PID %1) hat die Schnittstelle geöffnet.").arg(pid));
     QVERIFY2(at > 0, qPrintable(run.report()));
     QCOMPARE(lines.mid(at + 1, 2), QStringList({"  → Das Programm beenden, dann erneut prüfen:",
                                                 QStringLiteral("    kill %1").arg(pid)}));
-    QCOMPARE(lines.last(), QStringLiteral("✔ Gerät antwortet (Zelle 0 = 5)"));
+    QCOMPARE(lines.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
 }
 
 // As user and group 65534 (nobody) on a port of group dialout: the group sentence and the
-// command that adds the user.
+// command that adds the user, the one command wherever the report names one.
 void TestDoctor::userWithoutTheGroup()
 {
     if (::geteuid() != 0)
@@ -154,6 +162,78 @@ void TestDoctor::userWithoutTheGroup()
     QCOMPARE(lines.mid(at + 1, 2),
              QStringList({"  → Den Benutzer in die Gruppe aufnehmen, dann ab- und wieder anmelden:",
                           "    sudo usermod -aG dialout nobody"}));
+    // The same command in the advice of the refused open, and no other.
+    QVERIFY2(!run.out.contains("adduser"), qPrintable(run.report()));
+    const QRegularExpression command(QStringLiteral("usermod[^\\n]*"));
+    int commands = 0;
+    for (const QRegularExpressionMatch &match : command.globalMatch(run.out)) {
+        QCOMPARE(match.captured(), QStringLiteral("usermod -aG dialout nobody"));
+        ++commands;
+    }
+    QCOMPARE(commands, 2);
+}
+
+// One device under two names (a link and its target) is checked once, and said so: two
+// checks would take each other's port.
+void TestDoctor::twoNamesOneDevice()
+{
+    SimulatorProcess sim({}, withCell0(5));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString link = sim.path("port");
+    QVERIFY(QFile::link(sim.terminalPath(), link));
+
+    const Run run = zarvikctl({"doctor", "--port", link, "--port", sim.terminalPath()});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.filter(QRegularExpression("^Schnittstelle ")),
+             QStringList{"Schnittstelle " + link});
+    QCOMPARE(lines.at(1), "ℹ " + sim.terminalPath() +
+                              " ist dieselbe Schnittstelle unter anderem Namen; sie wird nur "
+                              "einmal geprüft.");
+    QVERIFY2(!run.out.contains("belegt"), qPrintable(run.report()));
+    QCOMPARE(lines.last(), QStringLiteral("✔ Gerät antwortet (Zelle 0 = 5)"));
+}
+
+// Terminals, /dev/ptmx and /dev/null: one line that says what the name is, and no probe.
+void TestDoctor::noSerialPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("/dev/tty") << "/dev/tty";
+    QTest::newRow("/dev/ptmx") << "/dev/ptmx";
+    QTest::newRow("/dev/null") << "/dev/null";
+}
+
+void TestDoctor::noSerialPort()
+{
+    QFETCH(QString, port);
+    const Run run = zarvikctl({"doctor", "--port", port});
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(1).startsWith("✗ " + port + ' ') &&
+                 lines.at(1).contains(" ist keine serielle Schnittstelle: "),
+             qPrintable(run.report()));
+    QCOMPARE(lines.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
+}
+
+// Without --port the machine is looked at besides the ports: adapters, brltty, ModemManager
+// and the kernel log.
+void TestDoctor::machineWithoutPort()
+{
+    const Run run = zarvikctl({"doctor"});
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    const QStringList lines = run.outLines();
+    const qsizetype at = lines.indexOf("Dieser Rechner");
+    QVERIFY2(at >= 0, qPrintable(run.report()));
+    const QStringList machine = lines.mid(at + 1);
+    for (const char *pattern :
+         {"^(ℹ|✗) (USB-Seriell-Adapter|Unter /sys ist kein USB-Seriell-Adapter)",
+          "^(✔|✗|ℹ) .*brltty", "^(✔ ModemManager läuft nicht|ℹ ModemManager läuft)",
+          "^ℹ (Die letzten Meldungen des Kernels|Das Kernelprotokoll)"}) {
+        QVERIFY2(!machine.filter(QRegularExpression(QString::fromUtf8(pattern))).isEmpty(),
+                 qPrintable(pattern + ("\n" + run.report())));
+    }
 }
 
 // Ctrl-C while the device is asked: the report so far, the port closed, 128 + SIGINT.

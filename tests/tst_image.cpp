@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(const zarvik::NumberField *)
+Q_DECLARE_METATYPE(const zarvik::ChoiceField *)
+
 using namespace zarvik;
 
 class TestImage : public QObject
@@ -257,28 +260,29 @@ void TestImage::relayBehaviourTexts()
 
 void TestImage::fieldTableStoresAndShows_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<const NumberField *>("field");
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QList<int>>("cells");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("single cell") << "Adr_self" << qint64(7) << QList<int>{10} << QList<int>{7};
-    QTest::newRow("pair") << "timeoutBC" << qint64(1200) << QList<int>{69, 70}
+    QTest::newRow("single cell") << &numberfield::kOwnAddress << qint64(7) << QList<int>{10}
+                                 << QList<int>{7};
+    QTest::newRow("pair") << &numberfield::kErrorAfterNoAck << qint64(1200) << QList<int>{69, 70}
                           << QList<int>{176, 4};
-    QTest::newRow("report interval sets 62")
-        << "Testzyklus" << qint64(300) << QList<int>{63, 64, 62} << QList<int>{44, 1, 255};
-    QTest::newRow("report interval 0 keeps 62")
-        << "Testzyklus" << qint64(0) << QList<int>{63, 64, 62} << QList<int>{0, 0, 35};
-    QTest::newRow("burst is cell 92") << "burst" << qint64(7) << QList<int>{92} << QList<int>{7};
+    QTest::newRow("report interval sets 62") << &numberfield::kReportInterval << qint64(300)
+                                             << QList<int>{63, 64, 62} << QList<int>{44, 1, 255};
+    QTest::newRow("report interval 0 keeps 62") << &numberfield::kReportInterval << qint64(0)
+                                                << QList<int>{63, 64, 62} << QList<int>{0, 0, 35};
+    QTest::newRow("repetitions are cell 92")
+        << &numberfield::kRepetitions << qint64(7) << QList<int>{92} << QList<int>{7};
 }
 
 void TestImage::fieldTableStoresAndShows()
 {
-    QFETCH(QString, field);
+    QFETCH(const NumberField *, field);
     QFETCH(qint64, value);
     QFETCH(QList<int>, cells);
     QFETCH(QList<int>, expected);
-    const NumberField *f = findNumberField(field);
-    QVERIFY(f);
+    const NumberField *f = field;
     CellImage image = testsupport::kStartImage;
     storeFieldValue(image, *f, value);
     for (int i = 0; i < cells.size(); ++i)
@@ -288,44 +292,46 @@ void TestImage::fieldTableStoresAndShows()
 
 void TestImage::choiceTableStoresAndShows_data()
 {
-    QTest::addColumn<QString>("choice");
+    QTest::addColumn<const ChoiceField *>("choice");
     QTest::addColumn<bool>("checked"); // the control's state after the click
     QTest::addColumn<QList<int>>("cells");
     QTest::addColumn<QList<int>>("before");
     QTest::addColumn<QList<int>>("after");
     QTest::addColumn<bool>("changed");
-    QTest::newRow("check box on") << "CB_AB" << true << QList<int>{9} << QList<int>{3}
-                                  << QList<int>{7} << true;
+    QTest::newRow("check box on") << &choicefield::kCyclicRequired << true << QList<int>{9}
+                                  << QList<int>{3} << QList<int>{7} << true;
     QTest::newRow("check box off keeps the other flags")
-        << "CBtransmit" << false << QList<int>{9} << QList<int>{7} << QList<int>{6} << true;
-    QTest::newRow("timer function")
-        << "RBF12" << true << QList<int>{90} << QList<int>{0x01} << QList<int>{0x05} << true;
-    QTest::newRow("momentary function")
-        << "RBF11" << true << QList<int>{90} << QList<int>{0x0D} << QList<int>{0x09} << true;
-    QTest::newRow("seconds on relay 2")
-        << "RBT22" << true << QList<int>{91} << QList<int>{0x04} << QList<int>{0x0C} << true;
+        << &choicefield::kTransmitSelf << false << QList<int>{9} << QList<int>{7} << QList<int>{6}
+        << true;
+    QTest::newRow("timer function") << &choicefield::kRelay1Timer << true << QList<int>{90}
+                                    << QList<int>{0x01} << QList<int>{0x05} << true;
+    QTest::newRow("momentary function") << &choicefield::kRelay1Momentary << true << QList<int>{90}
+                                        << QList<int>{0x0D} << QList<int>{0x09} << true;
+    QTest::newRow("seconds on relay 2") << &choicefield::kRelay2Seconds << true << QList<int>{91}
+                                        << QList<int>{0x04} << QList<int>{0x0C} << true;
     QTest::newRow("the checked radio button: nothing")
-        << "RBT21" << true << QList<int>{91} << QList<int>{0x04} << QList<int>{0x04} << false;
+        << &choicefield::kRelay2Hundredths << true << QList<int>{91} << QList<int>{0x04}
+        << QList<int>{0x04} << false;
     QTest::newRow("broadcast: 10 repetitions, relays cleared")
-        << "RBbroadcast" << true << QList<int>{92, 90, 91} << QList<int>{0, 12, 5}
+        << &choicefield::kBroadcastMode << true << QList<int>{92, 90, 91} << QList<int>{0, 12, 5}
         << QList<int>{10, 0, 0} << true;
     QTest::newRow("broadcast when shown: nothing")
-        << "RBbroadcast" << true << QList<int>{92, 90, 91} << QList<int>{5, 12, 5}
+        << &choicefield::kBroadcastMode << true << QList<int>{92, 90, 91} << QList<int>{5, 12, 5}
         << QList<int>{5, 12, 5} << false;
-    QTest::newRow("normal: relays kept") << "RBnormal" << true << QList<int>{92, 90, 91}
-                                         << QList<int>{5, 12, 5} << QList<int>{0, 12, 5} << true;
+    QTest::newRow("normal: relays kept")
+        << &choicefield::kNormalMode << true << QList<int>{92, 90, 91} << QList<int>{5, 12, 5}
+        << QList<int>{0, 12, 5} << true;
 }
 
 void TestImage::choiceTableStoresAndShows()
 {
-    QFETCH(QString, choice);
+    QFETCH(const ChoiceField *, choice);
     QFETCH(bool, checked);
     QFETCH(QList<int>, cells);
     QFETCH(QList<int>, before);
     QFETCH(QList<int>, after);
     QFETCH(bool, changed);
-    const ChoiceField *f = findChoiceField(choice);
-    QVERIFY(f);
+    const ChoiceField *f = choice;
     CellImage image = testsupport::kStartImage;
     for (int i = 0; i < cells.size(); ++i)
         image[cells[i]] = static_cast<std::uint8_t>(before[i]);

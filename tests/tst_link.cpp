@@ -45,15 +45,10 @@ void TestLink::systemLocation_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("location");
-#ifdef Q_OS_LINUX
     QTest::newRow("COM1") << "COM1"
                           << "/dev/ttyS0";
     QTest::newRow("COM4") << "COM4"
                           << "/dev/ttyS3";
-#else
-    QTest::newRow("COM1") << "COM1"
-                          << "COM1";
-#endif
     QTest::newRow("COM5") << "COM5"
                           << "COM5";
     QTest::newRow("lower case") << "com1"
@@ -266,6 +261,7 @@ void TestLink::terminalsAreNoPorts_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("/dev/tty") << 5 << 0 << true;
     QTest::newRow("/dev/console") << 5 << 1 << true;
+    QTest::newRow("/dev/ptmx") << 5 << 2 << true;
     QTest::newRow("/dev/tty0") << 4 << 0 << true;
     QTest::newRow("/dev/tty1") << 4 << 1 << true;
     QTest::newRow("/dev/tty63") << 4 << 63 << true;

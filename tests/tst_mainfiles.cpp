@@ -5,12 +5,12 @@
 #include "ConfigImage.h"
 #include "FileCommands.h"
 #include "FileDialogs.h"
+#include "FileSizeLimit.h"
 #include "PipeRescue.h"
 #include "RS232.h"
 #include "StartArguments.h"
 #include "StatusLine.h"
 #include "TForm1.h"
-#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "WindowRig.h"
 #include "ui_TForm1.h"
@@ -526,12 +526,8 @@ void TestMainFiles::toolVersionStampedAfterLoad()
 
 void TestMainFiles::platformDialogSettings()
 {
-#ifdef Q_OS_WIN
-    const QString allFiles = QStringLiteral("alle Dateien (*.*)");
-#else
     // "*.*" would hide every name without a dot.
     const QString allFiles = QStringLiteral("alle Dateien (*)");
-#endif
     const QStringList filters{QStringLiteral("Zarvik-Konfiguration (*.rt1)"), allFiles};
     QWidget parent;
 

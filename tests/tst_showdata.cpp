@@ -1,6 +1,7 @@
 // The display refresh: every control of the main window shows the configuration image.
 #include "ChoiceFields.h"
 #include "ConfigImage.h"
+#include "ControlBindings.h"
 #include "NumberFields.h"
 #include "TForm1.h"
 #include "TestSupport.h"
@@ -346,13 +347,13 @@ void TestShowdata::everyNumberFieldInTableOnce()
             continue; // the typing line of a relay list
         windowFields << edit->objectName();
         // The user can type exactly as many characters as the refresh writes.
-        const NumberField *field = findNumberField(edit->objectName());
-        QVERIFY2(field, qPrintable(edit->objectName()));
-        QCOMPARE(edit->maxLength(), field->digits());
+        const NumberControl *control = findNumberControl(edit->objectName());
+        QVERIFY2(control, qPrintable(edit->objectName()));
+        QCOMPARE(edit->maxLength(), control->field->digits());
     }
     QStringList tableFields;
-    for (const NumberField &field : numberFields())
-        tableFields << QString::fromLatin1(field.name);
+    for (const NumberControl &control : numberControls())
+        tableFields << QString::fromLatin1(control.name);
 
     QCOMPARE(tableFields.removeDuplicates(), 0);
     windowFields.sort();
@@ -369,8 +370,8 @@ void TestShowdata::everyChoiceInTableOnce()
             windowChoices << button->objectName();
     }
     QStringList tableChoices;
-    for (const ChoiceField &field : choiceFields())
-        tableChoices << QString::fromLatin1(field.name);
+    for (const ChoiceControl &control : choiceControls())
+        tableChoices << QString::fromLatin1(control.name);
 
     QCOMPARE(tableChoices.removeDuplicates(), 0);
     windowChoices.sort();

@@ -3,10 +3,17 @@
 // saved; then the main window's image followed, a file changed on disk read again, drops.
 #include "Appearance.h"
 #include "BeepCounter.h"
+#include "FileCommands.h"
+#include "FileLinks.h"
 #include "Rt1File.h"
 #include "SiteCells.h"
 #include "SiteCheckWindow.h"
+#include "StatusLine.h"
 #include "TForm1.h"
+#include "TrafficLog.h"
+#include "TrafficRecorder.h"
+#include "WindowRig.h"
+#include "ZarvikVersion.h"
 #include "ui_SiteCheckWindow.h"
 #include "ui_TForm1.h"
 
@@ -16,10 +23,10 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 using namespace zarvik;
 using namespace sitetest;
@@ -56,6 +63,11 @@ private slots:
     void initTestCase();
     void addThreeFilesSeeFindingsSavePicture();
     void followsMainWindowAndDisk();
+    void folderRemembered();
+    void readDeviceIntoFolder();
+    void readDeviceFails();
+    void proposalTakenAndUndone();
+    void openedInMainWindowAndProgrammed();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -64,6 +76,9 @@ private:
 
 void TestSiteCheckWindow::initTestCase()
 {
+    // The last folder is remembered in the settings: the test's own, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
     installAppearance();
     QVERIFY(m_dir.isValid());
     // The start of the help text's chain, and a receiver that gives up before g2 reports.
@@ -163,11 +178,13 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
 
     // Never over a device's file: not through a link, not through a hard link.
     const QByteArray g1 = testsupport::readFile(path("g1.rt1"));
-    QVERIFY(QFile::link(path("g1.rt1"), path("verweis.png")));
-    QVERIFY(::link(QFile::encodeName(path("g1.rt1")).constData(),
-                   QFile::encodeName(path("hart.pdf")).constData()) == 0);
+    QStringList links;
+    if (testsupport::makeSymbolicLink(path("g1.rt1"), path("verweis.png")))
+        links << "verweis.png";
+    QVERIFY(testsupport::makeHardLink(path("g1.rt1"), path("hart.pdf")));
+    links << "hart.pdf";
     BeepCounter beeps;
-    for (const QString name : {"verweis.png", "hart.pdf"}) {
+    for (const QString &name : links) {
         window->setSaveAsker([&](QWidget *, const QString &) { return std::optional(path(name)); });
         QTest::mouseClick(u.SaveButton, Qt::LeftButton);
         QCOMPARE(u.Message->text(),
@@ -177,7 +194,7 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
         QCOMPARE(u.Message->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
         QCOMPARE(testsupport::readFile(path("g1.rt1")), g1);
     }
-    QCOMPARE(beeps.count(), 2);
+    QCOMPARE(beeps.count(), links.size());
 
     // The same file again, under another name: one device.
     window->addFiles({path("./g2.rt1")});
@@ -255,6 +272,202 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     u.DeviceList->setCurrentRow(1);
     QTest::keyClick(u.DeviceList, Qt::Key_Delete);
     QCOMPARE(texts(u.DeviceList), QStringList{"wechsel.rt1"});
+}
+
+namespace {
+// A system's folder: pumpe.rt1 sends to sirene.rt1, which listens to address 7 (rule 7,
+// whose fix sets sirene.rt1's "Empfang von Adresse" to 1); tor.rt1 stands apart.
+QString systemFolder(const QTemporaryDir &dir, const QString &name)
+{
+    const QString folder = dir.filePath(name);
+    if (!QDir().mkpath(folder) || !writeConfig(folder + "/pumpe.rt1", cells(2, 1, 2, kSends)) ||
+        !writeConfig(folder + "/sirene.rt1", cells(7, 2, 1, 0)) ||
+        !writeConfig(folder + "/tor.rt1", cells(5, 5, 5)))
+        return {};
+    return folder;
+}
+
+SiteCheckWindow *openSite(testsupport::WindowRig &w)
+{
+    w.form.form()->Anlagepruefen1->trigger();
+    return w.form.findChild<SiteCheckWindow *>();
+}
+} // namespace
+
+void TestSiteCheckWindow::folderRemembered()
+{
+    const QString folder = systemFolder(m_dir, "gemerkt");
+    QVERIFY(!folder.isEmpty());
+    QStringList offered;
+    {
+        TForm1 form;
+        SiteCheckWindow *window = openFrom(form);
+        const Ui::SiteCheckWindow &u = *window->form();
+        QVERIFY(!u.ReadButton->isEnabled()); // no folder to read into yet
+        window->setFolderAsker([&](QWidget *, const QString &current) {
+            offered << current;
+            return folder;
+        });
+        QTest::mouseClick(u.OpenFolderButton, Qt::LeftButton);
+        QCOMPARE(texts(u.DeviceList), (QStringList{"pumpe.rt1", "sirene.rt1", "tor.rt1"}));
+        QCOMPARE(u.FolderLabel->text(), QStringLiteral("Anlage: gemerkt"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Anlage prüfen – gemerkt"));
+        QVERIFY(u.ReadButton->isEnabled());
+    }
+    // The next start offers it again.
+    TForm1 form;
+    SiteCheckWindow *window = openFrom(form);
+    window->setFolderAsker([&](QWidget *, const QString &current) {
+        offered << current;
+        return QString();
+    });
+    QTest::mouseClick(window->form()->OpenFolderButton, Qt::LeftButton);
+    QCOMPARE(offered, (QStringList{QString(), folder}));
+    QCOMPARE(texts(window->form()->DeviceList), QStringList{});
+}
+
+// "Gerät auslesen…" on the scripted device: the main window shows it as a read-out, its
+// image stays; the device is named, saved into the folder and checked.
+void TestSiteCheckWindow::readDeviceIntoFolder()
+{
+    FakePort::Script script;
+    script.cells = cells(1, 2, 1, kSends | kAck);
+    script.answerDelayMs = 1;
+    testsupport::WindowRig w(script);
+    const CellImage image = w.form.image();
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    QTemporaryDir dir;
+    window->openFolder(dir.path());
+    QCOMPARE(texts(u.DeviceList), QStringList{});
+    QStringList suggested;
+    window->setNameAsker([&](QWidget *, const QString &name, const QString &problem) {
+        suggested << name + "|" + problem;
+        return std::optional<QString>(suggested.size() == 1 ? "a/b" : "Pumpe 2");
+    });
+
+    QTest::mouseClick(u.ReadButton, Qt::LeftButton);
+    // While it reads, neither window starts another exchange.
+    QVERIFY(!u.ReadButton->isEnabled());
+    QVERIFY(!w.u.LeseButton->isEnabled());
+    QVERIFY(!w.u.ProgButton->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(texts(u.DeviceList), QStringList{"Pumpe 2.rt1"},
+                              testsupport::kExchangeMs);
+
+    QCOMPARE(suggested, (QStringList{"Gerät B2|", "a/b|Ein Name darf keines der Zeichen "
+                                                  "/\\:*?\"<>| enthalten."}));
+    const rt1::LoadResult saved = rt1::loadFile(dir.filePath("Pumpe 2.rt1"));
+    QVERIFY(saved.ok);
+    CellImage expected = cells(1, 2, 1, kSends | kAck);
+    expected[cell::kToolVersionMajor] = zarvik::kToolMajor;
+    expected[cell::kToolVersionMinor] = zarvik::kToolMinor;
+    QCOMPARE(saved.cells, expected);
+    QCOMPARE(saved.portName, QStringLiteral("COM1"));
+    QCOMPARE(u.Message->text(), QStringLiteral("Gespeichert: Pumpe 2.rt1"));
+    QCOMPARE(u.Summary->text(),
+             QStringLiteral("1 Gerät geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise."));
+    QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
+    QCOMPARE(w.form.image(), image);
+    QVERIFY(w.u.LeseButton->isEnabled());
+    QVERIFY(u.ReadButton->isEnabled());
+    QVERIFY(w.form.traffic().log().lines().contains("# Auslesen für Anlage prüfen: COM1"));
+}
+
+void TestSiteCheckWindow::readDeviceFails()
+{
+    FakePort::Script script;
+    script.faults.silent = true;
+    testsupport::WindowRig w(script);
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    QTemporaryDir dir;
+    window->openFolder(dir.path());
+    bool asked = false;
+    window->setNameAsker([&](QWidget *, const QString &, const QString &) {
+        asked = true;
+        return std::optional<QString>("x");
+    });
+
+    QTest::mouseClick(u.ReadButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(u.ReadButton->isEnabled(), testsupport::kExchangeMs);
+
+    QCOMPARE(u.Message->text(), QStringLiteral("Nicht ausgelesen: Übertragungsfehler bei Byte 0    "
+                                               "! Verbindung prüfen ! (keine Antwort auf E3 00)"));
+    QCOMPARE(u.Message->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
+    QVERIFY(!asked);
+    QCOMPARE(texts(u.DeviceList), QStringList{});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+    QCOMPARE(w.infoColour(), testsupport::kRed);
+}
+
+void TestSiteCheckWindow::proposalTakenAndUndone()
+{
+    const QString folder = systemFolder(m_dir, "vorschlag");
+    QVERIFY(!folder.isEmpty());
+    const QByteArray before = testsupport::readFile(folder + "/sirene.rt1");
+    testsupport::WindowRig w;
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(folder);
+    QCOMPARE(u.FindingList->item(0)->text().left(40),
+             QStringLiteral("Fehler: pumpe.rt1 sendet an sirene.rt1 ("));
+    // A Hinweis has no single change to offer.
+    u.FindingList->setCurrentRow(u.FindingList->count() - 1);
+    QVERIFY(!u.ProposalButton->isEnabled());
+    u.FindingList->setCurrentRow(0);
+    QVERIFY(u.ProposalButton->isEnabled());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(u.ProposalButton)->text(QAccessible::Description),
+        QStringLiteral("sirene.rt1: Empfang von Adresse 7 → 1"));
+
+    QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
+
+    QCOMPARE(u.ChangeLabel->text(), QStringLiteral("sirene.rt1: Empfang von Adresse 7 → 1"));
+    QVERIFY(u.UndoButton->isVisible());
+    QCOMPARE(int(rt1::loadFile(folder + "/sirene.rt1").cells[cell::kReceiveFrom]), 1);
+    QVERIFY(!u.Summary->text().contains("1 Fehler"));
+    const QStringList backups = w.backups();
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(int(rt1::loadFile(w.backupFolder() + "/" + backups.first()).cells[cell::kReceiveFrom]),
+             7);
+
+    QTest::mouseClick(u.UndoButton, Qt::LeftButton);
+
+    QCOMPARE(testsupport::readFile(folder + "/sirene.rt1"), before);
+    QVERIFY(!u.UndoButton->isVisible());
+    QCOMPARE(u.ChangeLabel->text(), QString());
+    QCOMPARE(u.Message->text(),
+             QStringLiteral("Zurückgenommen: sirene.rt1: Empfang von Adresse 7 → 1"));
+    QVERIFY(u.FindingList->item(0)->text().startsWith("Fehler: pumpe.rt1 sendet an sirene.rt1"));
+    QCOMPARE(w.backups(), backups); // the backup stays
+}
+
+// "Im Hauptfenster öffnen" loads the file as "Laden" does; once programmed from there, the
+// device's row says so.
+void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
+{
+    const QString folder = systemFolder(m_dir, "programmieren");
+    QVERIFY(!folder.isEmpty());
+    FakePort::Script script;
+    script.cells = cells(9, 9, 9);
+    testsupport::WindowRig w(script);
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(folder);
+    QVERIFY(!u.OpenMainButton->isEnabled());
+    u.DeviceList->setCurrentRow(2);
+    QVERIFY(u.OpenMainButton->isEnabled());
+
+    QTest::mouseClick(u.OpenMainButton, Qt::LeftButton);
+
+    QCOMPARE(w.form.files().openName(), folder + "/tor.rt1");
+    QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 5);
+    QCOMPARE(w.form.status().text(), QStringLiteral(" Datei geladen "));
+    QVERIFY(w.programWait());
+    QVERIFY(w.succeeded());
+    QVERIFY2(texts(u.DeviceList).at(2).startsWith("tor.rt1 – programmiert um "),
+             qPrintable(texts(u.DeviceList).at(2)));
+    QCOMPARE(texts(u.DeviceList).at(0), QStringLiteral("pumpe.rt1"));
 }
 
 QTEST_MAIN(TestSiteCheckWindow)

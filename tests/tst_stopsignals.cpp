@@ -1,6 +1,7 @@
 // Stop signals as events, and both programs ending cleanly on them.
 #include "StopSignals.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +9,21 @@
 #include <csignal>
 
 using zarvik::StopSignals;
+
+namespace {
+// Whether the process has a handler for SIGTERM: the kernel's mask of caught signals.
+bool catchesTerm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+} // namespace
 
 class TestStopSignals : public QObject
 {
@@ -49,8 +65,8 @@ void TestStopSignals::windowEndsNormallyOnTerm()
     window.setProcessEnvironment(environment);
     window.start(QStringLiteral(ZARVIK_CONFIG_PATH), {});
     QVERIFY(window.waitForStarted(5000));
-    // Time to come up; the handler is in place before the window is built.
-    QTest::qWait(1500);
+    // Ready once it catches SIGTERM: the handler is in place before the window is built.
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(window.processId()), 10000);
     QCOMPARE(::kill(pid_t(window.processId()), SIGTERM), 0);
 
     QVERIFY(window.waitForFinished(10000));

@@ -1,5 +1,6 @@
 // zarvikctl check: the findings and exit statuses for a site's files, bad arguments, and the
 // picture written as PNG and as PDF.
+#include "FileLinks.h"
 #include "PdfText.h"
 #include "SiteCells.h"
 #include "ZarvikctlRun.h"
@@ -9,8 +10,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace ctltest;
 using namespace sitetest;
@@ -31,6 +30,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
+    bool m_symbolicLinks = false; // the system let this account make them
 };
 
 void TestZarvikctlCheck::initTestCase()
@@ -66,16 +66,15 @@ void TestZarvikctlCheck::initTestCase()
     };
     for (const auto &f : files)
         QVERIFY(writeFile(path(f.name), fileBytes(f.cells, QStringLiteral("COM1"))));
-    QVERIFY(QFile::link(path("a.rt1"), path("link.rt1")));
+    m_symbolicLinks = testsupport::makeSymbolicLink(path("a.rt1"), path("link.rt1")) &&
+                      testsupport::makeSymbolicLink(path("g1.rt1"), path("link.png"));
     // A system's folder: two devices, a note, and a backups folder that is not read.
     QVERIFY(QDir(m_dir.path()).mkpath("anlage/backups/leer"));
     QVERIFY(writeFile(path("anlage/pumpe.RT1"), fileBytes(cells(1, 1, 1), "COM1")));
     QVERIFY(writeFile(path("anlage/sirene.rt1"), fileBytes(cells(1, 1, 1), "COM1")));
     QVERIFY(writeFile(path("anlage/notiz.txt"), "kein Gerät\n"));
     QVERIFY(writeFile(path("anlage/backups/alt.rt1"), fileBytes(cells(7, 8, 9), "COM1")));
-    QVERIFY(QFile::link(path("g1.rt1"), path("link.png")));
-    QVERIFY(::link(QFile::encodeName(path("g1.rt1")).constData(),
-                   QFile::encodeName(path("hard.pdf")).constData()) == 0);
+    QVERIFY(testsupport::makeHardLink(path("g1.rt1"), path("hard.pdf")));
     QStringList bad = zarvik::rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
     bad[60] = QStringLiteral("x");
     QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
@@ -198,6 +197,8 @@ void TestZarvikctlCheck::exitStatus()
     QFETCH(int, exit);
     QFETCH(QStringList, out);
     QFETCH(QString, firstError);
+    if (!m_symbolicLinks && arguments.join(' ').contains("link."))
+        QSKIP("This account may not make symbolic links here.");
     arguments.replaceInStrings(QStringLiteral("@"), m_dir.path());
     const Run run = zarvikctl(QStringList{QStringLiteral("check")} + arguments);
     QVERIFY2(run.exitCode == exit, qPrintable(run.report()));
@@ -224,6 +225,8 @@ void TestZarvikctlCheck::imageNeverOverAnInput()
 {
     QFETCH(QString, image);
     QFETCH(QString, input);
+    if (!m_symbolicLinks && image == QLatin1String("link.png"))
+        QSKIP("This account may not make symbolic links here.");
     const QByteArray before = readFile(path("g1.rt1"));
     const QStringList inputs = QTest::currentDataTag() == QLatin1String("link to the second input")
                                    ? QStringList{path("g2.rt1"), path("g1.rt1")}

@@ -1,9 +1,10 @@
 // Developer tool: opens "Anlage prüfen" from the main window as the program does, with the
 // given files, and saves a picture of that window.
-//   zarvik-siteshot OUT.png FILE.rt1... [--current] [--mark N] [--menu MENU.png] [--stay S]
-// --current includes the main window's image; --mark N chooses finding N (from 0), whose
-// devices the picture then marks; --menu also saves the open "Datei" menu; --stay keeps the
-// windows open S seconds after the picture, e.g. for tools/atspi-tree.py.
+//   zarvik-siteshot OUT.png [FILE.rt1...] [--folder DIR] [--current] [--mark N]
+//                   [--menu MENU.png] [--stay S]
+// --folder opens DIR as the system; --current includes the main window's image; --mark N chooses
+// finding N (from 0), whose devices the picture then marks; --menu also saves the open "Datei"
+// menu; --stay keeps the windows open S seconds after the picture, e.g. for tools/atspi-tree.py.
 #include "Appearance.h"
 #include "SiteCheckWindow.h"
 #include "TForm1.h"
@@ -21,8 +22,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: zarvik-siteshot OUT.png FILE.rt1... [--current] [--mark N] "
-                             "[--menu MENU.png] [--stay S]\n");
+        std::fprintf(stderr, "usage: zarvik-siteshot OUT.png [FILE.rt1...] [--folder DIR] "
+                             "[--current] [--mark N] [--menu MENU.png] [--stay S]\n");
         return 2;
     }
     zarvik::installAppearance();
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
         return value;
     };
     const QString mark = take("--mark");
+    const QString folder = take("--folder");
     const QString menuOut = take("--menu");
     const int staySeconds = take("--stay").toInt();
     const bool current = args.removeAll(QStringLiteral("--current")) > 0;
@@ -55,6 +57,8 @@ int main(int argc, char *argv[])
         auto *window = form.findChild<zarvik::SiteCheckWindow *>();
         if (!window)
             return app.exit(1);
+        if (!folder.isEmpty())
+            window->openFolder(folder);
         window->addFiles(args);
         window->setCurrentIncluded(current);
         if (!mark.isEmpty())

@@ -23,21 +23,24 @@ struct PortCheck
     std::unique_ptr<BytePort> port = makeSerialPort();
     ConnectionCheck check{*port};
 };
+
+// The adapters, services and kernel messages of this machine, under a heading of their own.
+QString machineText()
+{
+    QStringList lines{QStringLiteral("Dieser Rechner")};
+    for (const Finding &finding : checkMachine())
+        lines << findingLines(finding);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
 } // namespace
 
 int cmdDoctor(const QStringList &arguments)
 {
     CommandLine cl(QStringLiteral("doctor"), QStringLiteral("[--port P]..."),
-                   QStringLiteral("Prüft die Verbindung zum Gerät und sagt, was im Weg ist: ob es "
-                                  "die Schnittstelle gibt und sie eine serielle ist (bei einem "
-                                  "USB-Adapter Treiber, Hersteller, stabiler Name, bei FTDI der "
-                                  "Latenz-Timer), ob dieser Benutzer sie öffnen darf, welches "
-                                  "andere Programm sie offen hält oder gesperrt hat, ob brltty "
-                                  "oder ModemManager Adapter übernehmen, und zuletzt, ob das Gerät "
-                                  "auf die Leseanfrage für Zelle 0 antwortet. Ohne --port jede "
-                                  "Schnittstelle von „zarvikctl ports“.\n"
-                                  "Exit-Status: 0 ein Gerät hat geantwortet, 1 keines, "
-                                  "2 falsche Angaben."));
+                   QStringLiteral("Prüft die Verbindung zum Gerät und sagt, was im Weg ist: ") +
+                       systemChecksHelp() +
+                       QStringLiteral("\nExit-Status: 0 ein Gerät hat geantwortet, 1 keines, "
+                                      "2 falsche Angaben."));
     cl.parser.addOption({{"p", "port"},
                          "Serielle Schnittstelle, z. B. /dev/ttyUSB0 oder COM1; mehrfach möglich.",
                          "P"});
@@ -46,16 +49,36 @@ int cmdDoctor(const QStringList &arguments)
     if (!cl.parser.positionalArguments().isEmpty())
         return cl.usageError(
             QStringLiteral("unerwartete Angabe: %1").arg(cl.parser.positionalArguments().first()));
-    QStringList names = cl.parser.values(QStringLiteral("port"));
-    if (names.contains(QString()))
+    const QStringList given = cl.parser.values(QStringLiteral("port"));
+    if (given.contains(QString()))
         return cl.usageError(QStringLiteral("leerer Name bei --port"));
-    if (!cl.parser.isSet(QStringLiteral("port"))) {
+    const bool searched = !cl.parser.isSet(QStringLiteral("port"));
+    QStringList found = given;
+    if (searched) {
         for (const PortInfo &info : availablePorts())
-            names << info.location;
+            found << info.location;
     }
-    names.removeDuplicates();
+    // One device under several names (a link and its target, COM1 and /dev/ttyS0) is checked
+    // once, under the first: two checks would take each other's port.
+    QStringList names;
+    QStringList devices;
+    QList<QStringList> otherNames;
+    for (const QString &name : found) {
+        const QString device = portIdentity(name);
+        if (const qsizetype at = devices.indexOf(device); at >= 0) {
+            if (name != names.at(at) && !otherNames[at].contains(name))
+                otherNames[at] << name;
+            continue;
+        }
+        names << name;
+        devices << device;
+        otherNames << QStringList();
+    }
     if (names.isEmpty()) {
         printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
+        printOut(QString());
+        writeText(stdout, machineText());
+        std::fflush(stdout);
         return kExitFailed;
     }
 
@@ -86,8 +109,19 @@ int cmdDoctor(const QStringList &arguments)
         if (i > 0)
             printOut(QString());
         const ConnectionCheck &check = checks[i]->check;
-        writeText(stdout, check.reportText());
+        QList<Finding> findings;
+        for (const QString &other : otherNames.at(qsizetype(i))) {
+            findings << Finding::info(QStringLiteral("%1 ist dieselbe Schnittstelle unter "
+                                                     "anderem Namen; sie wird nur einmal "
+                                                     "geprüft.")
+                                          .arg(other));
+        }
+        writeText(stdout, reportText(check.portName(), findings + check.findings()));
         answered = answered || check.answered();
+    }
+    if (searched) {
+        printOut(QString());
+        writeText(stdout, machineText());
     }
     std::fflush(stdout);
     if (stop.received() != 0)

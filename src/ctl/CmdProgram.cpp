@@ -138,6 +138,8 @@ int cmdProgram(const QStringList &arguments)
     for (const DeviceJob *job : jobs) {
         const QString prefix =
             several ? visibleText(job->portName()) + QStringLiteral(": ") : QString();
+        for (const QString &notice : job->notices())
+            printErr(prefix + notice);
         if (!job->backupPath().isEmpty()) {
             printOut(prefix + QStringLiteral("Sicherung: ") + visibleText(job->backupPath()));
             if (const QString loss = rt1::portLineLoss(job->portName()); !loss.isEmpty())

@@ -68,6 +68,8 @@ int cmdRead(const QStringList &arguments)
     Progress progress(QStringLiteral("Auslesen"), {&job});
     const int stopSignal = runJobs({&job}, progress);
     const bool traceOk = trace.close();
+    for (const QString &notice : job.notices())
+        printErr(notice);
     if (stopSignal != 0) {
         printErr(job.message());
         return 128 + stopSignal;

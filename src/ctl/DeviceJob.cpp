@@ -41,6 +41,8 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
     : QObject(parent), m_image(image), m_task(task), m_options(options)
 {
     m_port->setPort(portName);
+    connect(m_port.get(), &BytePort::notice, this,
+            [this](const QString &text) { m_notices << text; });
     connect(&m_exchange, &Exchange::progressChanged, this, &DeviceJob::onProgress);
     connect(&m_exchange, &Exchange::stateChanged, this, [this](Exchange::State state) {
         if (state != Exchange::State::Idle)

@@ -46,6 +46,8 @@ public:
     bool succeeded() const { return m_ok; }
     // The result or the error in the window's words, with what the line showed on a failure.
     QString message() const { return m_message; }
+    // What opening the port did besides (a stale lock file removed), in the order it came.
+    const QStringList &notices() const { return m_notices; }
     // Every cell the read-back found different.
     const QList<CellDifference> &differences() const { return m_differences; }
     // The backup file written, empty when none was.
@@ -73,6 +75,7 @@ private:
     int m_stepsBegun = 0; // exchanges this job has begun
     bool m_backupWritten = false;
     QList<CellDifference> m_differences;
+    QStringList m_notices;
     int m_percent = 0;
     bool m_done = false;
     bool m_ok = false;

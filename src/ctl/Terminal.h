@@ -17,6 +17,10 @@ bool isTerminal(std::FILE *stream);
 // Takes back the line the cursor is on (the progress bar) and returns to its start.
 void clearLine(std::FILE *stream);
 
+// Pictures are drawn without a window: on systems whose window system may be missing (no
+// display, a server) Qt is told to draw off screen.
+void drawWithoutDisplay();
+
 // The command line after the program's name, each argument exactly as given: on POSIX
 // systems a file name's bytes that are no UTF-8 are kept (see NativePath).
 QStringList commandArguments(int argc, char **argv);

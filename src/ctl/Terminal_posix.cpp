@@ -31,4 +31,9 @@ QStringList commandArguments(int argc, char **argv)
     return arguments;
 }
 
+void drawWithoutDisplay()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 } // namespace zarvik::ctl

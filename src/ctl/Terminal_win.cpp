@@ -56,4 +56,7 @@ QStringList commandArguments(int, char **)
     return QCoreApplication::arguments().mid(1);
 }
 
+// Windows always has its window system, display or not.
+void drawWithoutDisplay() {}
+
 } // namespace zarvik::ctl

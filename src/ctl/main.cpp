@@ -63,9 +63,7 @@ void quietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext &context,
 // so they need no display.
 std::unique_ptr<QCoreApplication> drawingApplication(int &argc, char **argv)
 {
-#ifndef Q_OS_WIN
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
+    drawWithoutDisplay();
     g_qtMessages = qInstallMessageHandler(quietAboutRuntimeFolder);
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(g_qtMessages);

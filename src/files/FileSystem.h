@@ -24,6 +24,14 @@ Status status(const QString &path);
 // Whether this user may write the file, or make files in the folder.
 bool mayWrite(const QString &path);
 
+// Whether both paths lead to one file or folder (device and inode; Windows: the volume and
+// file index), however spelt or linked; `bothExist` says whether that could be asked.
+bool sameObject(const QString &a, const QString &b, bool &bothExist);
+
+// Whether the folder belongs to one of the kernel's own file systems (proc, sysfs, …),
+// whose files may block whoever reads them.
+bool isKernelFileSystem(const QString &folder);
+
 // Opens a regular file for reading. A pipe, a socket or a device is refused (notRegular)
 // without waiting for a writer. Returns 0 or the error number.
 int openForReading(QFile &file, const QString &path, bool &notRegular);

@@ -68,6 +68,15 @@ bool mayWrite(const QString &path)
     return ::access(name.constData(), folder ? W_OK | X_OK : W_OK) == 0;
 }
 
+bool sameObject(const QString &a, const QString &b, bool &bothExist)
+{
+    struct stat first = {};
+    struct stat second = {};
+    bothExist = ::stat(nativePath(a).constData(), &first) == 0 &&
+                ::stat(nativePath(b).constData(), &second) == 0;
+    return bothExist && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int openForReading(QFile &file, const QString &path, bool &notRegular)
 {
     notRegular = false;

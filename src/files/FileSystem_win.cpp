@@ -47,6 +47,21 @@ bool mayWrite(const QString &path)
     return QFileInfo(path).isWritable();
 }
 
+bool sameObject(const QString &a, const QString &b, bool &bothExist)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    bothExist = first.exists() && second.exists();
+    return bothExist &&
+           first.canonicalFilePath().compare(second.canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// Windows has no kernel file systems in its folder tree.
+bool isKernelFileSystem(const QString &)
+{
+    return false;
+}
+
 int openForReading(QFile &file, const QString &path, bool &notRegular)
 {
     const QFileInfo info(path);

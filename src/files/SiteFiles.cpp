@@ -29,8 +29,9 @@ SiteInputs siteInputs(const QStringList &paths)
 {
     SiteInputs inputs;
     const auto take = [&inputs](const QString &file) {
-        const auto known = std::find_if(inputs.files.begin(), inputs.files.end(),
-                                        [&](const QString &input) { return sameFile(input, file); });
+        const auto known =
+            std::find_if(inputs.files.begin(), inputs.files.end(),
+                         [&](const QString &input) { return sameFile(input, file); });
         if (known == inputs.files.end()) {
             inputs.files << file;
             inputs.otherSpellings << QStringList{};

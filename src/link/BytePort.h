@@ -50,6 +50,9 @@ signals:
     // The device went away under an open port (adapter unplugged, far end closed). The
     // port has been closed; the next open by name may succeed again.
     void portLost();
+    // Something the opening did that the user should hear of, though it is no failure:
+    // "Verwaiste Sperrdatei /run/lock/LCK..ttyUSB0 entfernt: Prozess 31337 läuft nicht mehr."
+    void notice(const QString &text);
 
 private:
     QString m_name = QStringLiteral("COM1");

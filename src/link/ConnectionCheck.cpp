@@ -2,6 +2,8 @@
 
 #include "BytePort.h"
 
+#include <algorithm>
+
 namespace zarvik {
 
 namespace {
@@ -94,7 +96,7 @@ Finding answerFinding(const Outcome &outcome)
         finding.text = outcome.text;
         break;
     case Outcome::Kind::TimedOut:
-        finding.text = QStringLiteral("keine Antwort");
+        finding.text = QStringLiteral("Das Gerät hat auf die Leseanfrage nicht geantwortet.");
         finding.detail = outcome.lineDetail();
         finding.remedy =
             QStringLiteral("Ist das Gerät eingeschaltet, das Programmierkabel an Gerät "
@@ -147,6 +149,15 @@ void ConnectionCheck::start()
     cancel();
     m_findings = checkSystem(m_port.port(), m_root);
     m_answered = false;
+    // Not a byte goes to another program's port, nor to something that is no serial port.
+    m_asked = std::none_of(m_findings.cbegin(), m_findings.cend(),
+                           [](const Finding &finding) { return finding.stopsProbe; });
+    if (!m_asked) {
+        m_findings.append(Finding::info(QStringLiteral("Das Gerät wurde nicht abgefragt.")));
+        emit findingsChanged();
+        emit finished();
+        return;
+    }
     m_running = true;
     emit findingsChanged();
     m_exchange.startProbe();
@@ -158,6 +169,7 @@ void ConnectionCheck::startWithoutDevice(const QString &why)
     m_findings = checkSystem(m_port.port(), m_root);
     m_findings.append(Finding::info(why));
     m_answered = false;
+    m_asked = false;
     emit findingsChanged();
     emit finished();
 }

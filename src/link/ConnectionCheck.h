@@ -28,16 +28,18 @@ struct Finding
     QString detail;       // what the system or the line showed (lines); may be empty
     QString remedy;       // what to do; may be empty for Ok and Info
     QStringList commands; // commands to copy, each whole on its own line
+    // The device is not asked after this finding: the port is another program's, or none.
+    bool stopsProbe = false;
 
-    static Finding ok(const QString &text) { return {Verdict::Ok, text, {}, {}, {}}; }
+    static Finding ok(const QString &text) { return {Verdict::Ok, text, {}, {}, {}, false}; }
     static Finding info(const QString &text, const QString &detail = {})
     {
-        return {Verdict::Info, text, detail, {}, {}};
+        return {Verdict::Info, text, detail, {}, {}, false};
     }
     static Finding problem(const QString &text, const QString &remedy,
                            const QStringList &commands = {}, const QString &detail = {})
     {
-        return {Verdict::Problem, text, detail, remedy, commands};
+        return {Verdict::Problem, text, detail, remedy, commands, false};
     }
 };
 
@@ -57,6 +59,13 @@ QString reportText(const QString &portName, const QList<Finding> &findings);
 // ("/" in use; a test gives a folder laid out like one). Each platform has its own.
 QList<Finding> checkSystem(const QString &portName, const QString &root = QStringLiteral("/"));
 
+// What the system tells of serial adapters beyond any one port: the USB serial adapters it
+// sees (with their driver, or none), the services that take adapters away, and the kernel's
+// last words on them. For a search without a port, and when there is none.
+QList<Finding> checkMachine(const QString &root = QStringLiteral("/"));
+// What checkSystem() and checkMachine() look at on this platform, for the help text.
+QString systemChecksHelp();
+
 // What the device's answer to the read request for cell 0 says about the connection.
 Finding answerFinding(const Outcome &outcome);
 
@@ -73,7 +82,8 @@ public:
     void setSystemRoot(const QString &root) { m_root = root; }
     void setReplyTimeout(std::chrono::milliseconds timeout) { m_exchange.setReplyTimeout(timeout); }
 
-    // Starts over. A port that cannot be opened ends the check inside the call.
+    // Starts over. A port that cannot be opened, or that the system's facts keep from being
+    // asked (another program's, no serial port), ends the check inside the call.
     void start();
     // Only the system's facts, with a note why the device is not asked; ends inside the call.
     void startWithoutDevice(const QString &why);
@@ -85,6 +95,8 @@ public:
     const QList<Finding> &findings() const { return m_findings; }
     // Whether the device answered.
     bool answered() const { return m_answered; }
+    // Whether the device was asked at all.
+    bool asked() const { return m_asked; }
     QString reportText() const;
 
 signals:
@@ -103,6 +115,7 @@ private:
     QList<Finding> m_findings;
     bool m_running = false;
     bool m_answered = false;
+    bool m_asked = false;
 };
 
 } // namespace zarvik

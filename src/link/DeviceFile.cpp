@@ -19,22 +19,27 @@ namespace zarvik {
 namespace {
 // Linux device numbers: /dev/tty is 5:0, /dev/console 5:1; the virtual consoles
 // /dev/tty0../dev/tty63 are 4:0..4:63 (4:64 and above are the serial ports ttyS).
+// /dev/ptmx is 5:2.
 constexpr quint32 kTtyAuxMajor = 5;
 constexpr quint32 kControllingTtyMinor = 0;
 constexpr quint32 kConsoleMinor = 1;
+constexpr quint32 kPtmxMinor = 2;
 constexpr quint32 kTtyMajor = 4;
 constexpr quint32 kVirtualConsoles = 64;
 
-// The controlling terminal of this process, from field 7 (tty_nr) of /proc/self/stat.
 std::optional<DeviceNumber> controllingTerminal()
 {
-#ifdef Q_OS_LINUX
     QFile stat(QStringLiteral("/proc/self/stat"));
     if (!stat.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray line = stat.readAll();
+    return controllingTerminalOf(stat.readAll());
+}
+} // namespace
+
+std::optional<DeviceNumber> controllingTerminalOf(const QByteArray &stat)
+{
     // The command name in parentheses may hold blanks and parentheses itself.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 5)
         return std::nullopt;
     bool ok = false;
@@ -42,20 +47,60 @@ std::optional<DeviceNumber> controllingTerminal()
     if (!ok || number == 0)
         return std::nullopt;
     return DeviceNumber{(number >> 8) & 0xfff, (number & 0xff) | ((number >> 12) & 0xfff00)};
-#else
-    return std::nullopt;
-#endif
 }
-} // namespace
+
+TerminalKind terminalKind(DeviceNumber device, std::optional<DeviceNumber> controlling)
+{
+    if (device.major == kTtyAuxMajor) {
+        switch (device.minor) {
+        case kControllingTtyMinor:
+            return TerminalKind::Controlling;
+        case kConsoleMinor:
+            return TerminalKind::Console;
+        case kPtmxMinor:
+            return TerminalKind::PtyMultiplexer;
+        default:
+            break;
+        }
+    }
+    if (device.major == kTtyMajor && device.minor < kVirtualConsoles)
+        return TerminalKind::VirtualConsole;
+    if (controlling && device == *controlling)
+        return TerminalKind::Controlling;
+    return TerminalKind::None;
+}
+
+bool listsTtyMajor(const QByteArray &drivers, quint32 major)
+{
+    // "name /dev/path major minor-range type", e.g. "usbserial /dev/ttyUSB 188 0-511 serial".
+    for (const QByteArray &line : drivers.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 3 && fields.at(2) == QByteArray::number(major))
+            return true;
+    }
+    return false;
+}
 
 bool isTerminalNotPort(DeviceNumber device, std::optional<DeviceNumber> controlling)
 {
-    if (device.major == kTtyAuxMajor &&
-        (device.minor == kControllingTtyMinor || device.minor == kConsoleMinor))
-        return true;
-    if (device.major == kTtyMajor && device.minor < kVirtualConsoles)
-        return true;
-    return controlling && device == *controlling;
+    return terminalKind(device, controlling) != TerminalKind::None;
+}
+
+QString terminalText(TerminalKind kind)
+{
+    switch (kind) {
+    case TerminalKind::Controlling:
+        return QStringLiteral("das Terminal, in dem dieses Programm läuft");
+    case TerminalKind::Console:
+        return QStringLiteral("die Konsole dieses Rechners");
+    case TerminalKind::VirtualConsole:
+        return QStringLiteral("eine virtuelle Konsole dieses Rechners");
+    case TerminalKind::PtyMultiplexer:
+        return QStringLiteral("der Zugang, über den Programme neue Pseudoterminals anlegen");
+    case TerminalKind::None:
+        break;
+    }
+    return {};
 }
 
 QString ownLockFile(const QString &path)
@@ -99,9 +144,15 @@ DeviceFile resolveDeviceFile(const QString &file)
         device.errorNumber = EISDIR;
         return device;
     }
-    if (S_ISCHR(status.st_mode))
-        device.terminal = isTerminalNotPort({major(status.st_rdev), minor(status.st_rdev)},
-                                            controllingTerminal());
+    device.characterDevice = S_ISCHR(status.st_mode);
+    if (device.characterDevice) {
+        device.terminal =
+            terminalKind({major(status.st_rdev), minor(status.st_rdev)}, controllingTerminal());
+        // Without the list (no /proc) the serial port layer finds out for itself.
+        QFile drivers(QStringLiteral("/proc/tty/drivers"));
+        device.ttyDriver = !drivers.open(QIODevice::ReadOnly) ||
+                           listsTtyMajor(drivers.readAll(), major(status.st_rdev));
+    }
 #else
     device.path = file;
 #endif

@@ -33,9 +33,11 @@ struct PortFacts
 // 1: the port exists and is a serial port; for a USB adapter its driver, ids, stable name
 // and (FTDI) latency timer.
 PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Finding> &findings);
-// 2: this user may open it.
+// 2: this user may open it; where not, the one thing to do about it.
+Finding accessFinding(const SystemRoot &root, const PortFacts &port);
 void checkAccess(const SystemRoot &root, const PortFacts &port, QList<Finding> &findings);
-// 3: nobody else holds it: processes with it open, a lock file.
+// 3: nobody else holds it: processes with it open, a lock file (see claimPort). A stale lock
+// file is removed; a port another program has stops the device from being asked.
 void checkHolders(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
                   QList<Finding> &findings);
 // 4: brltty, which takes common USB-serial adapters for braille displays.
@@ -44,6 +46,11 @@ void checkBrltty(const SystemRoot &root, const PortFacts &port, const ProcessTab
 // 5: ModemManager, which probes new adapters with AT commands.
 void checkModemManager(const SystemRoot &root, const PortFacts &port, const ProcessTable &processes,
                        QList<Finding> &findings);
+
+// Beyond one port: the USB serial adapters in /sys, with their driver and ports, or none.
+void checkUsbAdapters(const SystemRoot &root, QList<Finding> &findings);
+// The kernel's last messages on USB devices, or how to see them.
+void checkKernelLog(const SystemRoot &root, QList<Finding> &findings);
 
 // A word the shell takes as it stands: quoted unless it is plainly safe.
 QString shellWord(const QString &word);

@@ -1,6 +1,7 @@
 // The port itself on Linux: its device file and, for a USB adapter, what sysfs tells of it.
 #include "LinuxChecks.h"
 
+#include "DeviceFile.h"
 #include "RS232.h"
 
 #include <QRegularExpression>
@@ -20,19 +21,6 @@ QString parentOf(const QString &path)
 {
     const QString parent = path.section(QLatin1Char('/'), 0, -2);
     return parent.isEmpty() ? QStringLiteral("/") : parent;
-}
-
-// A major number the kernel lists for a tty driver (pseudo-terminals, UARTs, USB serial).
-bool ttyMajor(const SystemRoot &root, unsigned major)
-{
-    const std::optional<QByteArray> drivers = root.read(QStringLiteral("/proc/tty/drivers"));
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    for (const QByteArray &line : drivers.value_or(QByteArray()).split('\n')) {
-        const QStringList fields = QString::fromLatin1(line).split(spaces, Qt::SkipEmptyParts);
-        if (fields.size() >= 3 && fields.at(2) == QString::number(major))
-            return true;
-    }
-    return false;
 }
 
 // The driver of the port's device: the first one up from it that is not the kernel's
@@ -141,19 +129,33 @@ PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Findi
     const QString sysfs = QStringLiteral("/sys/class/tty/") + baseName(port.resolved);
     if (!root.resolve(sysfs).isEmpty())
         port.sysfs = sysfs;
-    port.serial = !S_ISDIR(mode) && (!port.sysfs.isEmpty() || port.ptyIndex ||
-                                     (S_ISCHR(mode) && ttyMajor(root, major(status->st_rdev))));
+    // The terminals and consoles are listed among the kernel's ttys, yet bytes sent there
+    // would land on a screen, and /dev/ptmx would make a pseudo-terminal of its own.
+    const TerminalKind terminal =
+        S_ISCHR(mode)
+            ? terminalKind({major(status->st_rdev), minor(status->st_rdev)},
+                           controllingTerminalOf(
+                               root.read(QStringLiteral("/proc/self/stat")).value_or(QByteArray())))
+            : TerminalKind::None;
+    port.serial =
+        terminal == TerminalKind::None && !S_ISDIR(mode) &&
+        (!port.sysfs.isEmpty() || port.ptyIndex ||
+         (S_ISCHR(mode) &&
+          listsTtyMajor(root.read(QStringLiteral("/proc/tty/drivers")).value_or(QByteArray()),
+                        major(status->st_rdev))));
     const QString via =
         port.resolved == port.device ? QString() : QStringLiteral(" → ") + port.resolved;
     if (!port.serial) {
-        findings << Finding::problem(
-            QStringLiteral("%1%2 ist keine serielle Schnittstelle, sondern %3.")
-                .arg(shown, via,
-                     S_ISDIR(mode)   ? QStringLiteral("ein Ordner")
-                     : S_ISCHR(mode) ? QStringLiteral("ein anderes Gerät")
-                                     : QStringLiteral("eine Datei")),
+        const QString what = terminal != TerminalKind::None ? terminalText(terminal)
+                             : S_ISDIR(mode)                ? QStringLiteral("ein Ordner")
+                             : S_ISCHR(mode)                ? QStringLiteral("ein anderes Gerät")
+                                                            : QStringLiteral("eine Datei");
+        Finding finding = Finding::problem(
+            QStringLiteral("%1%2 ist keine serielle Schnittstelle: %3.").arg(shown, via, what),
             QStringLiteral("Den Namen prüfen; „zarvikctl ports“ zeigt die "
                            "seriellen Schnittstellen."));
+        finding.stopsProbe = true;
+        findings << finding;
         return port;
     }
 
@@ -167,12 +169,14 @@ PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Findi
     // A UART the kernel found no chip for: the file is there, the line is not.
     if (root.firstLine(port.sysfs + QStringLiteral("/type")) == QLatin1String("0")) {
         port.serial = false;
-        findings << Finding::problem(
-            QStringLiteral("Hinter %1%2 steckt keine Hardware: das System hat "
-                           "dort keinen Baustein gefunden.")
-                .arg(shown, via),
-            QStringLiteral("Eine andere Schnittstelle wählen; „zarvikctl ports“ "
-                           "zeigt sie."));
+        Finding finding =
+            Finding::problem(QStringLiteral("Hinter %1%2 steckt keine Hardware: das System hat "
+                                            "dort keinen Baustein gefunden.")
+                                 .arg(shown, via),
+                             QStringLiteral("Eine andere Schnittstelle wählen; „zarvikctl ports“ "
+                                            "zeigt sie."));
+        finding.stopsProbe = true;
+        findings << finding;
         return port;
     }
     const QString driver = port.sysfs.isEmpty() ? QString() : driverName(root, port.sysfs);

@@ -215,10 +215,11 @@ void checkModemManager(const SystemRoot &root, const PortFacts &port, const Proc
         return;
     }
     Finding finding = Finding::info(
-        QStringLiteral("ModemManager läuft (%1) und kann den Adapter nach dem Einstecken mit "
+        QStringLiteral("ModemManager läuft (%1) und kann %2 nach dem Einstecken mit "
                        "AT-Befehlen abfragen; das stört die ersten Sekunden der Übertragung.")
-            .arg(processList(running)));
-    if (isUsbId(port.usb->vendorId) && isUsbId(port.usb->productId)) {
+            .arg(processList(running),
+                 port.usb ? QStringLiteral("den Adapter") : QStringLiteral("jeden Adapter")));
+    if (port.usb && isUsbId(port.usb->vendorId) && isUsbId(port.usb->productId)) {
         const QString rule = QStringLiteral("ATTRS{idVendor}==\"%1\", ATTRS{idProduct}==\"%2\", "
                                             "ENV{ID_MM_DEVICE_IGNORE}=\"1\"")
                                  .arg(port.usb->vendorId, port.usb->productId);

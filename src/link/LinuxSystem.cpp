@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,6 +132,18 @@ std::optional<struct stat> SystemRoot::status(const QString &path) const
     return status;
 }
 
+std::optional<struct stat> SystemRoot::entryStatus(const QString &path) const
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const QString folder = resolve(path.section(QLatin1Char('/'), 0, -2));
+    struct stat status = {};
+    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") ||
+        name == QLatin1String("..") ||
+        ::lstat(encoded(hostPath(folder + QLatin1Char('/') + name)).constData(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
 QString SystemRoot::linkTarget(const QString &path) const
 {
     char buffer[4096];
@@ -192,6 +205,51 @@ std::optional<QStringList> SystemRoot::kernelMessages() const
     }
     return messages;
 }
+
+bool SystemRoot::processAlive(int pid) const
+{
+    if (pid <= 0)
+        return false;
+    // On the machine itself the kernel answers, and it also knows the processes that /proc
+    // hides (hidepid); EPERM is a process of another user. A folder laid out like a machine
+    // has /proc/PID for each of its processes.
+    if (m_root.isEmpty())
+        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return status(QStringLiteral("/proc/%1").arg(pid)).has_value();
+}
+
+bool SystemRoot::removeFile(const QString &path) const
+{
+    const std::optional<struct stat> entry = entryStatus(path);
+    if (!entry || !S_ISREG(entry->st_mode))
+        return false;
+    const QString folder = resolve(path.section(QLatin1Char('/'), 0, -2));
+    const QString file = folder + QLatin1Char('/') + path.section(QLatin1Char('/'), -1);
+    return ::unlink(encoded(hostPath(file)).constData()) == 0;
+}
+
+namespace {
+
+// Whether the proc file system hides other users' processes: mounted with hidepid other than
+// 0 ("off"), which root is not bound by.
+bool hidesOtherUsers(const SystemRoot &root, const std::optional<Account> &account)
+{
+    if (account && account->uid == 0)
+        return false;
+    const std::optional<QByteArray> mounts = root.read(QStringLiteral("/proc/mounts"));
+    for (const QByteArray &line : mounts.value_or(QByteArray()).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 4 || fields.at(1) != "/proc" || fields.at(2) != "proc")
+            continue;
+        for (const QByteArray &option : fields.at(3).split(',')) {
+            if (option.startsWith("hidepid=") && option != "hidepid=0" && option != "hidepid=off")
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 std::optional<Account> currentAccount(const SystemRoot &root)
 {
@@ -259,6 +317,7 @@ ProcessTable processTable(const SystemRoot &root)
 {
     ProcessTable table;
     table.self = number(root.linkTarget(QStringLiteral("/proc/self"))).value_or(0);
+    table.othersInvisible = hidesOtherUsers(root, currentAccount(root));
     const QStringList names = root.entries(QStringLiteral("/proc")).value_or(QStringList());
     for (const QString &name : names) {
         const std::optional<int> pid = number(name);
@@ -272,7 +331,12 @@ ProcessTable processTable(const SystemRoot &root)
         process.pid = *pid;
         process.name = QString::fromUtf8(*comm).trimmed();
         const std::optional<QStringList> fds = root.entries(folder + QStringLiteral("/fd"));
-        process.devicesKnown = fds.has_value();
+        if (!fds) {
+            // A kernel thread (its command line is empty) has no files to hide.
+            const std::optional<QByteArray> cmdline =
+                root.read(folder + QStringLiteral("/cmdline"));
+            process.devicesKnown = cmdline && cmdline->isEmpty();
+        }
         for (const QString &fd : fds.value_or(QStringList())) {
             const QString target = root.linkTarget(folder + QStringLiteral("/fd/") + fd);
             if (!target.startsWith(QLatin1String("/dev/")))

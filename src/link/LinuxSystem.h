@@ -25,6 +25,8 @@ public:
     QString resolve(const QString &path) const;
     // Of what the path names, links followed.
     std::optional<struct stat> status(const QString &path) const;
+    // Of the path itself (a link as a link), the links in its folders followed.
+    std::optional<struct stat> entryStatus(const QString &path) const;
     // The text of a symbolic link itself; empty for anything else.
     QString linkTarget(const QString &path) const;
     std::optional<QByteArray> read(const QString &path) const;
@@ -34,6 +36,10 @@ public:
     std::optional<QStringList> entries(const QString &path) const;
     // The texts of the kernel's messages, oldest first; nothing when they may not be read.
     std::optional<QStringList> kernelMessages() const;
+    // Whether process `pid` runs, also where /proc hides it from this user.
+    bool processAlive(int pid) const;
+    // Removes a regular file; a link, and whatever it leads to, is left alone.
+    bool removeFile(const QString &path) const;
 
 private:
     QString m_root; // without a trailing slash; empty for "/"
@@ -76,8 +82,9 @@ struct Process
 
 struct ProcessTable
 {
-    QList<Process> processes; // by process number
-    int self = 0;             // this program's own, 0 when unknown
+    QList<Process> processes;     // by process number
+    int self = 0;                 // this program's own, 0 when unknown
+    bool othersInvisible = false; // /proc hides other users' processes (hidepid) from this one
 
     const Process *find(int pid) const;
     // The processes whose descriptors this user may not see.

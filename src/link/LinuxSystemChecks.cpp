@@ -27,12 +27,29 @@ QList<Finding> checkSystem(const QString &portName, const QString &rootPath)
         checkAccess(root, port, findings);
         checkHolders(root, port, processes, findings);
     }
+    if (missing)
+        checkUsbAdapters(root, findings);
     // A vanished port may be an adapter that brltty took.
     if (missing || port.usb)
         checkBrltty(root, port, processes, findings);
     if (port.usb)
         checkModemManager(root, port, processes, findings);
+    if (missing)
+        checkKernelLog(root, findings);
     return findings;
+}
+
+QString systemChecksHelp()
+{
+    return QStringLiteral(
+        "ob es die Schnittstelle gibt und sie eine serielle ist (bei einem USB-Adapter Treiber, "
+        "Hersteller, stabiler Name, bei FTDI der Latenz-Timer), ob dieser Benutzer sie öffnen "
+        "darf, welches andere Programm sie offen hält oder mit einer Sperrdatei belegt (eine "
+        "verwaiste Sperrdatei wird entfernt), ob brltty oder ModemManager Adapter übernehmen, "
+        "und zuletzt, ob das Gerät auf die Leseanfrage für Zelle 0 antwortet. Eine "
+        "Schnittstelle, die ein anderes Programm belegt, wird nicht abgefragt. Ohne --port "
+        "jede Schnittstelle von „zarvikctl ports“ und dazu die USB-Seriell-Adapter des "
+        "Rechners, brltty, ModemManager und das Kernelprotokoll.");
 }
 
 QString shellWord(const QString &word)

@@ -41,8 +41,8 @@ PortResult describeOpenError(int systemErrno, const QString &group)
             result.reason = QStringLiteral("Zugriff verweigert (Gruppe %1 nötig)").arg(group);
             result.detail =
                 QStringLiteral("Dieses Benutzerkonto darf die Schnittstelle nicht benutzen. "
-                               "Den Benutzer in die Gruppe %1 aufnehmen (sudo adduser "
-                               "BENUTZER %1) und neu anmelden.")
+                               "Den Benutzer in die Gruppe %1 aufnehmen, dann ab- und wieder "
+                               "anmelden.")
                     .arg(group);
         }
         break;
@@ -80,9 +80,14 @@ PortResult describeOpenError(int systemErrno, const QString &group)
 
 PortResult describeTerminal()
 {
+    return describeNoPort(QStringLiteral("ein Terminal oder die Konsole dieses Rechners"));
+}
+
+PortResult describeNoPort(const QString &what)
+{
     PortResult result = describeOpenError(ENOTTY);
-    result.detail = QStringLiteral("Unter diesem Namen liegt ein Terminal oder die Konsole dieses "
-                                   "Rechners, keine serielle Schnittstelle.");
+    result.detail =
+        QStringLiteral("Unter diesem Namen liegt %1, keine serielle Schnittstelle.").arg(what);
     return result;
 }
 

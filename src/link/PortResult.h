@@ -24,6 +24,9 @@ PortResult describeOpenError(int systemErrno, const QString &group = {});
 
 // A name that leads to a console or the controlling terminal: no serial port.
 PortResult describeTerminal();
+// A name that leads to something else that is no serial port: `what` it is ("ein anderes
+// Gerät").
+PortResult describeNoPort(const QString &what);
 
 // What the serial port layer said of a failed open, in its own broad terms.
 enum class OpenRefusal { NotFound, Permission, Other };

@@ -2,6 +2,9 @@
 
 #include "DeviceFile.h"
 #include "LastWords.h"
+#include "LinuxChecks.h"
+#include "PortClaim.h"
+#include "VisibleText.h"
 
 #include <QFile>
 #include <QSerialPort>
@@ -53,6 +56,49 @@ QString deviceGroup([[maybe_unused]] const QString &file)
         return QString::fromLocal8Bit(found->gr_name);
 #endif
     return {};
+}
+
+// A port another program has, or that a lock file it cannot remove keeps, as a refusal.
+PortResult describeClaim(const PortClaim &claim)
+{
+    PortResult result = describeOpenError(EBUSY);
+    result.reason = visibleText(claim.reason());
+    if (!claim.holders.isEmpty() || claim.locker) {
+        result.detail = QStringLiteral("Das Programm beenden, dann erneut versuchen.");
+        if (claim.locker)
+            result.detail = QStringLiteral("Sperrdatei ") + claim.lockPath + QStringLiteral(". ") +
+                            result.detail;
+    } else if (!claim.notLocks.isEmpty()) {
+        result.detail =
+            QStringLiteral("Nachsehen, wer es angelegt hat, und es entfernen: ls -ld ") +
+            shellWord(claim.notLocks.first().path);
+    } else if (!claim.ownLock.isEmpty()) {
+        result.detail = QStringLiteral("Dieses Programm hat die Schnittstelle schon geöffnet.");
+    } else {
+        const StaleLock &lock = claim.kept.first();
+        const QString path = shellWord(lock.path);
+        result.detail =
+            lock.unreadable
+                ? QStringLiteral("Ihr Inhalt (sudo cat %1) nennt den Prozess, der sie hält; läuft "
+                                 "er nicht mehr: sudo rm %1")
+                      .arg(path)
+                : QStringLiteral("%1; die Datei darf nur ihr Besitzer entfernen: sudo rm %2")
+                      .arg(lock.why, path);
+    }
+    return result;
+}
+
+// What this user must do to get the right to open the port, as the connection check says
+// it; `fallback` where the check sees no reason.
+QString accessAdvice(const QString &portName, const QString &fallback)
+{
+    const SystemRoot system(QStringLiteral("/"));
+    QList<Finding> portFindings;
+    const Finding access = accessFinding(system, checkPort(system, portName, portFindings));
+    if (access.verdict != Finding::Verdict::Problem)
+        return fallback;
+    return access.text + QLatin1Char(' ') + access.remedy + QLatin1Char(' ') +
+           access.commands.join(QStringLiteral(" && "));
 }
 
 // What the serial port layer's error says of a failed open.
@@ -109,11 +155,13 @@ PortResult RS232::open()
     closePort();
     const QString location = systemLocation(port());
     const QString file = deviceFile(location);
-    const auto failed = [&](int systemErrno) {
-        PortResult result =
-            describeOpenError(systemErrno, systemErrno == EACCES ? deviceGroup(file) : QString());
+    const auto finished = [&](PortResult result) {
         result.message = openFailureStatus(port(), result);
         return result;
+    };
+    const auto failed = [&](int systemErrno) {
+        return finished(
+            describeOpenError(systemErrno, systemErrno == EACCES ? deviceGroup(file) : QString()));
     };
     if (!isValidPortName(port()))
         return failed(EINVAL);
@@ -122,11 +170,22 @@ PortResult RS232::open()
     const DeviceFile device = resolveDeviceFile(file);
     if (device.errorNumber != 0)
         return failed(device.errorNumber);
-    if (device.terminal) {
-        PortResult result = describeTerminal();
-        result.message = openFailureStatus(port(), result);
-        return result;
-    }
+    if (device.terminal == TerminalKind::PtyMultiplexer)
+        return finished(describeNoPort(terminalText(device.terminal)));
+    if (device.terminal != TerminalKind::None)
+        return finished(describeTerminal());
+    // A device of no tty driver (/dev/null) is no port, and whoever has it open holds none.
+    if (device.characterDevice && !device.ttyDriver)
+        return finished(describeNoPort(QStringLiteral("ein anderes Gerät")));
+    // Another program's port is not taken: its lock file holds, whatever its form (Qt's own
+    // lock handling would delete a lock it cannot read, or one with another program's name),
+    // and so does its open file.
+    const SystemRoot system(QStringLiteral("/"));
+    const PortClaim claim = claimPort(system, device.path, file, processTable(system));
+    for (const StaleLock &lock : claim.removed)
+        emit notice(removedText(lock));
+    if (!claim.free())
+        return finished(describeClaim(claim));
 
     m_port->setPortName(device.path);
     m_port->setBaudRate(kBaudRate);
@@ -141,7 +200,11 @@ PortResult RS232::open()
         const int number =
             openErrorNumber(refusalOf(m_port->error()), accessErrno(file), systemErrno);
         m_port->clearError();
-        return failed(number);
+        PortResult result =
+            describeOpenError(number, number == EACCES ? deviceGroup(file) : QString());
+        if (number == EACCES)
+            result.detail = accessAdvice(port(), result.detail);
+        return finished(result);
     }
     // A pseudo-terminal refuses the modem lines (UnsupportedOperationError); that is
     // no reason not to use it.

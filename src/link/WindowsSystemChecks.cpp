@@ -24,4 +24,22 @@ QList<Finding> checkSystem(const QString &portName, const QString &root)
                        "installiert ist."))};
 }
 
+QList<Finding> checkMachine(const QString &root)
+{
+    Q_UNUSED(root)
+    return {Finding::info(
+        QStringLiteral("Ein USB-Adapter erscheint im Geräte-Manager unter „Anschlüsse (COM & LPT)“ "
+                       "mit seiner COM-Nummer, sobald er angeschlossen und sein Treiber "
+                       "installiert ist."))};
+}
+
+QString systemChecksHelp()
+{
+    return QStringLiteral(
+        "ob Windows die Schnittstelle kennt (mit ihrem Namen im Geräte-Manager), ob sie sich "
+        "öffnen lässt (eine Schnittstelle, die ein anderes Programm geöffnet hat, lässt Windows "
+        "nicht öffnen), und zuletzt, ob das Gerät auf die Leseanfrage für Zelle 0 antwortet. "
+        "Ohne --port jede Schnittstelle von „zarvikctl ports“.");
+}
+
 } // namespace zarvik

@@ -107,6 +107,9 @@ void ConnectionCheckDialog::refresh()
         ui->Stand->setText(QStringLiteral("Das Gerät wurde nicht abgefragt."));
     else if (running)
         ui->Stand->setText(QStringLiteral("Das Gerät wird abgefragt …"));
+    else if (!m_check->asked())
+        ui->Stand->setText(QStringLiteral("Das Gerät wurde nicht abgefragt. Die rot markierten "
+                                          "Punkte sagen, warum und was zu tun ist."));
     else if (m_check->answered())
         ui->Stand->setText(QStringLiteral("Das Gerät antwortet."));
     else

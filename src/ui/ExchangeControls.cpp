@@ -75,7 +75,7 @@ ExchangeControls::~ExchangeControls() = default;
 
 void ExchangeControls::startReadout()
 {
-    if (m_shutDown)
+    if (m_shutDown || m_siteRead)
         return;
     m_traffic.note(QStringLiteral("Auslesen: ") + visibleText(m_port.port()));
     m_exchange.startReadout();
@@ -83,7 +83,7 @@ void ExchangeControls::startReadout()
 
 void ExchangeControls::startProgramming()
 {
-    if (m_shutDown)
+    if (m_shutDown || m_siteRead)
         return;
     SafeProgramming::BackupWriter backup;
     if (m_controls.backupBefore->isChecked()) {
@@ -131,6 +131,26 @@ void ExchangeControls::shutDownEnded(const QString &what)
     ended(what);
 }
 
+void ExchangeControls::readForSite(SiteReadDone done)
+{
+    if (m_shutDown || busy()) {
+        Outcome notBegun;
+        notBegun.kind = Outcome::Kind::Cancelled;
+        notBegun.task = Task::Readback;
+        notBegun.text = QStringLiteral("Das Hauptfenster tauscht gerade Daten mit dem Gerät aus.");
+        done(notBegun, {});
+        return;
+    }
+    m_siteRead = std::move(done);
+    m_traffic.note(QStringLiteral("Auslesen für Anlage prüfen: ") + visibleText(m_port.port()));
+    m_exchange.startReadback();
+}
+
+bool ExchangeControls::busy() const
+{
+    return m_exchange.state() != Exchange::State::Idle || m_programming.isRunning();
+}
+
 QString ExchangeControls::backupFolder() const
 {
     if (!m_backupFolder.isEmpty())
@@ -142,9 +162,13 @@ QString ExchangeControls::backupFolder() const
 void ExchangeControls::followBusy()
 {
     // Also between the steps of a programming with its safety nets.
-    const bool busy = m_exchange.state() != Exchange::State::Idle || m_programming.isRunning();
-    m_controls.gauge->setVisible(busy);
-    lockButtons(busy);
+    const bool now = busy();
+    m_controls.gauge->setVisible(now);
+    lockButtons(now);
+    if (now != m_busy) {
+        m_busy = now;
+        emit busyChanged(now);
+    }
 }
 
 void ExchangeControls::lockButtons(bool locked)
@@ -177,6 +201,13 @@ void ExchangeControls::lockButtons(bool locked)
 
 void ExchangeControls::readoutFinished(const Outcome &outcome)
 {
+    if (m_siteRead && outcome.task == Task::Readback && !m_programming.isRunning()) {
+        const SiteReadDone done = std::exchange(m_siteRead, {});
+        tell(outcome, outcome.text, !outcome.ok());
+        done(outcome, m_exchange.RXTXData());
+        shutDownEnded(outcome.text);
+        return;
+    }
     // A programming, its backup and its check end through programmingFinished().
     if (outcome.task != Task::Readout)
         return;
@@ -195,6 +226,8 @@ void ExchangeControls::programmingFinished(const ProgrammingResult &result)
 
     // No refresh: the display keeps cells 60..62 as it had them.
     tell(result.outcome, result.text, !result.ok());
+    if (result.ok())
+        emit programmingSucceeded();
     shutDownEnded(result.text);
 }
 

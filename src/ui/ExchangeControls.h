@@ -46,6 +46,13 @@ public:
     void startReadout();
     // A programming, with the safety nets the menu has ticked.
     void startProgramming();
+    // Reads the device for "Anlage prüfen": the same exchange, log lines, status line and
+    // gauge as "Auslesen", but the image stays and `done` gets the cells. Told at once, as
+    // not begun, while another exchange runs; no other start begins while it reads.
+    using SiteReadDone = std::function<void(const Outcome &outcome, const CellImage &cells)>;
+    void readForSite(SiteReadDone done);
+    // An exchange runs, or a programming between its steps.
+    bool busy() const;
     // Before the program ends on a stop signal (log-off, shutdown): a programming underway
     // is finished first (it takes a moment, and its reply time-out bounds it) and what would
     // follow it is not begun; a read-out, a backup read or a check is cancelled at once.
@@ -64,6 +71,9 @@ public:
 signals:
     // A read-out has replaced the image.
     void readoutCompleted();
+    // A programming has ended with every cell written and confirmed.
+    void programmingSucceeded();
+    void busyChanged(bool busy);
     // An error the user must acknowledge.
     void errorBox(const QString &text);
 
@@ -91,6 +101,8 @@ private:
     std::function<void(const QString &)> m_shutDown; // set while shutting down
     int m_lastLine = -1; // meanwhile, what a second stop signal would still say
     QMetaObject::Connection m_lastLineFollows;
+    SiteReadDone m_siteRead; // set while a read for the site window runs
+    bool m_busy = false;
 };
 
 } // namespace zarvik

@@ -13,13 +13,7 @@ namespace zarvik {
 
 namespace {
 
-// The pattern is the part of the visible text in parentheses; Qt has no separate one. "*.*"
-// matches every file on Windows only: elsewhere a name without a dot would stay hidden.
-#ifdef Q_OS_WIN
-const QString kAllFiles = QStringLiteral("alle Dateien (*.*)");
-#else
-const QString kAllFiles = QStringLiteral("alle Dateien (*)");
-#endif
+const QString kAllFiles = allFilesFilter();
 
 // Icons and type names from a file's name alone. Qt's own provider reads a file whose
 // name tells nothing to guess its type, and a file such as /proc/kmsg never ends: the
@@ -58,11 +52,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &curr
     // Before anything is listed; it lives as long as the program.
     static NameOnlyIconProvider icons;
     dialog->setIconProvider(&icons);
-#ifndef Q_OS_WIN
     // The file list is ours to draw only in Qt's own dialog; a desktop's dialog reads files
     // as it likes.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-#endif
+    dialog->setOption(QFileDialog::DontUseNativeDialog, ownFileDialog());
     dialog->selectFile(current);
     // Whether remembered here or by Qt: never in the kernel's folders, whose files are no
     // configuration and may block whoever reads them.

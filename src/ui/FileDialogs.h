@@ -30,6 +30,12 @@ public:
     std::optional<QString> saveFileName(QWidget *parent, const QString &current) override;
 };
 
+// The platform's ways (FileDialogs_posix.cpp, FileDialogs_win.cpp): the filter that shows
+// every file ("alle Dateien (*)"; "*.*" on Windows, where elsewhere it would hide every name
+// without a dot), and whether Qt's own dialog is used instead of the desktop's.
+QString allFilesFilter();
+bool ownFileDialog();
+
 // A dialog of the program, not yet shown, starting on `current`: its list is drawn from the
 // files' names and kinds without reading any file, and it never starts in a pseudo file
 // system such as /proc (then in the home folder, with the name kept). Every file dialog of

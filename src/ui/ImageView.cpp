@@ -2,6 +2,7 @@
 #include "ui_TForm1.h"
 
 #include "ChoiceFields.h"
+#include "ControlBindings.h"
 #include "NumberFieldEditor.h"
 
 #include <QSignalBlocker>
@@ -22,10 +23,10 @@ ImageView::ImageView(const Ui::TForm1 &controls, QWidget *window, CellImage &ima
 {
     connect(m_numberFields.get(), &NumberFieldEditor::committed, this, &ImageView::edited);
 
-    for (const ChoiceField &field : choiceFields()) {
-        auto *button = window->findChild<QAbstractButton *>(QLatin1String(field.name));
-        Q_ASSERT_X(button, "ImageView", field.name);
-        m_choices.push_back({button, &field});
+    for (const ChoiceControl &control : choiceControls()) {
+        auto *button = window->findChild<QAbstractButton *>(QLatin1String(control.name));
+        Q_ASSERT_X(button, "ImageView", control.name);
+        m_choices.push_back({button, control.field});
     }
     // clicked() comes from the user only (mouse, Space, arrow keys in a radio group); the
     // refresh sets check states with setChecked(), which must not run these actions.

@@ -1,6 +1,6 @@
 #include "NumberFieldEditor.h"
 
-#include "NumberFields.h"
+#include "ControlBindings.h"
 #include "NumberReader.h"
 
 #include <QFocusEvent>
@@ -33,10 +33,10 @@ void deliver(QObject *watched, QEvent *event)
 
 NumberFieldEditor::NumberFieldEditor(QWidget *window, CellImage &image) : m_image(image)
 {
-    for (const NumberField &field : numberFields()) {
-        auto *edit = window->findChild<QLineEdit *>(QLatin1String(field.name));
-        Q_ASSERT_X(edit, "NumberFieldEditor", field.name);
-        m_bindings.push_back({edit, &field});
+    for (const NumberControl &control : numberControls()) {
+        auto *edit = window->findChild<QLineEdit *>(QLatin1String(control.name));
+        Q_ASSERT_X(edit, "NumberFieldEditor", control.name);
+        m_bindings.push_back({edit, &control});
         edit->installEventFilter(this);
     }
 }
@@ -46,8 +46,8 @@ NumberFieldEditor::~NumberFieldEditor() = default;
 void NumberFieldEditor::show() const
 {
     for (const Binding &binding : m_bindings)
-        binding.edit->setText(
-            setString(binding.field->digits(), fieldValue(m_image, *binding.field)));
+        binding.edit->setText(setString(binding.control->field->digits(),
+                                        fieldValue(m_image, *binding.control->field)));
 }
 
 const NumberFieldEditor::Binding *NumberFieldEditor::bindingOf(const QObject *edit) const
@@ -59,8 +59,8 @@ const NumberFieldEditor::Binding *NumberFieldEditor::bindingOf(const QObject *ed
 
 void NumberFieldEditor::commit(const Binding &binding)
 {
-    storeFieldValue(m_image, *binding.field,
-                    checkin(binding.field->maximum(), binding.edit->text()));
+    storeFieldValue(m_image, *binding.control->field,
+                    checkin(binding.control->field->maximum(), binding.edit->text()));
     // A stored 0 in `burst` means normal mode; the refresh switches the window to it.
     emit committed();
 }
@@ -73,7 +73,7 @@ bool NumberFieldEditor::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (!withinWindow(static_cast<QFocusEvent *>(event)->reason()) ||
-            !binding->field->selectOnFocusEnter)
+            !binding->control->selectOnFocusEnter)
             return false;
         deliver(watched, event);
         binding->edit->selectAll();
@@ -93,7 +93,7 @@ bool NumberFieldEditor::eventFilter(QObject *watched, QEvent *event)
         binding->edit->selectAll();
         return true;
     case QEvent::MouseButtonDblClick:
-        if (!binding->field->selectOnDoubleClick)
+        if (!binding->control->selectOnDoubleClick)
             return false;
         deliver(watched, event);
         binding->edit->selectAll();

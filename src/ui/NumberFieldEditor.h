@@ -10,7 +10,7 @@ class QWidget;
 
 namespace zarvik {
 
-struct NumberField;
+struct NumberControl;
 
 // The number fields of the main window, each bound once to its row of the number-field
 // table. A field commits when the focus moves from it to another control of the window and
@@ -40,7 +40,7 @@ private:
     struct Binding
     {
         QLineEdit *edit;
-        const NumberField *field;
+        const NumberControl *control;
     };
     const Binding *bindingOf(const QObject *edit) const;
     void commit(const Binding &binding);

@@ -1,3 +1,4 @@
+// "Anlage prüfen": the lists, the picture, the messages and the picture's file.
 #include "SiteCheckWindow.h"
 #include "ui_SiteCheckWindow.h"
 
@@ -7,6 +8,7 @@
 #include "Rt1File.h"
 #include "SameFile.h"
 #include "SiteCheck.h"
+#include "SiteLevels.h"
 #include "SitePicture.h"
 #include "VisibleText.h"
 
@@ -17,8 +19,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QShortcut>
 
 namespace zarvik {
@@ -26,62 +26,6 @@ namespace zarvik {
 namespace {
 
 const QString kCurrentName = QStringLiteral("aktuelles Bild");
-
-// The level's symbol in its colour, as the picture colours it.
-QIcon levelIcon(Level level)
-{
-    QIcon icon;
-    for (const int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        p.setPen(Qt::NoPen);
-        QPen mark(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap);
-        switch (level) {
-        case Level::Error:
-            p.setBrush(QColor(0xD0, 0x10, 0x10));
-            p.drawEllipse(QRectF(1, 1, 14, 14));
-            p.setPen(mark);
-            p.drawLine(QPointF(5, 5), QPointF(11, 11));
-            p.drawLine(QPointF(11, 5), QPointF(5, 11));
-            break;
-        case Level::Warning: {
-            p.setBrush(QColor(0xE0, 0x70, 0x00));
-            p.drawPolygon(QPolygonF{QPointF(8, 0.5), QPointF(15.5, 15), QPointF(0.5, 15)});
-            p.setPen(mark);
-            p.drawLine(QPointF(8, 5.5), QPointF(8, 9.5));
-            p.drawPoint(QPointF(8, 12.5));
-            break;
-        }
-        case Level::Note:
-            p.setBrush(QColor(0x00, 0x66, 0xCC));
-            p.drawEllipse(QRectF(1, 1, 14, 14));
-            p.setPen(mark);
-            p.drawPoint(QPointF(8, 4.8));
-            p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
-            break;
-        }
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-// Text colours that keep the level readable on white.
-QColor levelTextColour(Level level)
-{
-    switch (level) {
-    case Level::Error:
-        return QColor(0xB0, 0x00, 0x00);
-    case Level::Warning:
-        return QColor(0x9A, 0x48, 0x00);
-    case Level::Note:
-        break;
-    }
-    return QColor(Qt::black);
-}
 
 QStringList droppedConfigFiles(const QMimeData *mime)
 {
@@ -97,41 +41,51 @@ QStringList droppedConfigFiles(const QMimeData *mime)
 
 } // namespace
 
-SiteCheckWindow::SiteCheckWindow(CurrentImage currentImage, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::SiteCheckWindow>()),
-      m_currentImage(std::move(currentImage))
+SiteCheckWindow::SiteCheckWindow(MainWindow main, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::SiteCheckWindow>()), m_main(std::move(main))
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setAcceptDrops(true);
     // Room for a chain of four at full size beside the list.
-    resize(1180, 720);
-    ui->columns->setSizes({210, 970});
-    ui->rows->setSizes({500, 170});
-    ui->CurrentBox->setEnabled(bool(m_currentImage));
+    resize(1180, 760);
+    ui->columns->setSizes({220, 960});
+    ui->rows->setSizes({500, 200});
+    ui->CurrentBox->setEnabled(bool(m_main.currentImage));
+    ui->ReadButton->setVisible(bool(m_main.readDevice));
+    ui->OpenMainButton->setVisible(bool(m_main.openFile));
 
+    connect(ui->OpenFolderButton, &QPushButton::clicked, this, &SiteCheckWindow::askFolder);
     connect(ui->AddButton, &QPushButton::clicked, this, &SiteCheckWindow::askFiles);
     connect(ui->CurrentBox, &QCheckBox::toggled, this, &SiteCheckWindow::setCurrentIncluded);
+    connect(ui->ReadButton, &QPushButton::clicked, this, &SiteCheckWindow::readDevice);
+    connect(ui->OpenMainButton, &QPushButton::clicked, this, &SiteCheckWindow::openInMainWindow);
     connect(ui->RemoveButton, &QPushButton::clicked, this, &SiteCheckWindow::removeChosen);
     auto *removeKey = new QShortcut(QKeySequence::Delete, ui->DeviceList);
     removeKey->setContext(Qt::WidgetShortcut);
     connect(removeKey, &QShortcut::activated, this, &SiteCheckWindow::removeChosen);
+    connect(ui->ProposalButton, &QPushButton::clicked, this, &SiteCheckWindow::takeProposal);
+    connect(ui->UndoButton, &QPushButton::clicked, this, &SiteCheckWindow::undoChange);
     connect(ui->SaveButton, &QPushButton::clicked, this, &SiteCheckWindow::savePicture);
     connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::close);
     connect(ui->FindingList, &QListWidget::currentRowChanged, ui->Picture,
             &SitePictureView::setMarked);
+    connect(ui->FindingList, &QListWidget::currentRowChanged, this,
+            &SiteCheckWindow::updateActions);
+    connect(ui->DeviceList, &QListWidget::currentRowChanged, this, &SiteCheckWindow::updateActions);
 
+    ui->UndoButton->setVisible(false);
     showMessage({}, false);
     recheck();
 }
 
 SiteCheckWindow::~SiteCheckWindow() = default;
 
-SiteCheckWindow *SiteCheckWindow::showFor(QWidget *owner, CurrentImage currentImage)
+SiteCheckWindow *SiteCheckWindow::showFor(QWidget *owner, MainWindow main)
 {
     auto *window = owner->findChild<SiteCheckWindow *>(QString(), Qt::FindDirectChildrenOnly);
     if (!window)
-        window = new SiteCheckWindow(std::move(currentImage), owner);
+        window = new SiteCheckWindow(std::move(main), owner);
     window->show();
     window->raise();
     window->activateWindow();
@@ -145,65 +99,27 @@ void SiteCheckWindow::askFiles()
         addFiles(files);
 }
 
-bool SiteCheckWindow::readEntry(Entry &entry)
-{
-    const QFileInfo info(entry.path);
-    const rt1::LoadResult loaded = rt1::loadFile(entry.path);
-    entry.modified = info.lastModified();
-    entry.size = info.size();
-    if (!loaded.ok) {
-        entry.problem = loaded.errorText;
-        return false;
-    }
-    entry.cells = loaded.cells;
-    entry.problem.clear();
-    return true;
-}
-
 void SiteCheckWindow::addFiles(const QStringList &paths)
 {
-    QStringList unread;
-    QStringList known;
-    for (const QString &path : paths) {
-        Entry entry;
-        entry.path = QFileInfo(path).absoluteFilePath();
-        // One file under another name (a link, another spelling) is the same device.
-        if (std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &e) {
-                return !e.path.isEmpty() && sameFile(e.path, entry.path);
-            })) {
-            known << visibleText(QFileInfo(path).fileName());
-            continue;
-        }
-        if (readEntry(entry))
-            m_entries << entry;
-        else
-            unread << QStringLiteral("%1 (%2)").arg(visibleText(QFileInfo(path).fileName()),
-                                                    entry.problem);
-    }
+    const SiteDevices::Added added = m_devices.addFiles(paths);
     QStringList message;
-    if (!unread.isEmpty())
-        message << QStringLiteral("Nicht gelesen: ") + unread.join(QStringLiteral("; "));
-    if (!known.isEmpty())
-        message << QStringLiteral("Schon dabei: ") + known.join(QStringLiteral(", "));
-    if (!unread.isEmpty())
+    if (!added.unread.isEmpty())
+        message << QStringLiteral("Nicht gelesen: ") + added.unread.join(QStringLiteral("; "));
+    if (!added.known.isEmpty())
+        message << QStringLiteral("Schon dabei: ") + added.known.join(QStringLiteral(", "));
+    if (!added.unread.isEmpty())
         beep();
-    showMessage(message.join(QStringLiteral(". ")), !unread.isEmpty());
+    showMessage(message.join(QStringLiteral(". ")), !added.unread.isEmpty());
     recheck();
 }
 
 void SiteCheckWindow::setCurrentIncluded(bool included)
 {
-    const auto current = std::find_if(m_entries.begin(), m_entries.end(),
-                                      [](const Entry &e) { return e.path.isEmpty(); });
-    if (included && current == m_entries.end() && m_currentImage) {
-        Entry entry;
-        entry.cells = m_currentImage();
-        m_entries.prepend(entry);
-    } else if (!included && current != m_entries.end()) {
-        m_entries.erase(current);
-    } else {
+    if (included == m_currentIncluded || (included && !m_main.currentImage))
         return;
-    }
+    m_currentIncluded = included;
+    if (included)
+        m_current = m_main.currentImage();
     const QSignalBlocker quiet(ui->CurrentBox);
     ui->CurrentBox->setChecked(included);
     recheck();
@@ -212,91 +128,103 @@ void SiteCheckWindow::setCurrentIncluded(bool included)
 void SiteCheckWindow::removeChosen()
 {
     const int row = ui->DeviceList->currentRow();
-    if (row < 0 || row >= m_entries.size())
+    if (row < 0 || row >= m_rows.size())
         return;
-    if (m_entries.at(row).path.isEmpty()) {
+    if (m_rows.at(row) < 0) {
         setCurrentIncluded(false);
         return;
     }
-    m_entries.removeAt(row);
+    m_devices.remove(m_rows.at(row));
     recheck();
 }
 
 void SiteCheckWindow::currentImageChanged()
 {
-    for (Entry &entry : m_entries) {
-        if (entry.path.isEmpty() && m_currentImage && m_currentImage() != entry.cells) {
-            entry.cells = m_currentImage();
-            recheck();
-            return;
-        }
-    }
+    if (!m_currentIncluded || !m_main.currentImage || m_main.currentImage() == m_current)
+        return;
+    m_current = m_main.currentImage();
+    recheck();
 }
 
 void SiteCheckWindow::refresh()
 {
-    bool changed = false;
-    for (Entry &entry : m_entries) {
-        if (entry.path.isEmpty())
-            continue;
-        const QFileInfo info(entry.path);
-        if (!entry.problem.isEmpty() || info.lastModified() != entry.modified ||
-            info.size() != entry.size) {
-            readEntry(entry);
-            changed = true;
-        }
-    }
-    if (changed)
+    if (m_devices.refresh())
         recheck();
     currentImageChanged();
 }
 
 void SiteCheckWindow::recheck()
 {
+    const QList<SiteDevices::Entry> &entries = m_devices.entries();
     QStringList paths;
-    for (const Entry &entry : m_entries) {
-        if (!entry.path.isEmpty())
-            paths << entry.path;
-    }
+    for (const SiteDevices::Entry &entry : entries)
+        paths << entry.path;
     const QStringList fileNames = siteDeviceNames(paths);
+
+    m_rows.clear();
+    m_checked.clear();
     QList<SiteDevice> devices;
-    QStringList listed;
-    qsizetype nextFile = 0;
-    for (const Entry &entry : m_entries) {
-        const QString name = entry.path.isEmpty() ? kCurrentName : fileNames.at(nextFile++);
-        if (entry.problem.isEmpty()) {
-            devices << SiteDevice{name, entry.cells};
-            listed << name;
-        } else {
-            listed << QStringLiteral("%1 – nicht lesbar: %2").arg(name, entry.problem);
+    if (m_currentIncluded) {
+        m_rows << -1;
+        m_checked << -1;
+        devices << SiteDevice{kCurrentName, m_current};
+    }
+    for (int i = 0; i < entries.size(); ++i) {
+        m_rows << i;
+        if (entries.at(i).problem.isEmpty()) {
+            m_checked << i;
+            devices << SiteDevice{fileNames.at(i), entries.at(i).cells};
         }
     }
 
     const int chosenDevice = ui->DeviceList->currentRow();
     ui->DeviceList->clear();
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        auto *item = new QListWidgetItem(listed.at(i), ui->DeviceList);
-        const Entry &entry = m_entries.at(i);
-        item->setToolTip(entry.path.isEmpty() ? QStringLiteral("Das Bild des Hauptfensters")
-                                              : QDir::toNativeSeparators(entry.path));
-        if (!entry.problem.isEmpty())
+    for (const int index : m_rows) {
+        auto *item = new QListWidgetItem(ui->DeviceList);
+        if (index < 0) {
+            item->setText(kCurrentName);
+            item->setToolTip(QStringLiteral("Das Bild des Hauptfensters"));
+            continue;
+        }
+        const SiteDevices::Entry &entry = entries.at(index);
+        QString text = fileNames.at(index);
+        if (!entry.problem.isEmpty()) {
+            text += QStringLiteral(" – nicht lesbar: ") + entry.problem;
             item->setForeground(levelTextColour(Level::Error));
+        } else if (entry.programmed.isValid()) {
+            text += QStringLiteral(" – programmiert um ") +
+                    entry.programmed.toString(QStringLiteral("HH:mm"));
+        }
+        item->setText(text);
+        item->setToolTip(visibleText(QDir::toNativeSeparators(entry.path)));
     }
-    ui->DeviceList->setCurrentRow(std::min(chosenDevice, int(m_entries.size()) - 1));
+    ui->DeviceList->setCurrentRow(std::min(chosenDevice, int(m_rows.size()) - 1));
 
-    const QList<SiteFinding> findings = checkSite(devices);
+    const int chosenFinding = ui->FindingList->currentRow();
+    m_findings = checkSite(devices);
     ui->FindingList->clear();
-    for (const SiteFinding &finding : findings) {
+    for (const SiteFinding &finding : m_findings) {
         auto *item = new QListWidgetItem(levelIcon(finding.level), finding.line(), ui->FindingList);
         item->setForeground(levelTextColour(finding.level));
         item->setToolTip(ruleReference(finding));
     }
+    if (chosenFinding >= 0 && chosenFinding < m_findings.size())
+        ui->FindingList->setCurrentRow(chosenFinding);
     ui->Picture->setPicture(devices.isEmpty() ? std::nullopt
-                                              : std::optional(SitePicture(devices, findings)));
+                                              : std::optional(SitePicture(devices, m_findings)));
+    ui->Picture->setMarked(ui->FindingList->currentRow());
     ui->Summary->setText(devices.isEmpty() ? QString()
-                                           : siteSummary(int(devices.size()), findings));
+                                           : siteSummary(int(devices.size()), m_findings));
     ui->SaveButton->setEnabled(!devices.isEmpty());
-    ui->RemoveButton->setEnabled(!m_entries.isEmpty());
+    const QString folder = m_devices.folder();
+    ui->FolderLabel->setText(folder.isEmpty() ? QStringLiteral("Keine Anlage geöffnet")
+                                              : QStringLiteral("Anlage: ") +
+                                                    visibleText(QFileInfo(folder).fileName()));
+    ui->FolderLabel->setToolTip(visibleText(QDir::toNativeSeparators(folder)));
+    setWindowTitle(folder.isEmpty() ? QStringLiteral("Anlage prüfen")
+                                    : QStringLiteral("Anlage prüfen – ") +
+                                          visibleText(QFileInfo(folder).fileName()));
+    updateActions();
 }
 
 void SiteCheckWindow::showMessage(const QString &text, bool error)
@@ -320,8 +248,8 @@ void SiteCheckWindow::savePicture()
     if (pictureFormatOf(path) == PictureFormat::Unknown)
         path += QStringLiteral(".png");
     // Never over a device's file, whatever name leads to it.
-    for (const Entry &entry : m_entries) {
-        if (!entry.path.isEmpty() && sameFile(path, entry.path)) {
+    for (const SiteDevices::Entry &entry : m_devices.entries()) {
+        if (sameFile(path, entry.path)) {
             beep();
             showMessage(QStringLiteral("Bild nicht gespeichert: das Bild würde die Gerätedatei %1 "
                                        "überschreiben (%2)")
@@ -338,12 +266,13 @@ void SiteCheckWindow::savePicture()
     if (!saved.ok) {
         beep();
         showMessage(QStringLiteral("Bild nicht gespeichert: %1 (%2)")
-                        .arg(saved.errorText, QDir::toNativeSeparators(path)),
+                        .arg(saved.errorText, visibleText(QDir::toNativeSeparators(path))),
                     true);
         return;
     }
     m_saveName = path;
-    showMessage(QStringLiteral("Bild gespeichert: ") + QDir::toNativeSeparators(path), false);
+    showMessage(QStringLiteral("Bild gespeichert: ") + visibleText(QDir::toNativeSeparators(path)),
+                false);
 }
 
 void SiteCheckWindow::changeEvent(QEvent *event)

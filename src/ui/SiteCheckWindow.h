@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "Outcome.h"
+#include "SiteDevices.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -14,32 +15,57 @@ class SiteCheckWindow;
 
 namespace zarvik {
 
+struct SiteFinding;
+
 // "Anlage prüfen": the devices of one radio system checked against each other, with the
-// picture of who sends to whom and the findings. Non-modal beside the main window. Devices
-// come from .rt1 files (chosen, several at once, or dropped) and, as "aktuelles Bild", from
-// the main window's image, which it follows when told (currentImageChanged). A file changed
-// on disk is read again when the window becomes active.
+// picture of who sends to whom and the findings. Non-modal beside the main window. The
+// system is a folder of .rt1 files ("Anlage öffnen…"); further files can be added (chosen or
+// dropped), and the main window's image as "aktuelles Bild", which it follows when told
+// (currentImageChanged). A device can be read into the folder ("Gerät auslesen…"), a
+// finding's proposed change taken into its file and undone, and a device's file opened in
+// the main window to program it. A file changed on disk is read again when the window
+// becomes active.
 class SiteCheckWindow : public QDialog
 {
     Q_OBJECT
 public:
-    using CurrentImage = std::function<CellImage()>;
-    // Ask for files to add and for the picture's file; empty or nothing when cancelled.
-    // Tests answer instead of a person.
+    using ReadDone = std::function<void(const Outcome &outcome, const CellImage &cells)>;
+    // What the window uses of the main window; a part left empty is not offered.
+    struct MainWindow
+    {
+        std::function<CellImage()> currentImage;
+        std::function<bool()> busy;        // an exchange runs there
+        std::function<QString()> portName; // the port chosen there
+        std::function<void(ReadDone done)> readDevice;
+        std::function<void(const QString &path)> openFile; // as "Laden" does
+        std::function<QString()> backupFolder;
+    };
+
+    // Ask for files to add, a folder, the picture's file and a new device's name; empty or
+    // nothing when cancelled. Tests answer instead of a person.
     using OpenAsker = std::function<QStringList(QWidget *parent)>;
+    using FolderAsker = std::function<QString(QWidget *parent, const QString &current)>;
     using SaveAsker =
         std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
+    // `problem` says why the name asked before cannot be taken; empty the first time.
+    using NameAsker = std::function<std::optional<QString>(
+        QWidget *parent, const QString &suggested, const QString &problem)>;
 
-    explicit SiteCheckWindow(CurrentImage currentImage, QWidget *parent = nullptr);
+    explicit SiteCheckWindow(MainWindow main, QWidget *parent = nullptr);
     ~SiteCheckWindow() override;
 
     // The one window of `owner`, made on first use, shown and raised.
-    static SiteCheckWindow *showFor(QWidget *owner, CurrentImage currentImage);
+    static SiteCheckWindow *showFor(QWidget *owner, MainWindow main);
 
     void setOpenAsker(OpenAsker asker) { m_askFiles = std::move(asker); }
+    void setFolderAsker(FolderAsker asker) { m_askFolder = std::move(asker); }
     void setSaveAsker(SaveAsker asker) { m_askSaveName = std::move(asker); }
+    void setNameAsker(NameAsker asker) { m_askName = std::move(asker); }
     const Ui::SiteCheckWindow *form() const { return ui.get(); }
+    const SiteDevices &devices() const { return m_devices; }
 
+    // "Anlage öffnen…": the folder's .rt1 files in place of the last folder's.
+    void openFolder(const QString &folder);
     // "Dateien hinzufügen…" and a drop: reads each file once; what cannot be read is named
     // in the message line.
     void addFiles(const QStringList &paths);
@@ -47,12 +73,25 @@ public:
     void setCurrentIncluded(bool included);
     // "Entfernen" and the Delete key in the list: the chosen device.
     void removeChosen();
+    // "Gerät auslesen…": reads the device on the main window's port, asks for its name and
+    // saves it into the folder.
+    void readDevice();
+    // "Vorschlag übernehmen": the chosen finding's change into its device's file.
+    void takeProposal();
+    // "Rückgängig": the last change taken back.
+    void undoChange();
+    // "Im Hauptfenster öffnen": the chosen device's file, as "Laden" opens it.
+    void openInMainWindow();
     // "Bild speichern…": PNG or PDF by the name's extension.
     void savePicture();
     // Reads again what changed: files on disk, the main window's image.
     void refresh();
-    // The main window's image may have changed: checks again if it did.
+
+    // From the main window: its image may have changed; it began or ended an exchange; it
+    // programmed the device from the file it has open.
     void currentImageChanged();
+    void mainBusyChanged();
+    void fileProgrammed(const QString &path);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -60,27 +99,37 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    struct Entry
-    {
-        QString path; // empty for the current image
-        CellImage cells{};
-        QDateTime modified;
-        qint64 size = -1;
-        QString problem; // why the file can no longer be read; the check leaves it out
-    };
-
     void askFiles();
-    bool readEntry(Entry &entry);
+    void askFolder();
+    void deviceRead(const Outcome &outcome, const CellImage &cells);
     void recheck();
+    void updateActions();
     void showMessage(const QString &text, bool error);
+    // The finding chosen in the list and the file entry its proposed change is for.
+    const SiteFinding *chosenFinding() const;
+    int fixEntry(const SiteFinding &finding) const;
     static QStringList askFilesDialog(QWidget *parent);
+    static QString askFolderDialog(QWidget *parent, const QString &current);
     static std::optional<QString> askSaveNameDialog(QWidget *parent, const QString &current);
+    static std::optional<QString> askNameDialog(QWidget *parent, const QString &suggested,
+                                                const QString &problem);
 
     std::unique_ptr<Ui::SiteCheckWindow> ui;
-    CurrentImage m_currentImage;
+    MainWindow m_main;
     OpenAsker m_askFiles = &SiteCheckWindow::askFilesDialog;
+    FolderAsker m_askFolder = &SiteCheckWindow::askFolderDialog;
     SaveAsker m_askSaveName = &SiteCheckWindow::askSaveNameDialog;
-    QList<Entry> m_entries;
+    NameAsker m_askName = &SiteCheckWindow::askNameDialog;
+    SiteDevices m_devices;
+    bool m_currentIncluded = false;
+    CellImage m_current{};
+    // Rows of the device list and devices of the check: -1 the current image, else an
+    // index into m_devices.entries().
+    QList<int> m_rows;
+    QList<int> m_checked;
+    QList<SiteFinding> m_findings;
+    std::optional<SiteDevices::Change> m_lastChange;
+    bool m_reading = false;
     QString m_saveName = QStringLiteral("anlage.png");
 };
 

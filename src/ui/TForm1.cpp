@@ -57,11 +57,7 @@ TForm1::TForm1(std::unique_ptr<zarvik::BytePort> port, QWidget *parent)
     ui->urladd->installEventFilter(this);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->MHilfe, &QAction::triggered, this, &TForm1::MHilfeClick);
-    connect(ui->Anlagepruefen1, &QAction::triggered, this, [this] {
-        auto *site = zarvik::SiteCheckWindow::showFor(this, [this] { return EDATA; });
-        connect(this, &TForm1::imageChanged, site, &zarvik::SiteCheckWindow::currentImageChanged,
-                Qt::UniqueConnection);
-    });
+    connect(ui->Anlagepruefen1, &QAction::triggered, this, &TForm1::showSiteCheck);
 
     setupExchange();
 
@@ -187,4 +183,26 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+zarvik::SiteCheckWindow *TForm1::showSiteCheck()
+{
+    using zarvik::SiteCheckWindow;
+    SiteCheckWindow::MainWindow main;
+    main.currentImage = [this] { return EDATA; };
+    main.busy = [this] { return m_exchangeControls->busy(); };
+    main.portName = [this] { return RS232->port(); };
+    main.readDevice = [this](SiteCheckWindow::ReadDone done) {
+        m_exchangeControls->readForSite(std::move(done));
+    };
+    main.openFile = [this](const QString &path) { m_files->loadNamed(path); };
+    main.backupFolder = [this] { return m_exchangeControls->backupFolder(); };
+    auto *site = SiteCheckWindow::showFor(this, std::move(main));
+    connect(this, &TForm1::imageChanged, site, &SiteCheckWindow::currentImageChanged,
+            Qt::UniqueConnection);
+    connect(m_exchangeControls.get(), &zarvik::ExchangeControls::busyChanged, site,
+            &SiteCheckWindow::mainBusyChanged, Qt::UniqueConnection);
+    connect(m_exchangeControls.get(), &zarvik::ExchangeControls::programmingSucceeded, site,
+            [this, site] { site->fileProgrammed(m_files->openName()); });
+    return site;
 }

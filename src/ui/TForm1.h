@@ -20,6 +20,7 @@ class ExchangeControls;
 class FileCommands;
 class ImageView;
 class PortMenu;
+class SiteCheckWindow;
 class StatusLine;
 class TrafficRecorder;
 } // namespace zarvik
@@ -58,6 +59,9 @@ public:
     // "&Hilfe": shows the help window modally and returns when it is closed. The event
     // loop runs on meanwhile, so a running exchange goes on.
     void MHilfeClick();
+    // "Anlage prüfen…": the one site window beside this one, made on first use, bound to
+    // this window's image, port, exchange and file commands.
+    zarvik::SiteCheckWindow *showSiteCheck();
 
     // ---- display refresh ------------------------------------------------------------
     // Rewrites every control from the image (see ImageView::show) and stamps cells

@@ -35,6 +35,8 @@ TrafficRecorder::TrafficRecorder(Exchange &exchange, const BytePort &port, QWidg
             [this](const Traffic &entry) { m_log.append(entry, m_port.port()); });
     connect(&exchange, &Exchange::finished, this,
             [this](const Outcome &outcome) { note(outcomeWords(outcome)); });
+    // What the opening of the port did besides, e.g. a stale lock file removed.
+    connect(&port, &BytePort::notice, this, &TrafficRecorder::note);
 }
 
 TrafficRecorder::~TrafficRecorder() = default;

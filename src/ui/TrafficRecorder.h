@@ -16,8 +16,9 @@ class TrafficWindow;
 
 // The line traffic of this program run, for "Protokoll…": every byte of the exchange with
 // the name of its port, the end of every exchange in the words of the status line and of
-// the line, and the notes of whoever starts one ("Auslesen: COM1"). Kept in a TrafficLog,
-// shown in a TrafficWindow of its own, made when first asked for.
+// the line, the notes of whoever starts one ("Auslesen: COM1") and of the port's opening (a
+// stale lock file removed). Kept in a TrafficLog, shown in a TrafficWindow of its own, made
+// when first asked for.
 class TrafficRecorder : public QObject
 {
     Q_OBJECT

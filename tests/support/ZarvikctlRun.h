@@ -13,15 +13,11 @@ namespace ctltest {
 
 inline constexpr int kRunMs = 20000;
 
-// zarvikctl's text as it writes it to a pipe: in the locale's encoding on Linux, in UTF-8
-// with CR LF line ends on Windows.
+// zarvikctl's text as it writes it to a pipe: UTF-8 (Qt's 8-bit encoding on Linux), with CR
+// LF line ends on Windows.
 inline QString decoded(const QByteArray &bytes)
 {
-#ifdef Q_OS_WIN
     return QString::fromUtf8(bytes).remove(QLatin1Char('\r'));
-#else
-    return QString::fromLocal8Bit(bytes);
-#endif
 }
 
 inline QStringList lines(const QString &text)

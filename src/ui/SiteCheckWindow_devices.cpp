@@ -1,0 +1,249 @@
+// "Anlage prüfen": the system's folder, a device read into it, a finding's proposed change
+// taken into a file and back, a device's file opened in the main window.
+#include "SiteCheckWindow.h"
+#include "ui_SiteCheckWindow.h"
+
+#include "Beep.h"
+#include "FileDialogs.h"
+#include "FileSystem.h"
+#include "SiteCheck.h"
+#include "VisibleText.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace zarvik {
+
+namespace {
+const QString kFolderKey = QStringLiteral("Anlage/Ordner");
+} // namespace
+
+void SiteCheckWindow::askFolder()
+{
+    const QString last = QSettings().value(kFolderKey).toString();
+    const QString folder =
+        m_askFolder(this, m_devices.folder().isEmpty() ? last : m_devices.folder());
+    if (!folder.isEmpty())
+        openFolder(folder);
+}
+
+void SiteCheckWindow::openFolder(const QString &folder)
+{
+    if (const QString problem = m_devices.openFolder(folder); !problem.isEmpty()) {
+        beep();
+        showMessage(QStringLiteral("Anlage nicht geöffnet: ") + problem, true);
+        return;
+    }
+    QSettings().setValue(kFolderKey, m_devices.folder());
+    m_lastChange.reset();
+    ui->ChangeLabel->clear();
+    ui->UndoButton->setVisible(false);
+    showMessage(m_devices.entries().isEmpty()
+                    ? QStringLiteral("Der Ordner enthält noch keine .rt1-Datei; mit „Gerät "
+                                     "auslesen…“ kommen Geräte hinzu.")
+                    : QString(),
+                false);
+    recheck();
+}
+
+void SiteCheckWindow::readDevice()
+{
+    if (!m_main.readDevice || m_reading || m_devices.folder().isEmpty() ||
+        (m_main.busy && m_main.busy()))
+        return;
+    m_reading = true;
+    updateActions();
+    showMessage(QStringLiteral("Das Gerät wird ausgelesen …"), false);
+    const QPointer<SiteCheckWindow> self(this);
+    m_main.readDevice([self](const Outcome &outcome, const CellImage &cells) {
+        if (self)
+            self->deviceRead(outcome, cells);
+    });
+}
+
+void SiteCheckWindow::deviceRead(const Outcome &outcome, const CellImage &cells)
+{
+    m_reading = false;
+    updateActions();
+    if (!outcome.ok()) {
+        const QString detail = outcome.lineDetail();
+        showMessage(QStringLiteral("Nicht ausgelesen: ") + outcome.text.trimmed() +
+                        (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + ')'),
+                    true);
+        return;
+    }
+    // Stored as the main window would store it right after a read-out.
+    CellImage shown = cells;
+    applyShowRules(shown, Mode::Normal);
+    QString name = m_devices.suggestedName(shown);
+    QString problem;
+    for (;;) {
+        const std::optional<QString> given = m_askName(this, name, problem);
+        if (!given) {
+            showMessage(QStringLiteral("Ausgelesen, aber nicht gespeichert."), false);
+            return;
+        }
+        name = given->trimmed();
+        problem = m_devices.nameProblem(name);
+        if (problem.isEmpty())
+            break;
+    }
+    const QString port = m_main.portName ? m_main.portName() : QString();
+    if (const QString failed = m_devices.saveNew(name, shown, port); !failed.isEmpty()) {
+        beep();
+        showMessage(failed, true);
+        return;
+    }
+    showMessage(QStringLiteral("Gespeichert: ") + visibleText(name) + QStringLiteral(".rt1"),
+                false);
+    recheck();
+    ui->DeviceList->setCurrentRow(int(m_rows.size()) - 1);
+}
+
+const SiteFinding *SiteCheckWindow::chosenFinding() const
+{
+    const int row = ui->FindingList->currentRow();
+    return row >= 0 && row < m_findings.size() ? &m_findings.at(row) : nullptr;
+}
+
+int SiteCheckWindow::fixEntry(const SiteFinding &finding) const
+{
+    if (!finding.fix || finding.fix->device < 0 || finding.fix->device >= m_checked.size())
+        return -1;
+    return m_checked.at(finding.fix->device); // -1: the current image, which has no file
+}
+
+void SiteCheckWindow::takeProposal()
+{
+    const SiteFinding *finding = chosenFinding();
+    const int entry = finding ? fixEntry(*finding) : -1;
+    if (entry < 0)
+        return;
+    const QString backups =
+        m_main.backupFolder
+            ? m_main.backupFolder()
+            : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                  .filePath(QStringLiteral("backups"));
+    QString why;
+    const auto change = m_devices.applyFix(entry, *finding->fix, backups, why);
+    if (!change) {
+        beep();
+        showMessage(QStringLiteral("Vorschlag nicht übernommen: ") + why, true);
+        return;
+    }
+    m_lastChange = change;
+    ui->ChangeLabel->setText(change->text);
+    ui->UndoButton->setVisible(true);
+    showMessage(QStringLiteral("Die alte Datei ist gesichert in ") +
+                    visibleText(QDir::toNativeSeparators(backups)),
+                false);
+    recheck();
+}
+
+void SiteCheckWindow::undoChange()
+{
+    if (!m_lastChange)
+        return;
+    if (const QString failed = m_devices.undo(*m_lastChange); !failed.isEmpty()) {
+        beep();
+        showMessage(QStringLiteral("Nicht zurückgenommen: ") + failed, true);
+        return;
+    }
+    showMessage(QStringLiteral("Zurückgenommen: ") + m_lastChange->text, false);
+    m_lastChange.reset();
+    ui->ChangeLabel->clear();
+    ui->UndoButton->setVisible(false);
+    recheck();
+}
+
+void SiteCheckWindow::openInMainWindow()
+{
+    const int row = ui->DeviceList->currentRow();
+    if (!m_main.openFile || row < 0 || row >= m_rows.size() || m_rows.at(row) < 0)
+        return;
+    m_main.openFile(m_devices.entries().at(m_rows.at(row)).path);
+}
+
+void SiteCheckWindow::fileProgrammed(const QString &path)
+{
+    m_devices.setProgrammed(path, QDateTime::currentDateTime());
+    recheck();
+}
+
+void SiteCheckWindow::mainBusyChanged()
+{
+    updateActions();
+}
+
+void SiteCheckWindow::updateActions()
+{
+    const bool mainBusy = m_main.busy && m_main.busy();
+    const bool folderOpen = !m_devices.folder().isEmpty();
+    ui->ReadButton->setEnabled(!m_reading && !mainBusy && folderOpen);
+    ui->ReadButton->setToolTip(
+        folderOpen ? QStringLiteral("Das Gerät an der Schnittstelle des Hauptfensters auslesen und "
+                                    "als neue Datei in den Ordner der Anlage speichern")
+                   : QStringLiteral("Zuerst eine Anlage öffnen: das Gerät kommt als Datei in "
+                                    "ihren Ordner"));
+    const int row = ui->DeviceList->currentRow();
+    const bool fileChosen = row >= 0 && row < m_rows.size() && m_rows.at(row) >= 0 &&
+                            m_devices.entries().at(m_rows.at(row)).problem.isEmpty();
+    ui->OpenMainButton->setEnabled(fileChosen && !m_reading);
+    ui->RemoveButton->setEnabled(!m_rows.isEmpty());
+
+    const SiteFinding *finding = chosenFinding();
+    const int entry = finding ? fixEntry(*finding) : -1;
+    ui->ProposalButton->setEnabled(entry >= 0);
+    if (entry >= 0) {
+        SiteDevice device{visibleText(QFileInfo(m_devices.entries().at(entry).path).fileName()),
+                          m_devices.entries().at(entry).cells};
+        SiteFix fix = *finding->fix;
+        fix.device = 0;
+        const QString change = siteFixText({device}, fix);
+        ui->ProposalButton->setToolTip(QStringLiteral("Ändert %1; die alte Datei wird vorher "
+                                                      "gesichert")
+                                           .arg(change));
+        ui->ProposalButton->setAccessibleDescription(change);
+    } else {
+        ui->ProposalButton->setToolTip(
+            finding ? QStringLiteral("Dieser Befund schlägt keine einzelne Änderung einer Datei "
+                                     "vor")
+                    : QStringLiteral("Einen Befund wählen, der eine Änderung vorschlägt"));
+        ui->ProposalButton->setAccessibleDescription(QString());
+    }
+}
+
+QString SiteCheckWindow::askFolderDialog(QWidget *parent, const QString &current)
+{
+    const auto dialog = makeFileDialog(parent, current);
+    dialog->setWindowTitle(QStringLiteral("Anlage öffnen"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (!current.isEmpty())
+        dialog->setDirectory(current);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return {};
+    return chosenFiles(*dialog).first();
+}
+
+std::optional<QString> SiteCheckWindow::askNameDialog(QWidget *parent, const QString &suggested,
+                                                      const QString &problem)
+{
+    QString label = QStringLiteral("Name des Geräts (gespeichert als NAME.rt1 im Ordner der "
+                                   "Anlage):");
+    if (!problem.isEmpty())
+        label = problem + QStringLiteral("\n\n") + label;
+    bool ok = false;
+    const QString name = QInputDialog::getText(parent, QStringLiteral("Gerät auslesen"), label,
+                                               QLineEdit::Normal, suggested, &ok);
+    if (!ok)
+        return std::nullopt;
+    return name;
+}
+
+} // namespace zarvik

@@ -1,0 +1,153 @@
+// The devices of a system as files: a folder opened and another one after it, a proposed fix
+// taken into a file and undone with the old file kept as a backup, a device read from the
+// line saved under a name of its own.
+#include "Backups.h"
+#include "Rt1File.h"
+#include "SiteCells.h"
+#include "SiteDevices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zarvik;
+using namespace sitetest;
+
+namespace {
+QStringList names(const SiteDevices &site)
+{
+    QStringList result;
+    for (const SiteDevices::Entry &e : site.entries())
+        result << QFileInfo(e.path).fileName();
+    return result;
+}
+
+bool writeConfig(const QString &path, const CellImage &cells, const QString &port = "COM1")
+{
+    return testsupport::writeFile(path, rt1::encodeLines(rt1::buildLines(cells, port, "2.10")));
+}
+} // namespace
+
+class TestSiteDevices : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void folders();
+    void fixAndUndo();
+    void newDevice_data();
+    void newDevice();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSiteDevices::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath("anlage/backups"));
+    QVERIFY(QDir(m_dir->path()).mkpath("andere"));
+    // Rule 7: pumpe.rt1 sends to sirene.rt1, which listens to address 7.
+    QVERIFY(writeConfig(path("anlage/pumpe.rt1"), cells(2, 1, 2, kSends)));
+    QVERIFY(writeConfig(path("anlage/sirene.rt1"), cells(7, 2, 1, 0), "/dev/ttyUSB1"));
+    QVERIFY(writeConfig(path("anlage/backups/alt.rt1"), cells(9, 9, 9)));
+    QVERIFY(writeConfig(path("andere/tor.rt1"), cells(5, 5, 5)));
+    QVERIFY(writeConfig(path("lose.rt1"), cells(3, 3, 3)));
+}
+
+void TestSiteDevices::folders()
+{
+    SiteDevices site;
+    QCOMPARE(site.openFolder(path("anlage")), QString());
+    QCOMPARE(names(site), (QStringList{"pumpe.rt1", "sirene.rt1"}));
+    // A file from elsewhere stays where it is and in the system.
+    const SiteDevices::Added added = site.addFiles({path("lose.rt1"), path("anlage/./pumpe.rt1")});
+    QCOMPARE(added.known, QStringList{"pumpe.rt1"});
+    QCOMPARE(names(site), (QStringList{"pumpe.rt1", "sirene.rt1", "lose.rt1"}));
+    // Another folder replaces the first one's files, not the one added from elsewhere.
+    QCOMPARE(site.openFolder(path("andere")), QString());
+    QCOMPARE(names(site), (QStringList{"lose.rt1", "tor.rt1"}));
+    QCOMPARE(site.folder(), path("andere"));
+    QCOMPARE(site.openFolder(path("fehlt")), "Ordner " + path("fehlt") + " nicht vorhanden");
+    QCOMPARE(site.folder(), path("andere"));
+}
+
+// The fix of rule 7 into sirene.rt1, the old file kept as a backup first; then undone.
+void TestSiteDevices::fixAndUndo()
+{
+    SiteDevices site;
+    QCOMPARE(site.openFolder(path("anlage")), QString());
+    QList<SiteDevice> devices;
+    for (const SiteDevices::Entry &e : site.entries())
+        devices << SiteDevice{QFileInfo(e.path).fileName(), e.cells};
+    const QList<SiteFinding> findings = checkSite(devices);
+    QVERIFY(!findings.isEmpty());
+    QVERIFY(findings.first().fix.has_value());
+    const QByteArray before = testsupport::readFile(path("anlage/sirene.rt1"));
+    const QString backups = path("sicherungen");
+
+    QString why;
+    const auto change =
+        site.applyFix(findings.first().fix->device, *findings.first().fix, backups, why);
+    QVERIFY2(change.has_value(), qPrintable(why));
+    QCOMPARE(change->text, "sirene.rt1: Empfang von Adresse 7 → 1");
+    const rt1::LoadResult fixed = rt1::loadFile(path("anlage/sirene.rt1"));
+    QVERIFY(fixed.ok);
+    QCOMPARE(int(fixed.cells[cell::kReceiveFrom]), 1);
+    QCOMPARE(fixed.portName, "/dev/ttyUSB1");
+    QCOMPARE(int(site.entries().at(1).cells[cell::kReceiveFrom]), 1);
+    // The backup: the old configuration, marked as the backups before programming are.
+    const QStringList kept = QDir(backups).entryList(QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept.first().endsWith("_sirene.rt1"), qPrintable(kept.first()));
+    const rt1::LoadResult backup = rt1::loadFile(QDir(backups).filePath(kept.first()));
+    QVERIFY(backup.ok);
+    QCOMPARE(int(backup.cells[cell::kReceiveFrom]), 7);
+    QCOMPARE(backup.lines.at(rt1::kBackupMarkerLine - 1), "Sicherung: " + kept.first());
+
+    QCOMPARE(site.undo(*change), QString());
+    QCOMPARE(testsupport::readFile(path("anlage/sirene.rt1")), before);
+    QCOMPARE(int(site.entries().at(1).cells[cell::kReceiveFrom]), 7);
+    QCOMPARE(QDir(backups).entryList(QDir::Files), kept);
+}
+
+void TestSiteDevices::newDevice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("suggested") << "Gerät B4" << "";
+    QTest::newRow("taken, other case") << "PUMPE" << "Den Namen „PUMPE“ hat schon ein Gerät dieser Anlage.";
+    QTest::newRow("a slash") << "a/b" << "Ein Name darf keines der Zeichen /\\:*?\"<>| enthalten.";
+    QTest::newRow("empty") << "  " << "Bitte einen Namen angeben.";
+}
+
+void TestSiteDevices::newDevice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    SiteDevices site;
+    QCOMPARE(site.openFolder(path("anlage")), QString());
+    const CellImage read = cells(2, 4, 2);
+    QCOMPARE(site.suggestedName(read), "Gerät B4");
+    QCOMPARE(site.nameProblem(name), problem);
+    QCOMPARE(site.saveNew(name, read, "/dev/ttyUSB0"), problem);
+    if (!problem.isEmpty()) {
+        QCOMPARE(names(site), (QStringList{"pumpe.rt1", "sirene.rt1"}));
+        return;
+    }
+    QCOMPARE(names(site), (QStringList{"pumpe.rt1", "sirene.rt1", "Gerät B4.rt1"}));
+    const rt1::LoadResult saved = rt1::loadFile(path("anlage/Gerät B4.rt1"));
+    QVERIFY(saved.ok);
+    QCOMPARE(saved.cells, read);
+    QCOMPARE(saved.portName, "/dev/ttyUSB0");
+    // Now taken: the next suggestion and a second save under it.
+    QCOMPARE(site.suggestedName(read), "Gerät B4 (2)");
+    QCOMPARE(site.saveNew(name, read, "/dev/ttyUSB0"),
+             "Den Namen „Gerät B4“ hat schon ein Gerät dieser Anlage.");
+}
+
+QTEST_GUILESS_MAIN(TestSiteDevices)
+#include "tst_sitedevices.moc"
