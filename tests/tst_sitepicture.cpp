@@ -1,15 +1,12 @@
 // The site picture: which arrows it draws for which links, a broken link red with its reason
 // beside it, the boxes' addresses, a legend of what is drawn, the picture in words, and a PDF
 // whose text is never below 7 pt, for small and large sites.
-#include "PdfText.h"
+#include "PdfPages.h"
 #include "SiteCells.h"
 #include "SitePicture.h"
 
 #include <QTest>
 #include <QTransform>
-
-#include <cmath>
-#include <limits>
 
 using namespace zarvik;
 using namespace sitetest;
@@ -46,117 +43,12 @@ QStringList arrowTexts(const SitePicture &picture)
     return texts;
 }
 
-// Blocks of 40 devices, each on addresses of its own: a chain of ten supervising repeaters, a
-// broadcast sender with 14 supervising receivers (one with too short a time), a ring of three
-// (one with too short a time) and six pairs sending to each other.
-QList<SiteDevice> largeSite(int blocks)
-{
-    QList<SiteDevice> devices;
-    const auto add = [&](const QString &name, const CellImage &image) {
-        devices << SiteDevice{name, image};
-    };
-    for (int k = 0; k < blocks; ++k) {
-        const int o = 50 * k;
-        const QString prefix = QStringLiteral("t%1-").arg(k + 1);
-        for (int i = 0; i < 10; ++i)
-            add(prefix + QStringLiteral("kette%1.rt1").arg(i),
-                cells(o + i, o + i + 1, o + i + 2,
-                      i == 0 ? kSends | kAck : kSends | kAck | kCyclic));
-        add(prefix + QStringLiteral("zentrale.rt1"),
-            cells(o + 22, o + 20, o + 21, kSends, 5, 16, 10));
-        for (int i = 0; i < 14; ++i)
-            add(prefix + QStringLiteral("empf%1.rt1").arg(i),
-                cells(o + 20, o + 21, o + 20, kCyclic, 5, i == 3 ? 10 : 16));
-        for (int i = 0; i < 3; ++i)
-            add(prefix + QStringLiteral("ring%1.rt1").arg(i),
-                cells(o + 30 + (i + 2) % 3, o + 30 + i, o + 30 + (i + 1) % 3,
-                      i == 2 ? kSends | kAck | kCyclic : kSends | kAck, 5, 5));
-        for (int i = 0; i < 6; ++i) {
-            const int a = o + 40 + i;
-            add(prefix + QStringLiteral("paar%1a.rt1").arg(i), cells(a, a, a));
-            add(prefix + QStringLiteral("paar%1b.rt1").arg(i), cells(a, a, a));
-        }
-    }
-    return devices;
-}
-
 QList<SiteDevice> apart(int count)
 {
     QList<SiteDevice> devices;
     for (int i = 0; i < count; ++i)
         devices << SiteDevice{QStringLiteral("g%1.rt1").arg(i), cells(1, 2, 3, 0)};
     return devices;
-}
-
-// The smallest size, in points, at which a page content shows text: each font size set by Tf
-// through the text matrix and the transformations in force when a string is shown.
-qreal smallestText(const QByteArray &content)
-{
-    std::vector<QTransform> saved{QTransform()};
-    QTransform text;
-    qreal size = 0;
-    qreal smallest = std::numeric_limits<qreal>::max();
-    QList<qreal> numbers;
-    for (const QByteArray &token : content.simplified().split(' ')) {
-        bool isNumber = false;
-        const qreal value = token.toDouble(&isNumber);
-        if (isNumber) {
-            numbers << value;
-            continue;
-        }
-        const auto matrix = [&] {
-            return QTransform(numbers.value(numbers.size() - 6), numbers.value(numbers.size() - 5),
-                              numbers.value(numbers.size() - 4), numbers.value(numbers.size() - 3),
-                              numbers.value(numbers.size() - 2), numbers.value(numbers.size() - 1));
-        };
-        if (token == "q")
-            saved.push_back(saved.back());
-        else if (token == "Q" && saved.size() > 1)
-            saved.pop_back();
-        else if (token == "cm")
-            saved.back() = matrix() * saved.back();
-        else if (token == "BT")
-            text = QTransform();
-        else if (token == "Tm")
-            text = matrix();
-        else if (token == "Tf")
-            size = numbers.value(numbers.size() - 1);
-        else if (token == "Tj" || token == "TJ")
-            smallest =
-                std::min(smallest, size * std::sqrt(std::abs((text * saved.back()).determinant())));
-        if (!token.startsWith('<') && !token.startsWith('/') && !token.startsWith('['))
-            numbers.clear();
-    }
-    return smallest;
-}
-
-struct PdfPages
-{
-    QStringList mediaBoxes;
-    qreal smallestText = std::numeric_limits<qreal>::max();
-};
-
-PdfPages pdfPages(const QByteArray &pdf)
-{
-    PdfPages pages;
-    const QHash<int, pdftest::PdfObject> objects = pdftest::pdfObjects(pdf);
-    static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
-    static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"));
-    QList<int> numbers = objects.keys();
-    std::sort(numbers.begin(), numbers.end());
-    for (int n : numbers) {
-        const QString dictionary = QString::fromLatin1(objects.value(n).dictionary);
-        const QRegularExpressionMatch content = contents.match(dictionary);
-        if (!dictionary.contains(QLatin1String("/Type /Page\n")) || !content.hasMatch())
-            continue;
-        const QRegularExpressionMatch size = box.match(dictionary);
-        pages.mediaBoxes << QStringLiteral("%1 x %2")
-                                .arg(qRound(size.captured(1).toDouble()))
-                                .arg(qRound(size.captured(2).toDouble()));
-        pages.smallestText = std::min(
-            pages.smallestText, smallestText(objects.value(content.captured(1).toInt()).stream));
-    }
-    return pages;
 }
 
 } // namespace
@@ -405,7 +297,7 @@ void TestSitePicture::pdfTextAtLeast7pt()
 {
     QFETCH(QList<SiteDevice>, devices);
     QFETCH(QStringList, pages);
-    const PdfPages pdf = pdfPages(pictureOf(devices).pdf());
+    const pdftest::PdfPages pdf = pdftest::pdfPages(pictureOf(devices).pdf());
     QCOMPARE(pdf.mediaBoxes, pages);
     QVERIFY2(pdf.smallestText >= 7 - 1e-6, qPrintable(QString::number(pdf.smallestText)));
 }

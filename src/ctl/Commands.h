@@ -12,6 +12,7 @@ int cmdProgram(const QStringList &arguments);
 int cmdShow(const QStringList &arguments);
 int cmdDiff(const QStringList &arguments);
 int cmdCheck(const QStringList &arguments);
+int cmdReport(const QStringList &arguments);
 int cmdDoctor(const QStringList &arguments);
 
 } // namespace zarvik::ctl

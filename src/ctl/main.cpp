@@ -30,6 +30,8 @@ Befehle:
   diff A.rt1 B.rt1               Zellen, in denen sich zwei Dateien unterscheiden
   check DATEI.rt1...             Geräte einer Anlage gegeneinander prüfen; --image
                                  BILD.png oder BILD.pdf zeichnet, wer an wen sendet
+  report -o BERICHT.pdf ORDNER   Anlagenbericht als PDF: Bild der Anlage, Befunde
+                                 und die Einstellungen jedes Geräts
   doctor [--port P]              Verbindung prüfen: was zwischen Rechner und Gerät
                                  im Weg ist, und ob das Gerät antwortet
 
@@ -41,8 +43,9 @@ Optionen:
   --version                      Zeigt die Version.
 
 Exit-Status: 0 Erfolg; 1 Gerät, Schnittstelle oder Ausgabedatei gescheitert, bei
-diff: Dateien verschieden, bei check: Fehler oder Warnung, bei doctor: kein Gerät
-hat geantwortet; 2 falsche Angaben oder Eingabedatei nicht lesbar.
+diff: Dateien verschieden, bei check: Fehler oder Warnung, bei report: Fehler,
+bei doctor: kein Gerät hat geantwortet; 2 falsche Angaben oder Eingabedatei
+nicht lesbar.
 )";
 
 QtMessageHandler g_qtMessages = nullptr;
@@ -56,8 +59,8 @@ void quietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext &context,
         g_qtMessages(type, context, message);
 }
 
-// check draws its picture with fonts, which only a GUI application has. It shows no window,
-// so it needs no display.
+// check and report draw with fonts, which only a GUI application has. They show no window,
+// so they need no display.
 std::unique_ptr<QCoreApplication> drawingApplication(int &argc, char **argv)
 {
     drawWithoutDisplay();
@@ -72,7 +75,7 @@ std::unique_ptr<QCoreApplication> drawingApplication(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     const std::unique_ptr<QCoreApplication> app =
-        argc > 1 && std::strcmp(argv[1], "check") == 0
+        argc > 1 && (std::strcmp(argv[1], "check") == 0 || std::strcmp(argv[1], "report") == 0)
             ? drawingApplication(argc, argv)
             : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));
@@ -100,7 +103,7 @@ int main(int argc, char **argv)
     };
     const Entry commands[] = {
         {"ports", cmdPorts}, {"read", cmdRead},   {"program", cmdProgram}, {"show", cmdShow},
-        {"diff", cmdDiff},   {"check", cmdCheck}, {"doctor", cmdDoctor},
+        {"diff", cmdDiff},   {"check", cmdCheck}, {"report", cmdReport},   {"doctor", cmdDoctor},
     };
     for (const Entry &entry : commands) {
         if (command == QLatin1String(entry.name))

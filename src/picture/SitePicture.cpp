@@ -131,6 +131,13 @@ QList<LegendEntry> legendEntries(const QList<SiteDevice> &devices,
     return entries;
 }
 
+// A piece of a line with room for its head, its dot or its eye.
+QRectF around(QPointF a, QPointF b)
+{
+    constexpr qreal kAround = 8;
+    return QRectF(a, b).normalized().adjusted(-kAround, -kAround, kAround, kAround);
+}
+
 qreal contentWidth(const SiteLayout &layout)
 {
     return std::max(layout.size.width(), kMinWidth);
@@ -151,13 +158,26 @@ SitePicture::SitePicture(QList<SiteDevice> devices, QList<SiteFinding> findings)
     for (const PictureArrow &arrow : m_arrows)
         edges << LayoutEdge{arrow.link.from, arrow.link.to, labelSize(arrow)};
     m_layout = layoutSite(int(m_devices.size()), edges);
-    m_legendHeight =
-        SiteLegend(legendEntries(m_devices, m_arrows, m_layout, m_findings), contentWidth(m_layout))
-            .height();
+    m_legendHeight = legendHeight(contentWidth(m_layout));
     m_origin = QPointF(kMargin, kMargin);
     m_size = QSizeF(contentWidth(m_layout) + 2 * kMargin, m_layout.size.height() + 2 * kMargin +
                                                               m_legendHeight +
                                                               (m_legendHeight > 0 ? kMargin : 0));
+}
+
+QSizeF SitePicture::diagramSize() const
+{
+    return QSizeF(m_size.width(), m_layout.size.height() + 2 * kMargin);
+}
+
+qreal SitePicture::legendHeight(qreal width) const
+{
+    return SiteLegend(legendEntries(m_devices, m_arrows, m_layout, m_findings), width).height();
+}
+
+void SitePicture::paintLegend(QPainter &painter, qreal width) const
+{
+    SiteLegend(legendEntries(m_devices, m_arrows, m_layout, m_findings), width).paint(painter);
 }
 
 void SitePicture::paint(QPainter &painter, int marked) const
@@ -185,22 +205,50 @@ void SitePicture::paint(QPainter &painter, int marked) const
             painter.drawPath(path);
         }
     }
-    for (int d = 0; d < m_devices.size(); ++d)
-        paintBox(painter, d);
-    for (int b = 0; b < m_layout.buses.size(); ++b)
-        paintBus(painter, b);
+    paintItems(painter, QRectF());
+
+    painter.translate(0, m_layout.size.height() + kMargin);
+    paintLegend(painter, contentWidth(m_layout));
+    painter.restore();
+}
+
+void SitePicture::paintTile(QPainter &painter, const QRectF &tile) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(m_origin);
+    paintItems(painter, tile.translated(-m_origin));
+    painter.restore();
+}
+
+void SitePicture::paintItems(QPainter &painter, const QRectF &within) const
+{
+    const auto reaches = [&within](const QRectF &r) {
+        return within.isNull() || within.intersects(r);
+    };
+    for (int d = 0; d < m_devices.size(); ++d) {
+        if (reaches(m_layout.boxes.at(d)))
+            paintBox(painter, d);
+    }
+    for (int b = 0; b < m_layout.buses.size(); ++b) {
+        QRectF extent;
+        for (const QLineF &line : m_layout.buses.at(b).lines)
+            extent |= around(line.p1(), line.p2());
+        if (reaches(extent))
+            paintBus(painter, b);
+    }
     // Working arrows first, so that a red one lies on top where lines cross.
     for (const bool broken : {false, true}) {
         for (int i = 0; i < m_arrows.size(); ++i) {
-            if (m_arrows.at(i).broken() == broken)
-                paintArrow(painter, i);
+            const QList<QPointF> &points = m_layout.arrows.at(i);
+            QRectF extent;
+            for (qsizetype k = 1; k < points.size(); ++k)
+                extent |= around(points.at(k - 1), points.at(k));
+            if (m_arrows.at(i).broken() == broken && reaches(extent))
+                paintArrow(painter, i, reaches(m_layout.labels.at(i)));
         }
     }
-
-    painter.translate(0, m_layout.size.height() + kMargin);
-    SiteLegend(legendEntries(m_devices, m_arrows, m_layout, m_findings), contentWidth(m_layout))
-        .paint(painter);
-    painter.restore();
 }
 
 void SitePicture::paintBox(QPainter &painter, int device) const
@@ -264,7 +312,7 @@ void SitePicture::paintBox(QPainter &painter, int device) const
 
 // An arrow on a bus draws only its own segment: the branch into its receiver, with the head,
 // or the branch out of its sender into a collecting bus.
-void SitePicture::paintArrow(QPainter &painter, int arrow) const
+void SitePicture::paintArrow(QPainter &painter, int arrow, bool withLabel) const
 {
     QList<QPointF> points = m_layout.arrows.at(arrow);
     if (points.size() < 2)
@@ -283,7 +331,7 @@ void SitePicture::paintArrow(QPainter &painter, int arrow) const
         drawAckDot(painter, start, second, bus >= 0 && !collected ? kInk : colour);
 
     const QRectF room = m_layout.labels.at(arrow);
-    if (room.isNull())
+    if (room.isNull() || !withLabel)
         return;
     const QLineF end = collected ? QLineF(points.at(0), points.at(1))
                                  : QLineF(points.at(points.size() - 2), points.last());
@@ -318,6 +366,32 @@ void SitePicture::paintBus(QPainter &painter, int bus) const
         painter.drawLine(line);
     if (!b.feeds && into.size() >= 2)
         drawArrowPath(painter, into.mid(into.size() - 2), stroke, true);
+}
+
+QList<QRectF> SitePicture::unbrokenAreas() const
+{
+    QList<QRectF> areas;
+    for (const QRectF &box : m_layout.boxes)
+        areas << box.translated(m_origin);
+    for (const QRectF &label : m_layout.labels) {
+        if (!label.isNull())
+            areas << label.translated(m_origin);
+    }
+    return areas;
+}
+
+QList<QRectF> SitePicture::drawnAreas() const
+{
+    QList<QRectF> areas = unbrokenAreas();
+    for (const QList<QPointF> &points : m_layout.arrows) {
+        for (qsizetype k = 1; k < points.size(); ++k)
+            areas << around(points.at(k - 1), points.at(k)).translated(m_origin);
+    }
+    for (const LayoutBus &bus : m_layout.buses) {
+        for (const QLineF &line : bus.lines)
+            areas << around(line.p1(), line.p2()).translated(m_origin);
+    }
+    return areas;
 }
 
 QString SitePicture::description() const

@@ -45,11 +45,27 @@ public:
     // into the findings) stand out in the selection colour.
     void paint(QPainter &painter, int marked = -1) const;
 
+    // For pages that show the picture in tiles, each with the legend below it: the picture
+    // above the legend, what of it reaches into `tile` (the painter clips the rest, so that
+    // a page holds no text it does not show), and the legend on its own in lines no wider
+    // than `width`, from 0, 0.
+    QSizeF diagramSize() const;
+    void paintTile(QPainter &painter, const QRectF &tile) const;
+    qreal legendHeight(qreal width) const;
+    void paintLegend(QPainter &painter, qreal width) const;
+
     const QList<SiteDevice> &devices() const { return m_devices; }
     const QList<SiteFinding> &findings() const { return m_findings; }
     const QList<PictureArrow> &arrows() const { return m_arrows; }
     // Boxes and arrows in picture units; layout().arrows[i] belongs to arrows()[i].
     const SiteLayout &layout() const { return m_layout; }
+
+    // Where a page break should not cut, in picture units: the boxes and the marks and reasons
+    // beside the arrows.
+    QList<QRectF> unbrokenAreas() const;
+    // Where anything is drawn above the legend, in picture units: the unbroken areas and the
+    // pieces of the arrows and shared lines.
+    QList<QRectF> drawnAreas() const;
 
     // The arrows in words, one sentence a line, each with what marks it: one arrow for two
     // links, the level of its finding, its reason in red; then every bus.
@@ -64,7 +80,9 @@ public:
 
 private:
     void paintBox(QPainter &painter, int device) const;
-    void paintArrow(QPainter &painter, int arrow) const;
+    // Everything above the legend that reaches into `within`; all where it is null.
+    void paintItems(QPainter &painter, const QRectF &within) const;
+    void paintArrow(QPainter &painter, int arrow, bool withLabel) const;
     void paintBus(QPainter &painter, int bus) const;
 
     QList<SiteDevice> m_devices;

@@ -81,13 +81,14 @@ inline QHash<uint, QString> toUnicode(const QByteArray &cmap)
     return map;
 }
 
-// The text of all page contents, one line per text object (BT ... ET), blanks as blanks.
-inline QString pdfText(const QByteArray &pdf)
+using FontTables = QHash<QString, QHash<uint, QString>>;
+
+// Each font's name in the page resources ("F7") with its ToUnicode table.
+inline FontTables fontTables(const QHash<int, PdfObject> &objects)
 {
-    const QHash<int, PdfObject> objects = pdfObjects(pdf);
     static const QRegularExpression reference(QStringLiteral("/ToUnicode (\\d+) 0 R"));
     static const QRegularExpression fontName(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
-    QHash<QString, QHash<uint, QString>> fonts;
+    FontTables fonts;
     for (const PdfObject &o : objects) {
         for (const QRegularExpressionMatch &m :
              fontName.globalMatch(QString::fromLatin1(o.dictionary))) {
@@ -98,27 +99,42 @@ inline QString pdfText(const QByteArray &pdf)
                              toUnicode(objects.value(table.captured(1).toInt()).stream));
         }
     }
+    return fonts;
+}
+
+// The text one content stream shows, one line per text object (BT ... ET).
+inline QString streamText(const QByteArray &stream, const FontTables &fonts)
+{
     static const QRegularExpression op(
         QStringLiteral("/(F\\d+) [\\d.]+ Tf|<([0-9A-Fa-f]+)> Tj|\\bET\\b"));
     QString text;
-    for (const PdfObject &o : objects) {
-        if (!o.stream.contains(" Tf"))
-            continue;
-        QString font;
-        for (const QRegularExpressionMatch &m : op.globalMatch(QString::fromLatin1(o.stream))) {
-            if (!m.captured(1).isEmpty()) {
-                font = m.captured(1);
-            } else if (!m.captured(2).isEmpty()) {
-                const QString codes = m.captured(2);
-                for (qsizetype i = 0; i + 4 <= codes.size(); i += 4)
-                    text += fonts.value(font).value(codes.mid(i, 4).toUInt(nullptr, 16));
-            } else {
-                text += QLatin1Char('\n');
-            }
+    QString font;
+    for (const QRegularExpressionMatch &m : op.globalMatch(QString::fromLatin1(stream))) {
+        if (!m.captured(1).isEmpty()) {
+            font = m.captured(1);
+        } else if (!m.captured(2).isEmpty()) {
+            const QString codes = m.captured(2);
+            for (qsizetype i = 0; i + 4 <= codes.size(); i += 4)
+                text += fonts.value(font).value(codes.mid(i, 4).toUInt(nullptr, 16));
+        } else {
+            text += QLatin1Char('\n');
         }
     }
     // Qt's tables give a blank as a tab.
     return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+// The text of all page contents, one line per text object (BT ... ET), blanks as blanks.
+inline QString pdfText(const QByteArray &pdf)
+{
+    const QHash<int, PdfObject> objects = pdfObjects(pdf);
+    const FontTables fonts = fontTables(objects);
+    QString text;
+    for (const PdfObject &o : objects) {
+        if (o.stream.contains(" Tf"))
+            text += streamText(o.stream, fonts);
+    }
+    return text;
 }
 
 } // namespace pdftest

@@ -2,7 +2,7 @@
 
 #include "CellMeanings.h"
 
-namespace zarvik::ctl {
+namespace zarvik {
 
 namespace {
 
@@ -90,4 +90,4 @@ QStringList describeImage(const CellImage &image)
     return lines;
 }
 
-} // namespace zarvik::ctl
+} // namespace zarvik

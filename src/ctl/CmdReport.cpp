@@ -1,0 +1,148 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Console.h"
+#include "FileArguments.h"
+#include "FileSystem.h"
+#include "Rt1File.h"
+#include "SameFile.h"
+#include "SiteCheck.h"
+#include "SiteFiles.h"
+#include "SiteReport.h"
+#include "VisibleText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zarvik::ctl {
+
+namespace {
+
+QString folderName(const QString &folder)
+{
+    return QDir(QDir::cleanPath(QDir(folder).absolutePath())).dirName();
+}
+
+// The system's name: the first folder given; without one, the folder all files lie in.
+QString siteNameOf(const QStringList &arguments, const QStringList &files)
+{
+    for (const QString &argument : arguments) {
+        if (fs::status(argument).kind == fs::Kind::Folder)
+            return folderName(argument);
+    }
+    QStringList folders;
+    for (const QString &file : files)
+        folders << QDir::cleanPath(QFileInfo(file).absolutePath());
+    folders.removeDuplicates();
+    return folders.size() == 1 ? folderName(folders.first()) : QString();
+}
+
+} // namespace
+
+int cmdReport(const QStringList &arguments)
+{
+    CommandLine cl(
+        QStringLiteral("report"),
+        QStringLiteral("-o BERICHT.pdf [--name NAME] ORDNER|DATEI.rt1..."),
+        QStringLiteral("Schreibt den Anlagenbericht als PDF auf A4-Seiten: den Namen der Anlage "
+                       "mit Datum und Uhrzeit, das Bild der Anlage wie check --image, die "
+                       "Befunde von check mit der Zusammenfassung und je Gerät seine Datei, "
+                       "deren Zeit und alle Einstellungen in den Worten des Fensters; auf jeder "
+                       "Seite \"Seite n von m\", keine Schrift kleiner als 8 pt. Ein Ordner steht "
+                       "für die .rt1-Dateien darin (ohne Unterordner). Die Befunde und die "
+                       "Zusammenfassung erscheinen auch hier, wie bei check.\n"
+                       "Exit-Status: 0 Bericht geschrieben, 1 Bericht geschrieben und die Prüfung "
+                       "fand einen Fehler (eine Warnung allein nicht), 2 falsche Angaben, Datei "
+                       "nicht lesbar oder Bericht nicht geschrieben."));
+    cl.parser.addOption({{"o", "output"},
+                         "Den Bericht in diese Datei schreiben (Endung .pdf); nie über eine der "
+                         "Gerätedateien.",
+                         "BERICHT.pdf"});
+    cl.parser.addOption(
+        {"name",
+         "Name der Anlage im Titel; Vorgabe: der Name des ersten angegebenen Ordners, ohne "
+         "Ordner der des Ordners, in dem alle Dateien liegen.",
+         "NAME"});
+    cl.parser.addPositionalArgument(
+        QStringLiteral("ORDNER|DATEI.rt1"),
+        QStringLiteral("Der Ordner der Anlage oder die Konfigurationsdateien der Geräte."),
+        QStringLiteral("ORDNER|DATEI.rt1..."));
+    if (const auto exit = cl.parse(arguments))
+        return *exit;
+    const QStringList paths = cl.parser.positionalArguments();
+    if (paths.isEmpty())
+        return cl.usageError(QStringLiteral("einen Ordner oder mindestens eine Datei angeben"));
+    const QStringList outputs = cl.parser.values(QStringLiteral("output"));
+    if (outputs.size() != 1 || outputs.first().isEmpty())
+        return cl.usageError(QStringLiteral("genau eine Datei für den Bericht mit -o angeben"));
+    const QString output = outputs.first();
+    // As check --image: the name says what the file is, and a report never passes for a
+    // device's .rt1 file in the system's folder.
+    if (QFileInfo(output).suffix().toLower() != QLatin1String("pdf"))
+        return cl.usageError(
+            QStringLiteral("-o braucht die Endung .pdf: %1").arg(visibleText(output)));
+    const QStringList names = cl.parser.values(QStringLiteral("name"));
+    if (names.size() > 1)
+        return cl.usageError(QStringLiteral("höchstens ein --name angeben"));
+
+    const SiteInputs site = siteInputs(paths);
+    if (!site.problem.isEmpty()) {
+        printErr(QStringLiteral("Fehler bei \"Datei laden!\": %1").arg(site.problem));
+        return kExitUsage;
+    }
+    // Refused before anything is read, so that exit 1 stays the answer "the site has a
+    // Fehler".
+    QString problem = outputProblem(output);
+    for (const QString &input : site.files) {
+        if (problem.isEmpty() && sameFile(output, input))
+            problem = QStringLiteral("der Bericht würde die Gerätedatei %1 überschreiben")
+                          .arg(visibleText(input));
+    }
+    if (!problem.isEmpty()) {
+        printErr(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
+                     .arg(problem, visibleText(output)));
+        return kExitUsage;
+    }
+
+    SiteReport report;
+    report.siteName = names.isEmpty() ? siteNameOf(paths, site.files) : names.first();
+    report.made = QDateTime::currentDateTime();
+    const QStringList deviceNames = siteDeviceNames(site.files);
+    QList<SiteDevice> devices;
+    QList<SiteFinding> notes;
+    bool allRead = true;
+    for (int i = 0; i < site.files.size(); ++i) {
+        const QString &file = site.files.at(i);
+        const auto loaded = loadOrReport(file);
+        allRead = allRead && loaded.has_value();
+        if (!loaded)
+            continue;
+        devices << SiteDevice{deviceNames.at(i), loaded->cells};
+        report.devices << ReportDevice{
+            deviceNames.at(i), loaded->cells, file, QFileInfo(file).lastModified(), {}};
+        if (!site.otherSpellings.at(i).isEmpty())
+            notes << repeatedFileNote(i, deviceNames.at(i), site.otherSpellings.at(i));
+    }
+    if (!allRead)
+        return kExitUsage;
+
+    report.findings = checkSite(devices, notes);
+    for (const SiteFinding &finding : report.findings)
+        printOut(finding.line());
+    printOut(siteSummary(int(devices.size()), report.findings));
+
+    const rt1::SaveResult saved = rt1::saveFile(output, siteReportPdf(report));
+    if (!saved.ok) {
+        printErr(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
+                     .arg(saved.errorText, visibleText(output)));
+        return kExitUsage;
+    }
+    printOut(QStringLiteral("Bericht gespeichert: ") + visibleText(output));
+    const bool fault =
+        std::any_of(report.findings.begin(), report.findings.end(),
+                    [](const SiteFinding &finding) { return finding.level == Level::Error; });
+    return fault ? kExitFailed : kExitOk;
+}
+
+} // namespace zarvik::ctl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ConfigImage.h"
+#include "SiteCheck.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The Anlagenbericht: what a radio system ("Anlage") is and what its check found, as a PDF to
+// hand over with the system. Shared by the site window and zarvikctl report.
+namespace zarvik {
+
+// One device of the report.
+struct ReportDevice
+{
+    QString name; // as the check names it (siteDeviceNames)
+    CellImage cells{};
+    QString file;         // its file as given; empty for the main window's image
+    QDateTime modified;   // the file's last change; invalid without a file
+    QDateTime programmed; // when it was last programmed, where known; invalid otherwise
+};
+
+struct SiteReport
+{
+    QString siteName; // the folder's name or one given; may be empty
+    QDateTime made;   // the date and time in the title
+    QList<ReportDevice> devices;
+    QList<SiteFinding> findings; // checkSite's for these devices, in this order
+};
+
+// "14.03.2026, 10:22 Uhr".
+QString reportTimeText(const QDateTime &time);
+
+// The report as a PDF on A4 pages, no text below 8 pt: the title with the system's name, date
+// and time; the picture of the site, beside the title where it fits, else on pages of its own
+// (landscape where that holds it better, in parts where one page cannot hold it with its text
+// at 8 pt); the findings with their levels and the summary; a section for every device with its
+// file, the file's time and every setting in the window's words; "Seite n von m" on every page.
+QByteArray siteReportPdf(const SiteReport &report);
+
+} // namespace zarvik

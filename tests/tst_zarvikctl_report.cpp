@@ -1,0 +1,242 @@
+// zarvikctl report: the exit statuses (1 for a Fehler only), bad arguments and inputs with
+// nothing written, never over a device's file (through a link or a hard link, or a name
+// without .pdf), the system's name in the report.
+#include "PdfPages.h"
+#include "SiteCells.h"
+#include "ZarvikctlRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace ctltest;
+using namespace sitetest;
+
+namespace {
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+} // namespace
+
+class TestZarvikctlReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exitStatus_data();
+    void exitStatus();
+    void neverOverAnInput_data();
+    void neverOverAnInput();
+    void siteName_data();
+    void siteName();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestZarvikctlReport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QDir dir(m_dir.path());
+    for (const char *folder : {"anlage", "warnung", "paar", "leer", "leer.pdf"})
+        QVERIFY(dir.mkdir(folder));
+    const struct
+    {
+        const char *name;
+        zarvik::CellImage cells;
+    } files[] = {
+        // The centre sends to the pump, which listens to address 7 (Fehler); the siren
+        // supervises the centre, which sends elsewhere (Fehler), with too short a time (Warnung).
+        {"anlage/zentrale.rt1", cells(2, 1, 2, kSends)},
+        {"anlage/pumpe.rt1", cells(7, 2, 1)},
+        {"anlage/sirene.rt1", cells(1, 3, 1, kCyclic, 5, 6)},
+        // Too short a time alone: a Warnung.
+        {"warnung/s.rt1", cells(2, 1, 2, kSends)},
+        {"warnung/r.rt1", cells(1, 2, 1, kCyclic, 5, 6)},
+        // The help text's pair.
+        {"paar/a.rt1", cells(1, 1, 1)},
+        {"paar/b.rt1", cells(1, 1, 1)},
+    };
+    for (const auto &f : files)
+        QVERIFY(writeFile(path(f.name), fileBytes(f.cells, QStringLiteral("COM1"))));
+    QStringList bad = zarvik::rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
+    bad[60] = QStringLiteral("x");
+    QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
+    std::error_code failed;
+    std::filesystem::create_symlink(fsPath(path("anlage/pumpe.rt1")), fsPath(path("link.pdf")),
+                                    failed);
+    QVERIFY2(!failed, failed.message().c_str());
+    std::filesystem::create_hard_link(fsPath(path("anlage/pumpe.rt1")), fsPath(path("hard.pdf")),
+                                      failed);
+    QVERIFY2(!failed, failed.message().c_str());
+}
+
+void TestZarvikctlReport::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the files' folder
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("firstError");
+
+    const QString saved = QStringLiteral("Bericht gespeichert: @/bericht.pdf");
+    QTest::newRow("a Fehler: 1, written")
+        << QStringList{"-o", "@/bericht.pdf", "@/anlage"} << 1
+        << QStringList{"Fehler: zentrale.rt1 sendet an pumpe.rt1 (Adresse 2), aber pumpe.rt1 "
+                       "empfängt von "
+                       "Adresse 7, nicht von zentrale.rt1 (Adresse 1): pumpe.rt1 ignoriert das "
+                       "Schaltsignal von zentrale.rt1. Abhilfe: bei pumpe.rt1 \"Empfang von "
+                       "Adresse\" auf "
+                       "1 stellen oder bei zentrale.rt1 die \"Ziel-Adresse\" ändern.",
+                       "Fehler: sirene.rt1 empfängt von Adresse 1 (zentrale.rt1), aber "
+                       "zentrale.rt1 sendet "
+                       "an Adresse 2, nicht an sirene.rt1 (Adresse 3): sirene.rt1 geht nach 6 s "
+                       "ohne "
+                       "Nachricht von A in den Fehlerzustand. Abhilfe: bei zentrale.rt1 die "
+                       "\"Ziel-Adresse\" auf 3 stellen oder bei sirene.rt1 die \"eigene Adresse\" "
+                       "auf 2.",
+                       "Warnung: sirene.rt1 geht nach 6 s ohne Nachricht von zentrale.rt1 in den "
+                       "Fehlerzustand, zentrale.rt1 meldet sich alle 5 s: empfohlen ist mindestens "
+                       "der "
+                       "3-fache Wert. Abhilfe: bei sirene.rt1 \"Fehlerzustand nach … ohne "
+                       "Nachricht von "
+                       "A\" auf mindestens 15 s stellen (das 3-fache Meldeintervall).",
+                       "Hinweis: pumpe.rt1 empfängt von Adresse 7, die kein anderes Gerät der "
+                       "Auswahl hat; "
+                       "der Sender ist vielleicht nicht dabei.",
+                       "3 Geräte geprüft: 2 Fehler, 1 Warnung, 1 Hinweis.",
+                       saved}
+        << QString();
+    // check says 1 here; the report is a document, its 1 means a Fehler.
+    QTest::newRow("a Warnung alone: 0")
+        << QStringList{"@/warnung", "-o", "@/bericht.pdf"} << 0
+        << QStringList{"Warnung: r.rt1 geht nach 6 s ohne Nachricht von s.rt1 in den "
+                       "Fehlerzustand, s.rt1 meldet sich alle 5 s: empfohlen ist mindestens der "
+                       "3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht "
+                       "von A\" auf mindestens 15 s stellen (das 3-fache Meldeintervall).",
+                       "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.", saved}
+        << QString();
+    QTest::newRow("files, --output=")
+        << QStringList{"--output=@/bericht.pdf", "@/paar/a.rt1", "@/paar/b.rt1"} << 0
+        << QStringList{"2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.", saved} << QString();
+    const QString noOutput =
+        QStringLiteral("zarvikctl report: genau eine Datei für den Bericht mit -o angeben");
+    QTest::newRow("no -o") << QStringList{"@/anlage"} << 2 << QStringList{} << noOutput;
+    QTest::newRow("two -o") << QStringList{"-o", "@/anders.pdf", "-o", "@/bericht.pdf", "@/anlage"}
+                            << 2 << QStringList{} << noOutput;
+    QTest::newRow("no input") << QStringList{"-o", "@/bericht.pdf"} << 2 << QStringList{}
+                              << "zarvikctl report: einen Ordner oder mindestens eine Datei "
+                                 "angeben";
+    QTest::newRow("two names") << QStringList{"--name",        "a",       "--name", "b", "-o",
+                                              "@/bericht.pdf", "@/anlage"}
+                               << 2 << QStringList{}
+                               << "zarvikctl report: höchstens ein --name angeben";
+    QTest::newRow("unknown option")
+        << QStringList{"--image", "@/bild.png", "-o", "@/bericht.pdf", "@/anlage"} << 2
+        << QStringList{} << "zarvikctl report: unbekannte Option: --image";
+    QTest::newRow("a file that cannot be read")
+        << QStringList{"-o", "@/bericht.pdf", "@/paar/a.rt1", "@/bad.rt1"} << 2 << QStringList{}
+        << "Fehler bei \"Datei laden!\": Zeile 61 ist keine Zahl (@/bad.rt1)";
+    QTest::newRow("a file that is not there")
+        << QStringList{"-o", "@/bericht.pdf", "@/fehlt.rt1"} << 2 << QStringList{}
+        << "Fehler bei \"Datei laden!\": nicht vorhanden (@/fehlt.rt1)";
+    QTest::newRow("a folder without .rt1 files")
+        << QStringList{"-o", "@/bericht.pdf", "@/leer"} << 2 << QStringList{}
+        << "Fehler bei \"Datei laden!\": im Ordner @/leer liegt keine .rt1-Datei";
+    QTest::newRow("an output in a missing folder")
+        << QStringList{"-o", "@/fehlt/bericht.pdf", "@/anlage"} << 2 << QStringList{}
+        << "Fehler bei \"Bericht speichern\": Ordner @/fehlt nicht vorhanden "
+           "(@/fehlt/bericht.pdf)";
+    QTest::newRow("an output that is no .pdf")
+        << QStringList{"-o", "@/anlage/pumpe.rt1", "@/anlage"} << 2 << QStringList{}
+        << "zarvikctl report: -o braucht die Endung .pdf: @/anlage/pumpe.rt1";
+    QTest::newRow("an output that is a folder")
+        << QStringList{"-o", "@/leer.pdf", "@/anlage"} << 2 << QStringList{}
+        << "Fehler bei \"Bericht speichern\": ist ein Ordner (@/leer.pdf)";
+}
+
+// A report is written where the status is 0 or 1, and nothing where it is 2.
+void TestZarvikctlReport::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit);
+    QFETCH(QStringList, out);
+    QFETCH(QString, firstError);
+    const QString report = path("bericht.pdf");
+    QFile::remove(report);
+    arguments.replaceInStrings(QStringLiteral("@"), m_dir.path());
+    const Run run = zarvikctl(QStringList{QStringLiteral("report")} + arguments);
+    QVERIFY2(run.exitCode == exit, qPrintable(run.report()));
+    QCOMPARE(run.outLines(), out.replaceInStrings(QStringLiteral("@"), m_dir.path()));
+    if (!firstError.isEmpty())
+        QCOMPARE(run.errLines().value(0), firstError.replace(QStringLiteral("@"), m_dir.path()));
+    QCOMPARE(readFile(report).startsWith("%PDF-1."), exit != 2);
+    QVERIFY(!QFile::exists(path("anders.pdf")));
+}
+
+// The report is refused, and nothing written, where it would land on a device's file: through
+// a link or a hard link, with the folder or the file given. (The file itself has no .pdf.)
+void TestZarvikctlReport::neverOverAnInput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::newRow("a link") << "link.pdf" << QStringList{"@/anlage"};
+    QTest::newRow("a hard link") << "hard.pdf" << QStringList{"@/anlage"};
+    QTest::newRow("a link, the file given")
+        << "link.pdf" << QStringList{"@/paar/a.rt1", "@/anlage/pumpe.rt1"};
+}
+
+void TestZarvikctlReport::neverOverAnInput()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, inputs);
+    const QByteArray before = readFile(path("anlage/pumpe.rt1"));
+    QVERIFY(!before.isEmpty());
+    const Run run = zarvikctl(QStringList{"report", "-o", path(output)} +
+                              inputs.replaceInStrings(QStringLiteral("@"), m_dir.path()));
+    QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
+    QCOMPARE(run.outLines(), QStringList{});
+    QCOMPARE(run.errLines().value(0),
+             QStringLiteral("Fehler bei \"Bericht speichern\": der Bericht würde die Gerätedatei "
+                            "%1 überschreiben (%2)")
+                 .arg(path("anlage/pumpe.rt1"), path(output)));
+    QCOMPARE(readFile(path("anlage/pumpe.rt1")), before);
+}
+
+// The name in the title and at every page's foot: given, the folder's, the one folder of the
+// files, or none.
+void TestZarvikctlReport::siteName_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("title"); // at the foot
+    QTest::newRow("the folder's name") << QStringList{"@/anlage"} << "Anlagenbericht anlage";
+    QTest::newRow("given") << QStringList{"--name", "Pumpwerk Nord", "@/anlage"}
+                           << "Anlagenbericht Pumpwerk Nord";
+    QTest::newRow("the files' one folder")
+        << QStringList{"@/paar/a.rt1", "@/paar/b.rt1"} << "Anlagenbericht paar";
+    QTest::newRow("files of two folders")
+        << QStringList{"@/paar/a.rt1", "@/warnung/s.rt1"} << "Anlagenbericht";
+}
+
+void TestZarvikctlReport::siteName()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, title);
+    const QString report = path("titel.pdf");
+    const Run run = zarvikctl(QStringList{"report", "-o", report} +
+                              arguments.replaceInStrings(QStringLiteral("@"), m_dir.path()));
+    QVERIFY2(run.exitCode == 0 || run.exitCode == 1, qPrintable(run.report()));
+    const pdftest::PdfPages pdf = pdftest::pdfPages(readFile(report));
+    QVERIFY(!pdf.texts.isEmpty());
+    for (const QString &page : pdf.texts)
+        QVERIFY2(page.split(QLatin1Char('\n')).contains(title), qPrintable(page));
+}
+
+QTEST_GUILESS_MAIN(TestZarvikctlReport)
+#include "tst_zarvikctl_report.moc"
