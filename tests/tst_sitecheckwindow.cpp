@@ -5,6 +5,7 @@
 #include "BeepCounter.h"
 #include "FileCommands.h"
 #include "FileLinks.h"
+#include "PdfPages.h"
 #include "Rt1File.h"
 #include "SiteCells.h"
 #include "SiteCheckWindow.h"
@@ -68,6 +69,7 @@ private slots:
     void readDeviceFails();
     void proposalTakenAndUndone();
     void openedInMainWindowAndProgrammed();
+    void reportSaved();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -468,6 +470,58 @@ void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
     QVERIFY2(texts(u.DeviceList).at(2).startsWith("tor.rt1 – programmiert um "),
              qPrintable(texts(u.DeviceList).at(2)));
     QCOMPARE(texts(u.DeviceList).at(0), QStringLiteral("pumpe.rt1"));
+}
+
+// "Bericht speichern…": the report of what the window shows, under the name chosen with .pdf
+// added; never over a device's file, whatever name leads there.
+void TestSiteCheckWindow::reportSaved()
+{
+    const QString folder = systemFolder(m_dir, "bericht");
+    QVERIFY(!folder.isEmpty());
+    testsupport::WindowRig w;
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    QVERIFY(!u.ReportButton->isEnabled());
+    window->openFolder(folder);
+    QVERIFY(u.ReportButton->isEnabled());
+    QString offered;
+    QString answer = m_dir.filePath("bericht-pumpwerk");
+    window->setReportAsker([&](QWidget *, const QString &current) {
+        offered = current;
+        return std::optional(answer);
+    });
+
+    QTest::mouseClick(u.ReportButton, Qt::LeftButton);
+
+    QCOMPARE(offered, folder + "/anlagenbericht.pdf");
+    QVERIFY(u.Message->isVisible());
+    QCOMPARE(u.Message->text(),
+             QDir::toNativeSeparators("Bericht gespeichert: " + answer + ".pdf"));
+    QFile file(answer + ".pdf");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = pdftest::flowingText(pdftest::pdfPages(file.readAll()).texts);
+    for (const QString &part :
+         {QStringLiteral("Anlagenbericht bericht"),
+          QStringLiteral("Fehler: pumpe.rt1 sendet an sirene.rt1"),
+          "pumpe.rt1 Datei: " + QDir::toNativeSeparators(folder + "/pumpe.rt1"),
+          QStringLiteral("A Empfang von: 2 B eigene Adresse: 1 C Ziel-Adresse: 2"),
+          "tor.rt1 Datei: " + QDir::toNativeSeparators(folder + "/tor.rt1"),
+          QStringLiteral("A Empfang von: 5 B eigene Adresse: 5 C Ziel-Adresse: 5")})
+        QVERIFY2(text.contains(part), qPrintable(part + "\n" + text));
+
+    // The next report is offered under the last one's name; a name that leads to a device's
+    // file is refused, and the file stays as it was.
+    const QString link = m_dir.filePath("bericht-link.pdf");
+    if (!testsupport::makeSymbolicLink(folder + "/sirene.rt1", link))
+        QSKIP("no symbolic links for this account");
+    const QByteArray device = testsupport::readFile(folder + "/sirene.rt1");
+    answer = link;
+    QTest::mouseClick(u.ReportButton, Qt::LeftButton);
+    QCOMPARE(offered, m_dir.filePath("bericht-pumpwerk.pdf"));
+    QVERIFY2(u.Message->text().startsWith("Bericht nicht gespeichert: der Bericht würde die "
+                                          "Gerätedatei "),
+             qPrintable(u.Message->text()));
+    QCOMPARE(testsupport::readFile(folder + "/sirene.rt1"), device);
 }
 
 QTEST_MAIN(TestSiteCheckWindow)

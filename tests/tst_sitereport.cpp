@@ -70,21 +70,6 @@ SiteReport longNames()
     return report;
 }
 
-// All text of the pages in their order on one line, blanks collapsed: a paragraph broken
-// into lines, or over a page, reads as one; a word broken after its hyphen ("Ziel-" and
-// "Adresse") is one again.
-QString flowing(const QStringList &pages)
-{
-    QString text;
-    for (const QString &line : pages.join(QLatin1Char('\n')).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        const bool brokenWord = text.endsWith(QLatin1Char('-')) && text.size() > 1 &&
-                                text.at(text.size() - 2) != QLatin1Char(' ');
-        text += (brokenWord || text.isEmpty() ? QString() : QStringLiteral(" ")) + trimmed;
-    }
-    return text.simplified();
-}
-
 } // namespace
 
 class TestSiteReport : public QObject
@@ -169,7 +154,7 @@ void TestSiteReport::contents()
 {
     QFETCH(SiteReport, report);
     QFETCH(QStringList, expected);
-    const QString text = flowing(pagesOf(report).texts);
+    const QString text = pdftest::flowingText(pagesOf(report).texts);
     qsizetype at = 0;
     for (const QString &part : expected) {
         const qsizetype found = text.indexOf(part, at);
@@ -194,7 +179,7 @@ void TestSiteReport::everyFinding()
 {
     QFETCH(SiteReport, report);
     QFETCH(QString, summary);
-    const QString text = flowing(pagesOf(report).texts);
+    const QString text = pdftest::flowingText(pagesOf(report).texts);
     QVERIFY2(text.contains("Befunde " + summary), qPrintable(text));
     QVERIFY(!report.findings.isEmpty());
     for (const SiteFinding &finding : report.findings)

@@ -81,7 +81,7 @@ int cmdReport(const QStringList &arguments)
     // device's .rt1 file in the system's folder.
     if (QFileInfo(output).suffix().toLower() != QLatin1String("pdf"))
         return cl.usageError(
-            QStringLiteral("-o braucht die Endung .pdf: %1").arg(visibleText(output)));
+            QStringLiteral("-o braucht die Endung .pdf: %1").arg(visiblePath(output)));
     const QStringList names = cl.parser.values(QStringLiteral("name"));
     if (names.size() > 1)
         return cl.usageError(QStringLiteral("höchstens ein --name angeben"));
@@ -97,11 +97,11 @@ int cmdReport(const QStringList &arguments)
     for (const QString &input : site.files) {
         if (problem.isEmpty() && sameFile(output, input))
             problem = QStringLiteral("der Bericht würde die Gerätedatei %1 überschreiben")
-                          .arg(visibleText(input));
+                          .arg(visiblePath(input));
     }
     if (!problem.isEmpty()) {
         printErr(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
-                     .arg(problem, visibleText(output)));
+                     .arg(problem, visiblePath(output)));
         return kExitUsage;
     }
 
@@ -135,10 +135,10 @@ int cmdReport(const QStringList &arguments)
     const rt1::SaveResult saved = rt1::saveFile(output, siteReportPdf(report));
     if (!saved.ok) {
         printErr(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
-                     .arg(saved.errorText, visibleText(output)));
+                     .arg(saved.errorText, visiblePath(output)));
         return kExitUsage;
     }
-    printOut(QStringLiteral("Bericht gespeichert: ") + visibleText(output));
+    printOut(QStringLiteral("Bericht gespeichert: ") + visiblePath(output));
     const bool fault =
         std::any_of(report.findings.begin(), report.findings.end(),
                     [](const SiteFinding &finding) { return finding.level == Level::Error; });

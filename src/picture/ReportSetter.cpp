@@ -8,7 +8,6 @@
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
 
-#include <QDir>
 
 #include <algorithm>
 #include <limits>
@@ -188,7 +187,7 @@ private:
     {
         QList<ParagraphPtr> head{text(visibleText(d.name), kDevicePoints, true)};
         const QString file = d.file.isEmpty() ? QStringLiteral("keine, das Bild des Hauptfensters")
-                                              : visibleText(QDir::toNativeSeparators(d.file));
+                                              : visiblePath(d.file);
         head << text(QStringLiteral("Datei: ") + file, kSettingPoints, false, -1, Qt::black,
                      dots(12));
         if (d.modified.isValid())

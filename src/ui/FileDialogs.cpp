@@ -147,6 +147,19 @@ std::unique_ptr<QFileDialog> makePictureSaveDialog(QWidget *parent, const QStrin
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> makeReportSaveDialog(QWidget *parent, const QString &current)
+{
+    auto dialog = makeFileDialog(parent, current);
+    dialog->setWindowTitle(QStringLiteral("Bericht speichern"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList given = dialog->selectedFiles();
+    dialog->setNameFilters({QStringLiteral("PDF-Dokument (*.pdf)")});
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    if (!given.isEmpty())
+        dialog->selectFile(given.first());
+    return dialog;
+}
+
 std::optional<QString> QtFileDialogs::openFileName(QWidget *parent, const QString &current)
 {
     return run(*makeOpenDialog(parent, current));

@@ -59,5 +59,7 @@ std::unique_ptr<QFileDialog> makeDevicesDialog(QWidget *parent, const QString &c
 // "Bild speichern": "PNG-Bild (*.png)" or "PDF-Dokument, A4 quer (*.pdf)", the one chosen
 // that `current` names.
 std::unique_ptr<QFileDialog> makePictureSaveDialog(QWidget *parent, const QString &current);
+// "Bericht speichern": a PDF document.
+std::unique_ptr<QFileDialog> makeReportSaveDialog(QWidget *parent, const QString &current);
 
 } // namespace zarvik

@@ -10,6 +10,7 @@
 #include "SiteCheck.h"
 #include "SiteLevels.h"
 #include "SitePicture.h"
+#include "SiteReport.h"
 #include "VisibleText.h"
 
 #include <QDir>
@@ -67,6 +68,7 @@ SiteCheckWindow::SiteCheckWindow(MainWindow main, QWidget *parent)
     connect(ui->ProposalButton, &QPushButton::clicked, this, &SiteCheckWindow::takeProposal);
     connect(ui->UndoButton, &QPushButton::clicked, this, &SiteCheckWindow::undoChange);
     connect(ui->SaveButton, &QPushButton::clicked, this, &SiteCheckWindow::savePicture);
+    connect(ui->ReportButton, &QPushButton::clicked, this, &SiteCheckWindow::saveReport);
     connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::close);
     connect(ui->FindingList, &QListWidget::currentRowChanged, ui->Picture,
             &SitePictureView::setMarked);
@@ -216,6 +218,7 @@ void SiteCheckWindow::recheck()
     ui->Summary->setText(devices.isEmpty() ? QString()
                                            : siteSummary(int(devices.size()), m_findings));
     ui->SaveButton->setEnabled(!devices.isEmpty());
+    ui->ReportButton->setEnabled(!devices.isEmpty());
     const QString folder = m_devices.folder();
     ui->FolderLabel->setText(folder.isEmpty() ? QStringLiteral("Keine Anlage geöffnet")
                                               : QStringLiteral("Anlage: ") +
@@ -273,6 +276,66 @@ void SiteCheckWindow::savePicture()
     showMessage(QStringLiteral("Bild gespeichert: ") + visiblePath(path), false);
 }
 
+void SiteCheckWindow::saveReport()
+{
+    if (m_checked.isEmpty())
+        return;
+    const QString folder = m_devices.folder();
+    const QString current = !m_reportName.isEmpty() ? m_reportName
+                            : folder.isEmpty()
+                                ? QStringLiteral("anlagenbericht.pdf")
+                                : QDir(folder).filePath(QStringLiteral("anlagenbericht.pdf"));
+    const std::optional<QString> chosen = m_askReportName(this, current);
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("pdf"))
+        path += QStringLiteral(".pdf");
+    for (const SiteDevices::Entry &entry : m_devices.entries()) {
+        if (sameFile(path, entry.path)) {
+            beep();
+            showMessage(QStringLiteral("Bericht nicht gespeichert: der Bericht würde die "
+                                       "Gerätedatei %1 überschreiben (%2)")
+                            .arg(visiblePath(entry.path), visiblePath(path)),
+                        true);
+            return;
+        }
+    }
+
+    // The devices as checked, under the names the findings use.
+    const QList<SiteDevices::Entry> &entries = m_devices.entries();
+    QStringList paths;
+    for (const SiteDevices::Entry &entry : entries)
+        paths << entry.path;
+    const QStringList fileNames = siteDeviceNames(paths);
+    SiteReport report;
+    report.siteName = folder.isEmpty() ? QString() : QFileInfo(folder).fileName();
+    report.made = QDateTime::currentDateTime();
+    for (const int index : m_checked) {
+        if (index < 0) {
+            report.devices << ReportDevice{kCurrentName, m_current, {}, {}, {}};
+            continue;
+        }
+        const SiteDevices::Entry &entry = entries.at(index);
+        report.devices << ReportDevice{fileNames.at(index), entry.cells, entry.path, entry.modified,
+                                       entry.programmed};
+    }
+    report.findings = m_findings;
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const rt1::SaveResult saved = rt1::saveFile(path, siteReportPdf(report));
+    QGuiApplication::restoreOverrideCursor();
+    if (!saved.ok) {
+        beep();
+        showMessage(QStringLiteral("Bericht nicht gespeichert: %1 (%2)")
+                        .arg(saved.errorText, visiblePath(path)),
+                    true);
+        return;
+    }
+    m_reportName = path;
+    showMessage(QStringLiteral("Bericht gespeichert: ") + visiblePath(path), false);
+}
+
 void SiteCheckWindow::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
@@ -320,6 +383,14 @@ std::optional<QString> SiteCheckWindow::askSaveNameDialog(QWidget *parent, const
                       ? QStringLiteral(".pdf")
                       : QStringLiteral(".png");
     return chosen;
+}
+
+std::optional<QString> SiteCheckWindow::askReportNameDialog(QWidget *parent, const QString &current)
+{
+    const auto dialog = makeReportSaveDialog(parent, current);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosenFiles(*dialog).first();
 }
 
 } // namespace zarvik

@@ -23,8 +23,8 @@ struct SiteFinding;
 // dropped), and the main window's image as "aktuelles Bild", which it follows when told
 // (currentImageChanged). A device can be read into the folder ("Gerät auslesen…"), a
 // finding's proposed change taken into its file and undone, and a device's file opened in
-// the main window to program it. A file changed on disk is read again when the window
-// becomes active.
+// the main window to program it, and the whole system handed over as a report. A file changed on
+// disk is read again when the window becomes active.
 class SiteCheckWindow : public QDialog
 {
     Q_OBJECT
@@ -61,6 +61,7 @@ public:
     void setFolderAsker(FolderAsker asker) { m_askFolder = std::move(asker); }
     void setSaveAsker(SaveAsker asker) { m_askSaveName = std::move(asker); }
     void setNameAsker(NameAsker asker) { m_askName = std::move(asker); }
+    void setReportAsker(SaveAsker asker) { m_askReportName = std::move(asker); }
     const Ui::SiteCheckWindow *form() const { return ui.get(); }
     const SiteDevices &devices() const { return m_devices; }
 
@@ -84,6 +85,8 @@ public:
     void openInMainWindow();
     // "Bild speichern…": PNG or PDF by the name's extension.
     void savePicture();
+    // "Bericht speichern…": the Anlagenbericht of what the window shows, as a PDF.
+    void saveReport();
     // Reads again what changed: files on disk, the main window's image.
     void refresh();
 
@@ -111,6 +114,7 @@ private:
     static QStringList askFilesDialog(QWidget *parent);
     static QString askFolderDialog(QWidget *parent, const QString &current);
     static std::optional<QString> askSaveNameDialog(QWidget *parent, const QString &current);
+    static std::optional<QString> askReportNameDialog(QWidget *parent, const QString &current);
     static std::optional<QString> askNameDialog(QWidget *parent, const QString &suggested,
                                                 const QString &problem);
 
@@ -120,6 +124,7 @@ private:
     FolderAsker m_askFolder = &SiteCheckWindow::askFolderDialog;
     SaveAsker m_askSaveName = &SiteCheckWindow::askSaveNameDialog;
     NameAsker m_askName = &SiteCheckWindow::askNameDialog;
+    SaveAsker m_askReportName = &SiteCheckWindow::askReportNameDialog;
     SiteDevices m_devices;
     bool m_currentIncluded = false;
     CellImage m_current{};
@@ -131,6 +136,7 @@ private:
     std::optional<SiteDevices::Change> m_lastChange;
     bool m_reading = false;
     QString m_saveName = QStringLiteral("anlage.png");
+    QString m_reportName; // the last report's; empty: one in the system's folder
 };
 
 } // namespace zarvik

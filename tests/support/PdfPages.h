@@ -89,4 +89,19 @@ inline PdfPages pdfPages(const QByteArray &pdf)
     return pages;
 }
 
+// All text of the pages in their order on one line, blanks collapsed: a paragraph broken
+// into lines, or over a page, reads as one; a word broken after its hyphen ("Ziel-" and
+// "Adresse") is one again.
+inline QString flowingText(const QStringList &pages)
+{
+    QString text;
+    for (const QString &line : pages.join(QLatin1Char('\n')).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        const bool brokenWord = text.endsWith(QLatin1Char('-')) && text.size() > 1 &&
+                                text.at(text.size() - 2) != QLatin1Char(' ');
+        text += (brokenWord || text.isEmpty() ? QString() : QStringLiteral(" ")) + trimmed;
+    }
+    return text.simplified();
+}
+
 } // namespace pdftest
