@@ -88,6 +88,7 @@ private slots:
     void nothingOffThePage_data();
     void nothingOffThePage();
     void longTitleShortenedAtTheFoot();
+    void devicesHeadingWithFirstDevice();
 
 private:
     // Each fixture's report written and read back once for all tests: a large one takes
@@ -314,6 +315,37 @@ void TestSiteReport::longTitleShortenedAtTheFoot()
         });
         QVERIFY2(foot != lines.end(), qPrintable(page));
         QVERIFY2(foot->endsWith(QLatin1String("des Zweckverbands")), qPrintable(*foot));
+    }
+}
+
+// The heading "Geräte" never stands alone at a page's foot: whatever the findings above leave
+// of the page, it goes with the first device. From 20 to 44 notes the heading walks down the
+// second page to its foot.
+void TestSiteReport::devicesHeadingWithFirstDevice()
+{
+    for (int notes = 20; notes < 45; ++notes) {
+        SiteReport report = smallSite();
+        for (int i = 0; i < notes; ++i) {
+            SiteFinding note;
+            note.text = QStringLiteral("Anmerkung %1").arg(i);
+            report.findings << note;
+        }
+        const pdftest::PdfPages pdf = pdftest::pdfPages(siteReportPdf(report));
+        int headingPage = -1;
+        int devicePage = -1;
+        for (int page = 0; page < pdf.texts.size(); ++page) {
+            const QStringList lines = pdf.texts.at(page).split(QLatin1Char('\n'));
+            if (headingPage < 0 && lines.contains(QStringLiteral("Geräte")))
+                headingPage = page;
+            if (devicePage < 0 && lines.contains(QStringLiteral("Datei: /anlage/zentrale.rt1")))
+                devicePage = page;
+        }
+        QVERIFY2(headingPage >= 0, qPrintable(QString::number(notes)));
+        QVERIFY2(headingPage == devicePage,
+                 qPrintable(QStringLiteral("%1 notes: heading on page %2, first device on %3")
+                                .arg(notes)
+                                .arg(headingPage + 1)
+                                .arg(devicePage + 1)));
     }
 }
 

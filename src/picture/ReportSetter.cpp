@@ -8,7 +8,6 @@
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
 
-
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -173,18 +172,24 @@ private:
 
     void devices()
     {
-        heading(QStringLiteral("Geräte"));
-        if (m_report.devices.isEmpty())
+        const QString words = QStringLiteral("Geräte");
+        if (m_report.devices.isEmpty()) {
+            heading(words);
             m_flow.add(text(QStringLiteral("Keine Geräte."), kBodyPoints));
+        }
         for (int i = 0; i < m_report.devices.size(); ++i)
-            device(m_report.devices.at(i), i > 0);
+            device(m_report.devices.at(i), i > 0, i == 0 ? words : QString());
     }
 
     // A device's name, its file and its settings in two columns, below a line where it is not
     // the first; on the next page where it does not fit here, line by line where it fits on no
     // page.
-    void device(const ReportDevice &d, bool below)
+    void device(const ReportDevice &d, bool below, const QString &headingWords)
     {
+        // A heading above the first device stays with it.
+        const ParagraphPtr title =
+            headingWords.isEmpty() ? nullptr : text(headingWords, kHeadingPoints, true);
+        const qreal titleHeight = title ? dots(16 + 6) + title->height() : 0;
         QList<ParagraphPtr> head{text(visibleText(d.name), kDevicePoints, true)};
         const QString file = d.file.isEmpty() ? QStringLiteral("keine, das Bild des Hauptfensters")
                                               : visiblePath(d.file);
@@ -232,6 +237,8 @@ private:
 
         const qreal ruleSpace = dots(10);
         if (blockHeight > m_flow.roomOfEmptyPage()) {
+            if (title)
+                heading(title);
             if (below)
                 m_flow.rule(ruleSpace);
             for (const ParagraphPtr &p : head)
@@ -243,10 +250,12 @@ private:
             }
             return;
         }
-        if (blockHeight + (below ? 2 * ruleSpace : 0) > m_flow.room())
+        if (titleHeight + blockHeight + (below ? 2 * ruleSpace : 0) > m_flow.room())
             m_flow.newPage();
         else if (below)
             m_flow.rule(ruleSpace);
+        if (title)
+            heading(title);
         qreal y = 0;
         for (const ParagraphPtr &p : head) {
             m_flow.place(p, QPointF(0, y));
