@@ -8,10 +8,10 @@
 // "Protokoll" window open, which follows every byte; its cost shows in the memory and in the
 // longest exchange. Runs offscreen.
 
+#include "BytePort.h"
 #include "Exchange.h"
 #include "ExchangeControls.h"
 #include "Outcome.h"
-#include "RS232.h"
 #include "SimulatorProcess.h"
 #include "StatusLine.h"
 #include "TForm1.h"

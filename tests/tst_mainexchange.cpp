@@ -10,7 +10,6 @@
 #include "Gauge.h"
 #include "PortMenu.h"
 #include "Protocol.h"
-#include "RS232.h"
 #include "SafeProgramming.h"
 #include "SimulatorProcess.h"
 #include "StatusLine.h"

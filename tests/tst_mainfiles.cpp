@@ -7,7 +7,6 @@
 #include "FileDialogs.h"
 #include "FileSizeLimit.h"
 #include "PipeRescue.h"
-#include "RS232.h"
 #include "StartArguments.h"
 #include "StatusLine.h"
 #include "TForm1.h"

@@ -4,7 +4,6 @@
 #include "ConfigImage.h"
 #include "FakePort.h"
 #include "PortMenu.h"
-#include "RS232.h"
 #include "SimulatorProcess.h"
 #include "StatusLine.h"
 #include "TForm1.h"

@@ -3,7 +3,6 @@
 #include "Backups.h"
 #include "LastWords.h"
 #include "Progress.h"
-#include "Protocol.h"
 #include "StopSignals.h"
 #include "VisibleText.h"
 

@@ -8,11 +8,9 @@
 #include <climits>
 #include <cstdlib>
 
-#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#endif
 
 namespace zarvik {
 
@@ -105,7 +103,6 @@ QString terminalText(TerminalKind kind)
 
 QString ownLockFile(const QString &path)
 {
-#ifdef Q_OS_UNIX
     // Where Qt's serial port looks for a lock folder, and how it names the file: the path
     // without "/dev/", '/' made '_'. The file holds the process id on its first line.
     static const char *const kFolders[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
@@ -119,16 +116,12 @@ QString ownLockFile(const QString &path)
         if (lock.open(QIODevice::ReadOnly) && lock.readLine(64).trimmed() == pid)
             return lock.fileName();
     }
-#else
-    Q_UNUSED(path)
-#endif
     return {};
 }
 
 DeviceFile resolveDeviceFile(const QString &file)
 {
     DeviceFile device;
-#ifdef Q_OS_UNIX
     char resolved[PATH_MAX];
     if (!::realpath(QFile::encodeName(file).constData(), resolved)) {
         device.errorNumber = errno;
@@ -153,9 +146,6 @@ DeviceFile resolveDeviceFile(const QString &file)
         device.ttyDriver = !drivers.open(QIODevice::ReadOnly) ||
                            listsTtyMajor(drivers.readAll(), major(status.st_rdev));
     }
-#else
-    device.path = file;
-#endif
     return device;
 }
 

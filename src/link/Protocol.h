@@ -5,6 +5,12 @@
 
 namespace zarvik {
 
+// The line, for every port: 19200 baud, 8 data bits, no parity, one stop bit, no flow
+// control; DTR and RTS stay inactive.
+inline constexpr int kBaudRate = 19200;
+inline constexpr int kDataBits = 8;
+inline constexpr int kStopBits = 1;
+
 // Read request: this byte, then the cell index; the device answers with the value.
 inline constexpr std::uint8_t CMD_READ_CELL = 227;
 // Write request: this byte, the cell index and the value; the device echoes the value.

@@ -4,22 +4,19 @@
 #include "LastWords.h"
 #include "LinuxChecks.h"
 #include "PortClaim.h"
+#include "Protocol.h"
 #include "VisibleText.h"
 
 #include <QFile>
 #include <QSerialPort>
 #include <cerrno>
 
-#ifdef Q_OS_UNIX
 #include <grp.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#endif
-#ifdef Q_OS_LINUX
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#endif
 
 namespace zarvik {
 
@@ -32,19 +29,16 @@ QString deviceFile(const QString &location)
 }
 
 // errno of access(file, R_OK | W_OK), 0 when the file may be read and written.
-int accessErrno([[maybe_unused]] const QString &file)
+int accessErrno(const QString &file)
 {
-#ifdef Q_OS_UNIX
     if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
         return errno;
-#endif
     return 0;
 }
 
 // The group whose members may read and write the device file; empty when there is none.
-QString deviceGroup([[maybe_unused]] const QString &file)
+QString deviceGroup(const QString &file)
 {
-#ifdef Q_OS_UNIX
     struct stat status = {};
     if (::stat(QFile::encodeName(file).constData(), &status) != 0 ||
         (status.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
@@ -54,7 +48,6 @@ QString deviceGroup([[maybe_unused]] const QString &file)
     std::vector<char> buffer(4096);
     if (::getgrgid_r(status.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
         return QString::fromLocal8Bit(found->gr_name);
-#endif
     return {};
 }
 
@@ -116,7 +109,11 @@ OpenRefusal refusalOf(QSerialPort::SerialPortError error)
 
 } // namespace
 
-RS232::RS232(QObject *parent) : BytePort(parent), m_port(std::make_unique<QSerialPort>())
+class RS232::Line : public QSerialPort
+{
+};
+
+RS232::RS232(QObject *parent) : BytePort(parent), m_port(std::make_unique<Line>())
 {
     connect(m_port.get(), &QSerialPort::readyRead, this,
             [this] { emit rxChar(static_cast<int>(m_port->bytesAvailable())); });
@@ -141,12 +138,10 @@ qint64 RS232::bytesWaiting() const
 
 QString RS232::systemLocation(const QString &name)
 {
-#ifdef Q_OS_LINUX
     for (int i = 0; i < 4; ++i) {
         if (name == QStringLiteral("COM%1").arg(i + 1))
             return QStringLiteral("/dev/ttyS%1").arg(i);
     }
-#endif
     return name;
 }
 
@@ -189,9 +184,9 @@ PortResult RS232::open()
 
     m_port->setPortName(device.path);
     m_port->setBaudRate(kBaudRate);
-    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setDataBits(QSerialPort::DataBits(kDataBits));
     m_port->setParity(QSerialPort::NoParity);
-    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setStopBits(kStopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
 
     errno = 0;
@@ -284,7 +279,6 @@ void RS232::onError(int code)
 
 void RS232::requestLowLatency()
 {
-#ifdef Q_OS_LINUX
     // Without it some USB adapters hold a received byte for up to 16 ms. Drivers
     // without the request (pseudo-terminals among them) just say no.
     const int fd = static_cast<int>(m_port->handle());
@@ -293,7 +287,6 @@ void RS232::requestLowLatency()
         serial.flags |= ASYNC_LOW_LATENCY;
         ::ioctl(fd, TIOCSSERIAL, &serial);
     }
-#endif
 }
 
 } // namespace zarvik

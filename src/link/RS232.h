@@ -4,19 +4,15 @@
 
 #include <memory>
 
-class QSerialPort;
-
 namespace zarvik {
 
-// The serial port to the device: 19200 baud, 8N1, no flow control, DTR and RTS
-// inactive, raw bytes. Keeps the port name as the user or a file gave it; only
-// "COM1".."COM4" are mapped to the system's device files (see systemLocation).
+// The serial port to the device, with the line settings of Protocol.h, raw bytes. Keeps the port
+// name as the user or a file gave it; only "COM1".."COM4" are mapped to the system's device files
+// (see systemLocation).
 class RS232 : public BytePort
 {
     Q_OBJECT
 public:
-    static constexpr qint32 kBaudRate = 19200;
-
     explicit RS232(QObject *parent = nullptr);
     ~RS232() override;
 
@@ -39,7 +35,8 @@ private:
     // Closes the port; its lock file is no longer ours to remove.
     void closePort();
 
-    std::unique_ptr<QSerialPort> m_port;
+    class Line; // the system's serial port, private to RS232.cpp
+    std::unique_ptr<Line> m_port;
     int m_lastErrorNumber = 0;
     int m_lockPlace = -1; // of the open port's lock file among the program's last words
 };

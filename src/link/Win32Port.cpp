@@ -1,5 +1,7 @@
 #include "Win32Port.h"
 
+#include "Protocol.h"
+
 #include <QByteArray>
 #include <QWinEventNotifier>
 #include <utility>
@@ -106,9 +108,9 @@ PortResult Win32Port::open()
     if (GetFileType(handle) != FILE_TYPE_CHAR || !GetCommState(handle, &dcb))
         return refuse(ERROR_INVALID_FUNCTION);
     dcb.BaudRate = kBaudRate;
-    dcb.ByteSize = 8;
+    dcb.ByteSize = kDataBits;
     dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
+    dcb.StopBits = kStopBits == 1 ? ONESTOPBIT : TWOSTOPBITS;
     dcb.fBinary = TRUE;
     dcb.fParity = FALSE;
     dcb.fOutxCtsFlow = FALSE;

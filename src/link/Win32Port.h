@@ -7,15 +7,13 @@
 namespace zarvik {
 
 // The serial port to the device on Windows, over the communications API: "\\.\<name>" for
-// any name ("COM7", "COM12"), 19200 baud, 8N1, no flow control, DTR and RTS inactive, raw
-// bytes. Reading and writing are overlapped, and their completion wakes the event loop,
-// so every byte arrives on the user-interface thread as soon as the line delivers it.
+// any name ("COM7", "COM12"), with the line settings of Protocol.h, raw bytes. Reading and
+// writing are overlapped, and their completion wakes the event loop, so every byte arrives
+// on the user-interface thread as soon as the line delivers it.
 class Win32Port : public BytePort
 {
     Q_OBJECT
 public:
-    static constexpr unsigned long kBaudRate = 19200;
-
     explicit Win32Port(QObject *parent = nullptr);
     ~Win32Port() override;
 
