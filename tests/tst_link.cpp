@@ -226,7 +226,7 @@ void TestLink::openFailure()
     } else if (situation == "nul" || situation == "newline") {
         const QChar control = situation == "nul" ? QChar(0) : QChar('\n');
         name = sim.terminalPath() + control + "junk";
-        shown = sim.terminalPath() + QChar::ReplacementCharacter + "junk";
+        shown = sim.terminalPath() + (situation == "nul" ? "\\x00" : "\\x0A") + "junk";
     } else if (situation == "folder") {
         name = shown = sim.path(QString());
     } else if (situation == "file") {

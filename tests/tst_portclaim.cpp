@@ -105,8 +105,7 @@ void TestPortClaim::lockFiles_data()
         << QStringList{"✗ Unter /tmp/LCK..ttyUSB0 liegt keine Sperrdatei, sondern ein "
                        "symbolischer Link.",
                        "  → Nachsehen, wer es angelegt hat, und es entfernen:",
-                       "    ls -ld /tmp/LCK..ttyUSB0",
-                       kNoHolder}
+                       "    ls -ld /tmp/LCK..ttyUSB0", kNoHolder}
         << true;
 }
 
@@ -158,7 +157,7 @@ void TestPortClaim::holders_data()
                ftdiMachine(f);
                f.process(4242, "x\x1b[2Jy", {{5, "/dev/ttyUSB0"}});
            })
-        << ftdi(QStringList{"✗ belegt: x\uFFFD[2Jy (PID 4242) hat die Schnittstelle geöffnet."} +
+        << ftdi(QStringList{"✗ belegt: x\\x1B[2Jy (PID 4242) hat die Schnittstelle geöffnet."} +
                 kQuit);
 
     const QStringList unseen = {"  → Welche Programme sie geöffnet haben, zeigt:",

@@ -16,21 +16,10 @@ namespace {
 // the status line cannot show (why the port did not open, what the line showed).
 QString describe(const Outcome &outcome, const QString &text)
 {
-    QString detail;
-    switch (outcome.kind) {
-    case Outcome::Kind::OpenFailed:
-        detail = outcome.detail;
-        break;
-    case Outcome::Kind::TimedOut:
-    case Outcome::Kind::PortLost:
-    case Outcome::Kind::LineFault:
-        detail = outcome.lineDetail();
-        break;
-    case Outcome::Kind::Done:
-    case Outcome::Kind::SendFailed:
-    case Outcome::Kind::Cancelled:
+    if (!outcome.pointsAtConnection())
         return text;
-    }
+    const QString detail =
+        outcome.kind == Outcome::Kind::OpenFailed ? outcome.detail : outcome.lineDetail();
     return detail.isEmpty() ? text.trimmed() : text.trimmed() + QStringLiteral(" (") + detail + ')';
 }
 } // namespace

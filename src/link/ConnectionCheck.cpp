@@ -1,23 +1,11 @@
 #include "ConnectionCheck.h"
 
 #include "BytePort.h"
+#include "VisibleText.h"
 
 #include <algorithm>
 
 namespace zarvik {
-
-namespace {
-// A name or a log line from the system may hold control characters; shown as they are,
-// they would cut or garble a line.
-QString visible(QString text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QChar::ReplacementCharacter;
-    }
-    return text;
-}
-} // namespace
 
 QString verdictSymbol(Finding::Verdict verdict)
 {
@@ -47,21 +35,22 @@ QString verdictWord(Finding::Verdict verdict)
 
 QStringList findingLines(const Finding &finding)
 {
-    QStringList lines{verdictSymbol(finding.verdict) + QLatin1Char(' ') + visible(finding.text)};
+    QStringList lines{verdictSymbol(finding.verdict) + QLatin1Char(' ') +
+                      visibleText(finding.text)};
     if (!finding.detail.isEmpty()) {
         for (const QString &line : finding.detail.split(QLatin1Char('\n')))
-            lines << QStringLiteral("  ") + visible(line);
+            lines << QStringLiteral("  ") + visibleText(line);
     }
     if (!finding.remedy.isEmpty())
-        lines << QStringLiteral("  → ") + visible(finding.remedy);
+        lines << QStringLiteral("  → ") + visibleText(finding.remedy);
     for (const QString &command : finding.commands)
-        lines << QStringLiteral("    ") + visible(command);
+        lines << QStringLiteral("    ") + visibleText(command);
     return lines;
 }
 
 QString reportText(const QString &portName, const QList<Finding> &findings)
 {
-    QStringList lines{QStringLiteral("Schnittstelle ") + visible(portName)};
+    QStringList lines{QStringLiteral("Schnittstelle ") + visibleText(portName)};
     for (const Finding &finding : findings)
         lines << findingLines(finding);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

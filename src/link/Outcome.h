@@ -66,6 +66,14 @@ struct Outcome
     QString detail;       // a longer explanation where there is one (e.g. for a tool tip)
 
     bool ok() const { return kind == Kind::Done; }
+    // It failed on the line while an answer was awaited (no answer, the port gone, what no
+    // device sends): lineDetail() says what came.
+    bool failedOnLine() const
+    {
+        return kind == Kind::TimedOut || kind == Kind::PortLost || kind == Kind::LineFault;
+    }
+    // It failed at the port or on the line, so that the connection check can find the cause.
+    bool pointsAtConnection() const { return kind == Kind::OpenFailed || failedOnLine(); }
     // What the line showed when it failed: "keine Antwort auf E3 3A",
     // "Echo 2B statt 2A auf E4 0A 2A", "Echo der Anfrage 00 00 00 00 E3 00 statt einer
     // Antwort"; empty where nothing was awaited.

@@ -1,6 +1,7 @@
 #include "PortResult.h"
 
 #include "SystemError.h"
+#include "VisibleText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -157,14 +158,8 @@ bool isValidPortName(const QString &name)
 
 QString openFailureStatus(const QString &portName, const PortResult &result)
 {
-    // A control character would cut or garble the line: show a stand-in instead.
-    QString shown = portName;
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20)
-            c = QChar::ReplacementCharacter;
-    }
-    QString text =
-        QStringLiteral(" Schnittstelle ") + shown + QStringLiteral(" kann nicht geöffnet werden");
+    QString text = QStringLiteral(" Schnittstelle ") + visibleText(portName) +
+                   QStringLiteral(" kann nicht geöffnet werden");
     if (!result.reason.isEmpty())
         text += QStringLiteral(": ") + result.reason;
     return text;

@@ -119,17 +119,8 @@ void ConnectionCheckDialog::refresh()
 
 QString ConnectionCheckDialog::statusDetail(const Outcome &outcome)
 {
-    switch (outcome.kind) {
-    case Outcome::Kind::OpenFailed:
-    case Outcome::Kind::TimedOut:
-    case Outcome::Kind::PortLost:
-    case Outcome::Kind::LineFault:
-        break;
-    case Outcome::Kind::Done:
-    case Outcome::Kind::SendFailed:
-    case Outcome::Kind::Cancelled:
+    if (!outcome.pointsAtConnection())
         return outcome.detail;
-    }
     const QString pointer = QStringLiteral("Ursache suchen: Kommunikation → Verbindung prüfen…");
     return outcome.detail.isEmpty() ? pointer : outcome.detail + QStringLiteral("\n\n") + pointer;
 }

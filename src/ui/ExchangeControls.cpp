@@ -233,18 +233,11 @@ void ExchangeControls::programmingFinished(const ProgrammingResult &result)
 
 void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool failed)
 {
-    switch (outcome.kind) {
-    case Outcome::Kind::Cancelled: // a new start or the end of the program: nothing to say
+    if (outcome.kind == Outcome::Kind::Cancelled) // a new start or the end of the program
         return;
-    case Outcome::Kind::SendFailed:
+    if (outcome.kind == Outcome::Kind::SendFailed) {
         emit errorBox(text);
         return;
-    case Outcome::Kind::Done:
-    case Outcome::Kind::OpenFailed:
-    case Outcome::Kind::TimedOut:
-    case Outcome::Kind::PortLost:
-    case Outcome::Kind::LineFault:
-        break;
     }
     if (failed)
         m_status.showError(text, ConnectionCheckDialog::statusDetail(outcome));

@@ -11,19 +11,10 @@ namespace {
 // what the line showed.
 QString outcomeWords(const Outcome &outcome)
 {
-    switch (outcome.kind) {
-    case Outcome::Kind::TimedOut:
-    case Outcome::Kind::PortLost:
-    case Outcome::Kind::LineFault:
+    if (outcome.failedOnLine())
         return QStringLiteral("Übertragungsfehler bei Byte %1: %2")
             .arg(outcome.cell)
             .arg(outcome.lineDetail());
-    case Outcome::Kind::Done:
-    case Outcome::Kind::OpenFailed:
-    case Outcome::Kind::SendFailed:
-    case Outcome::Kind::Cancelled:
-        break;
-    }
     return outcome.text.trimmed();
 }
 } // namespace
