@@ -19,14 +19,14 @@ QIcon levelIcon(Level level)
         QPen mark(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap);
         switch (level) {
         case Level::Error:
-            p.setBrush(QColor(0xD0, 0x10, 0x10));
+            p.setBrush(picture::kErrorColour);
             p.drawEllipse(QRectF(1, 1, 14, 14));
             p.setPen(mark);
             p.drawLine(QPointF(5, 5), QPointF(11, 11));
             p.drawLine(QPointF(11, 5), QPointF(5, 11));
             break;
         case Level::Warning: {
-            p.setBrush(QColor(0xE0, 0x70, 0x00));
+            p.setBrush(picture::kWarningColour);
             p.drawPolygon(QPolygonF{QPointF(8, 0.5), QPointF(15.5, 15), QPointF(0.5, 15)});
             p.setPen(mark);
             p.drawLine(QPointF(8, 5.5), QPointF(8, 9.5));
@@ -34,7 +34,7 @@ QIcon levelIcon(Level level)
             break;
         }
         case Level::Note:
-            p.setBrush(QColor(0x00, 0x66, 0xCC));
+            p.setBrush(picture::kNoteColour);
             p.drawEllipse(QRectF(1, 1, 14, 14));
             p.setPen(mark);
             p.drawPoint(QPointF(8, 4.8));
@@ -45,20 +45,6 @@ QIcon levelIcon(Level level)
         icon.addPixmap(pixmap);
     }
     return icon;
-}
-
-// Text colours that keep the level readable on white.
-QColor levelTextColour(Level level)
-{
-    switch (level) {
-    case Level::Error:
-        return QColor(0xB0, 0x00, 0x00);
-    case Level::Warning:
-        return QColor(0x9A, 0x48, 0x00);
-    case Level::Note:
-        break;
-    }
-    return QColor(Qt::black);
 }
 
 } // namespace zarvik

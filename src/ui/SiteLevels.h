@@ -1,8 +1,8 @@
 #pragma once
 
+#include "PictureStyle.h"
 #include "SiteCheck.h"
 
-#include <QColor>
 #include <QIcon>
 
 // How the site window shows a finding's level.
@@ -10,7 +10,6 @@ namespace zarvik {
 
 // The level's symbol in its colour, as the picture colours it.
 QIcon levelIcon(Level level);
-// Text colours that keep the level readable on white.
-QColor levelTextColour(Level level);
+using picture::levelTextColour;
 
 } // namespace zarvik

@@ -71,12 +71,12 @@ void StatusLine::show(const QString &text, const QColor &colour, const QString &
 
 void StatusLine::showResult(const QString &text, const QString &detail)
 {
-    show(text, kResultColour, detail);
+    show(text, kStatusResultColour, detail);
 }
 
 void StatusLine::showError(const QString &text, const QString &detail)
 {
-    show(text, kErrorColour, detail);
+    show(text, kStatusErrorColour, detail);
     beep();
 }
 
