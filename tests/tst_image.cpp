@@ -169,8 +169,7 @@ void TestImage::modeChangeOnShow()
     CellImage expected = image;
     expected[cell::kRelay1] = static_cast<std::uint8_t>(relay1);
     expected[cell::kRelay2] = static_cast<std::uint8_t>(relay2);
-    expected[cell::kToolVersionMajor] = kToolMajor;
-    expected[cell::kToolVersionMinor] = kToolMinor;
+    expected = testsupport::shownImage(expected);
 
     QCOMPARE(applyShowRules(image, shownBefore), shownAfter);
     // Cell 92 keeps its count; nothing but the relay cells and the tool's version changes.

@@ -67,14 +67,6 @@ CellImage deviceCells(int seed)
     return cells;
 }
 
-// The image after a read-out of `cells`: the refresh stamps the tool's version.
-CellImage afterReadout(CellImage cells)
-{
-    cells[cell::kToolVersionMajor] = kToolMajor;
-    cells[cell::kToolVersionMinor] = kToolMinor;
-    return cells;
-}
-
 bool idle(const TForm1 &form)
 {
     const Ui::TForm1 &u = *form.form();
@@ -191,7 +183,7 @@ void TestMainExchange::readout()
     QVERIFY(!mid.leseEnabled && !mid.progEnabled);
     QVERIFY(mid.gaugeShown);
     QVERIFY(mid.menuEnabled);
-    QCOMPARE(w.form.image(), afterReadout(cells));
+    QCOMPARE(w.form.image(), testsupport::shownImage(cells));
     QCOMPARE(w.u.Adr_self->text(), QStringLiteral(" 42"));
     QCOMPARE(w.u.Firmware->text(), QStringLiteral("2.10"));
     QCOMPARE(w.form.exchangeControls().receiveLog().size(), kCellCount);
@@ -486,7 +478,7 @@ void TestMainExchange::portLostDuringReadout()
     QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
     QVERIFY(w.succeeded());
-    QCOMPARE(w.form.image(), afterReadout(cells));
+    QCOMPARE(w.form.image(), testsupport::shownImage(cells));
     QCOMPARE(w.form.exchangeControls().receiveLog().size(), logged + kCellCount);
     QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
 }
@@ -664,12 +656,7 @@ void TestMainExchange::shutDown()
     QCOMPARE(lines.first(), line);
     QVERIFY(!fake->isOpen());
     QVERIFY(idle(form));
-    CellImage expected = image;
-    expected[60] = 100;
-    expected[61] = 100;
-    expected[62] = 35;
-    expected[126] = device[126];
-    expected[127] = device[127];
+    const CellImage expected = testsupport::programmedImage(image, device);
     QCOMPARE(fake->cells() == expected, programmed);
     if (!programmed && stopAfter < 0)
         QCOMPARE(fake->cells(), device);
@@ -745,12 +732,7 @@ void TestMainExchange::stopSignal()
     CellImage expected = device;
     if (start == "programming") {
         // Every cell written before the end.
-        expected = image;
-        expected[60] = 100;
-        expected[61] = 100;
-        expected[62] = 35;
-        expected[126] = device[126];
-        expected[127] = device[127];
+        expected = testsupport::programmedImage(image, device);
     }
     QCOMPARE(*deviceAtQuit, expected);
     std::rewind(messages);
@@ -786,7 +768,7 @@ void TestMainExchange::exchangeGoesOnWhileHelpShown()
     QVERIFY(helpShownAtEnd);
     QVERIFY(help->isHidden());
     QCOMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich gelesen"));
-    QCOMPARE(w.form.image(), afterReadout(cells));
+    QCOMPARE(w.form.image(), testsupport::shownImage(cells));
     QVERIFY(idle(w.form));
 }
 

@@ -71,15 +71,6 @@ QStringList notes(const WindowRig &w)
     return notes;
 }
 
-// The image after a programming start: cells 60..62 set, nothing else.
-CellImage programmed(CellImage cells)
-{
-    cells[60] = 100;
-    cells[61] = 100;
-    cells[62] = 35;
-    return cells;
-}
-
 } // namespace
 
 class TestSafety : public QObject
@@ -242,11 +233,11 @@ void TestSafety::programming()
     // the display.
     QCOMPARE(w.form.image(), fault == "silent" || fault == "folder is a file" || fault == "loopback"
                                  ? before
-                                 : programmed(before));
+                                 : testsupport::withProgrammingStart(before));
     QCOMPARE(w.u.timeoutprot->text(), shownTimeout);
     QCOMPARE(w.form.exchangeControls().receiveLog().size(), 0);
     QCOMPARE(w.backups().size(), backups);
-    CellImage expected = programmed(before);
+    CellImage expected = testsupport::withProgrammingStart(before);
     expected[126] = device[126];
     expected[127] = device[127];
     QCOMPARE(w.device->cells() == expected, written);
@@ -307,7 +298,7 @@ void TestSafety::imageChangedDuringProgramming()
 
     QCOMPARE(loaded, change);
     // The device holds the image of the start, whole; the window shows what was loaded.
-    CellImage expected = programmed(before);
+    CellImage expected = testsupport::withProgrammingStart(before);
     expected[126] = device[126];
     expected[127] = device[127];
     QCOMPARE(w.device->cells(), expected);

@@ -417,9 +417,7 @@ void TestShowdata::stampsToolVersion()
 
     QCOMPARE(form.form()->Version->text(), QString::fromLatin1(kToolVersionText));
     // Nothing else of a normal-mode image changes.
-    before[cell::kToolVersionMajor] = kToolMajor;
-    before[cell::kToolVersionMinor] = kToolMinor;
-    QVERIFY(form.image() == before);
+    QVERIFY(form.image() == testsupport::shownImage(before));
 }
 
 QTEST_MAIN(TestShowdata)

@@ -360,10 +360,7 @@ void TestSiteCheckWindow::readDeviceIntoFolder()
                                                   "/\\:*?\"<>| enthalten."}));
     const rt1::LoadResult saved = rt1::loadFile(dir.filePath("Pumpe 2.rt1"));
     QVERIFY(saved.ok);
-    CellImage expected = cells(1, 2, 1, kSends | kAck);
-    expected[cell::kToolVersionMajor] = zarvik::kToolMajor;
-    expected[cell::kToolVersionMinor] = zarvik::kToolMinor;
-    QCOMPARE(saved.cells, expected);
+    QCOMPARE(saved.cells, testsupport::shownImage(cells(1, 2, 1, kSends | kAck)));
     QCOMPARE(saved.portName, QStringLiteral("COM1"));
     QCOMPARE(u.Message->text(), QStringLiteral("Gespeichert: Pumpe 2.rt1"));
     QCOMPARE(u.Summary->text(),

@@ -27,13 +27,7 @@ namespace {
 // sends them, the firmware cells never sent.
 CellImage programmed(const CellImage &file, const CellImage &device)
 {
-    CellImage expected = asWindowShowsIt(file);
-    expected[60] = 100;
-    expected[61] = 100;
-    expected[62] = 35;
-    expected[126] = device[126];
-    expected[127] = device[127];
-    return expected;
+    return testsupport::programmedImage(asWindowShowsIt(file), device);
 }
 
 // The golden file of a read-out, with the port the test used in line 129.

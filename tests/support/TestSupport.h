@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QString>
 
-
 namespace testsupport {
 
 // The image a fresh window starts from, before its first refresh stamps cells 124/125.
@@ -32,13 +31,36 @@ inline constexpr zarvik::CellImage kStartImage = [] {
     return cells;
 }();
 
-// kStartImage after the first refresh: the tool's version in cells 124/125.
-inline constexpr zarvik::CellImage kShownStartImage = [] {
-    zarvik::CellImage cells = kStartImage;
+// An image as the window holds it after a refresh: the tool's version in cells 124/125.
+inline constexpr zarvik::CellImage shownImage(zarvik::CellImage cells)
+{
     cells[124] = zarvik::kToolMajor;
     cells[125] = zarvik::kToolMinor;
     return cells;
-}();
+}
+
+// kStartImage after the first refresh.
+inline constexpr zarvik::CellImage kShownStartImage = shownImage(kStartImage);
+
+// An image once a programming has started: cells 60..62 as every programming sends them.
+inline constexpr zarvik::CellImage withProgrammingStart(zarvik::CellImage cells)
+{
+    cells[60] = 100;
+    cells[61] = 100;
+    cells[62] = 35;
+    return cells;
+}
+
+// What a device holds after `image` was programmed into it: the image with the programming's
+// cells 60..62, and the device's own firmware cells 126/127, which are never sent.
+inline zarvik::CellImage programmedImage(const zarvik::CellImage &image,
+                                         const zarvik::CellImage &device)
+{
+    zarvik::CellImage cells = withProgrammingStart(image);
+    cells[126] = device[126];
+    cells[127] = device[127];
+    return cells;
+}
 
 // Cell i holds (i * 37 + seed) & 0xFF: every byte value once over 256 cells, neighbours
 // always different; then the given cells get the given values.

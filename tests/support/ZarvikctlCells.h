@@ -26,8 +26,7 @@ inline zarvik::CellImage deviceImage(int seed, std::uint8_t mode)
 // What a freshly started window holds after a read-out or load of these cells.
 inline zarvik::CellImage asWindowShowsIt(zarvik::CellImage cells)
 {
-    cells[zarvik::cell::kToolVersionMajor] = zarvik::kToolMajor;
-    cells[zarvik::cell::kToolVersionMinor] = zarvik::kToolMinor;
+    cells = testsupport::shownImage(cells);
     if (cells[92] != 0) {
         cells[90] = 0;
         cells[91] = 0;
