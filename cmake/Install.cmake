@@ -46,7 +46,7 @@ function(zarvik_gzip source target)
 endfunction()
 
 foreach(page zarvik-config.1 zarvikctl.1)
-    zarvik_gzip(${PROJECT_SOURCE_DIR}/docs/man/${page} ${page}.gz)
+    zarvik_gzip(${ZARVIK_MAN_DIR}/${page} ${page}.gz)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

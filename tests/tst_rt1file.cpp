@@ -240,8 +240,8 @@ void TestRt1File::sampleFiles_data()
     readNormal[90] = 12;
     readNormal[91] = 7;
     readNormal[92] = 0;
-    readNormal[124] = 1;
-    readNormal[125] = 25;
+    readNormal[124] = kToolMajor;
+    readNormal[125] = kToolMinor;
     readNormal[126] = 3;
     readNormal[127] = 7;
     CellImage readBroadcast = readNormal;
