@@ -1,2 +1,0 @@
-qt_add_executable(zarvik-helpshot ${CMAKE_CURRENT_LIST_DIR}/helpshot.cpp)
-target_link_libraries(zarvik-helpshot PRIVATE zarvik_ui)
