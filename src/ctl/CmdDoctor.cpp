@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ConnectionCheck.h"
 #include "Console.h"
+#include "PortFactory.h"
 #include "PortList.h"
 #include "SerialPort.h"
 #include "StopSignals.h"
@@ -19,8 +20,8 @@ namespace {
 // One port under check, with a serial port of its own so that all ports are asked at once.
 struct PortCheck
 {
-    explicit PortCheck(const QString &name) { port->setPort(name); }
-    std::unique_ptr<BytePort> port = makeSerialPort();
+    explicit PortCheck(const QString &name) : port(makePort(name)) {}
+    std::unique_ptr<BytePort> port;
     ConnectionCheck check{*port};
 };
 
@@ -77,7 +78,7 @@ int cmdDoctor(const QStringList &arguments)
     if (names.isEmpty()) {
         printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
         printOut(QString());
-        writeText(stdout, machineText());
+        printText(machineText());
         std::fflush(stdout);
         return kExitFailed;
     }
@@ -116,12 +117,12 @@ int cmdDoctor(const QStringList &arguments)
                                                      "geprüft.")
                                           .arg(other));
         }
-        writeText(stdout, reportText(check.portName(), findings + check.findings()));
+        printText(reportText(check.portName(), findings + check.findings()));
         answered = answered || check.answered();
     }
     if (searched) {
         printOut(QString());
-        writeText(stdout, machineText());
+        printText(machineText());
     }
     std::fflush(stdout);
     if (stop.received() != 0)

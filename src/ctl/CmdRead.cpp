@@ -6,6 +6,7 @@
 #include "FileArguments.h"
 #include "Progress.h"
 #include "Rt1File.h"
+#include "RunJobs.h"
 #include "Trace.h"
 #include "VisibleText.h"
 #include "ZarvikVersion.h"

@@ -79,7 +79,7 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
         return usageError(QStringLiteral("fehlerhafte Angaben"));
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        writeText(stdout, helpText());
+        printText(helpText());
         return kExitOk;
     }
     return std::nullopt;

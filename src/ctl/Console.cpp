@@ -10,13 +10,27 @@
 namespace zarvik::ctl {
 
 namespace {
+ConsoleSink &sink()
+{
+    static ConsoleSink taken;
+    return taken;
+}
+
+void write(std::FILE *stream, const QString &text)
+{
+    if (sink())
+        sink()(stream == stderr, text);
+    else
+        writeText(stream, text);
+}
+
 void print(std::FILE *stream, const QString &line)
 {
     // Our own texts hold no control character but the line end.
     QStringList parts = line.split(QLatin1Char('\n'));
     for (QString &part : parts)
         part = visibleText(part);
-    writeText(stream, parts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    write(stream, parts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 } // namespace
 
@@ -30,9 +44,19 @@ void printErr(const QString &line)
     print(stderr, line);
 }
 
+void printText(const QString &text)
+{
+    write(stdout, text);
+}
+
 bool stderrIsTerminal()
 {
-    return isTerminal(stderr);
+    return !sink() && isTerminal(stderr);
+}
+
+void setConsoleSink(ConsoleSink taken)
+{
+    sink() = std::move(taken);
 }
 
 } // namespace zarvik::ctl

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "BytePort.h"
 #include "ConfigImage.h"
 #include "Exchange.h"
 #include "SafeProgramming.h"
-#include "SerialPort.h"
 
 #include <QObject>
 #include <QString>
@@ -66,7 +66,7 @@ private:
     void onProgrammed(const ProgrammingResult &result);
     void finish(bool ok, const QString &message);
 
-    std::unique_ptr<BytePort> m_port = makeSerialPort();
+    std::unique_ptr<BytePort> m_port;
     CellImage m_image;
     Exchange m_exchange{*m_port, m_image};
     SafeProgramming m_programming{m_exchange, m_image};
@@ -81,17 +81,5 @@ private:
     bool m_ok = false;
     QString m_message;
 };
-
-} // namespace zarvik::ctl
-
-namespace zarvik::ctl {
-
-class Progress;
-
-// Starts every job and runs the event loop until all have ended. A stop signal (SIGINT,
-// SIGTERM, SIGHUP) meanwhile cancels the jobs still running; its number is returned then,
-// 0 otherwise. Should a second one end the program before that, each job's line is written
-// all the same: where it stopped, or how it ended.
-int runJobs(const QList<DeviceJob *> &jobs, Progress &progress);
 
 } // namespace zarvik::ctl

@@ -1,11 +1,9 @@
 // zarvikctl: reads, programs, verifies, shows and compares Zarvik configurations from the
 // command line, on one device or on several at once.
 
-#include "CommandLine.h"
-#include "Commands.h"
-#include "Console.h"
 #include "Terminal.h"
 #include "ZarvikVersion.h"
+#include "Zarvikctl.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,37 +14,6 @@
 using namespace zarvik::ctl;
 
 namespace {
-
-const char kHelp[] = R"(Aufruf: zarvikctl BEFEHL [OPTIONEN]
-Konfiguration von Zarvik-Funkrelais über die serielle Schnittstelle.
-
-Befehle:
-  ports                          serielle Schnittstellen und ihre stabilen Namen
-  read --port P [-o DATEI.rt1]   Gerät auslesen; in eine Datei oder als Text
-  program --port P DATEI.rt1     Datei in das Gerät programmieren; --backup ORDNER
-                                 sichert vorher, --verify prüft danach, mehrere
-                                 --port programmieren gleichzeitig
-  show DATEI.rt1                 Konfiguration einer Datei in Worten
-  diff A.rt1 B.rt1               Zellen, in denen sich zwei Dateien unterscheiden
-  check DATEI.rt1...             Geräte einer Anlage gegeneinander prüfen; --image
-                                 BILD.png oder BILD.pdf zeichnet, wer an wen sendet
-  report -o BERICHT.pdf ORDNER   Anlagenbericht als PDF: Bild der Anlage, Befunde
-                                 und die Einstellungen jedes Geräts
-  doctor [--port P]              Verbindung prüfen: was zwischen Rechner und Gerät
-                                 im Weg ist, und ob das Gerät antwortet
-
-read und program: --trace DATEI schreibt jedes Byte auf der Leitung mit Zeit mit.
-Hilfe zu einem Befehl: zarvikctl BEFEHL --help
-
-Optionen:
-  -h, --help                     Zeigt diese Hilfe.
-  --version                      Zeigt die Version.
-
-Exit-Status: 0 Erfolg; 1 Gerät, Schnittstelle oder Ausgabedatei gescheitert, bei
-diff: Dateien verschieden, bei check: Fehler oder Warnung, bei report: Fehler,
-bei doctor: kein Gerät hat geantwortet; 2 falsche Angaben oder Eingabedatei
-nicht lesbar.
-)";
 
 QtMessageHandler g_qtMessages = nullptr;
 
@@ -81,35 +48,5 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zarvik::kToolVersionText));
 
-    QStringList arguments = commandArguments(argc, argv);
-    if (arguments.isEmpty()) {
-        printErr(QString::fromUtf8(kHelp).trimmed());
-        return kExitUsage;
-    }
-    const QString command = arguments.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-        command == QLatin1String("help")) {
-        printOut(QString::fromUtf8(kHelp).trimmed());
-        return kExitOk;
-    }
-    if (command == QLatin1String("--version")) {
-        printOut(QStringLiteral("zarvikctl ") + QLatin1String(zarvik::kToolVersionText));
-        return kExitOk;
-    }
-    struct Entry
-    {
-        const char *name;
-        int (*run)(const QStringList &);
-    };
-    const Entry commands[] = {
-        {"ports", cmdPorts}, {"read", cmdRead},   {"program", cmdProgram}, {"show", cmdShow},
-        {"diff", cmdDiff},   {"check", cmdCheck}, {"report", cmdReport},   {"doctor", cmdDoctor},
-    };
-    for (const Entry &entry : commands) {
-        if (command == QLatin1String(entry.name))
-            return entry.run(arguments);
-    }
-    printErr(QStringLiteral("zarvikctl: unbekannter Befehl \"%1\"").arg(command));
-    printErr(QStringLiteral("Hilfe: zarvikctl --help"));
-    return kExitUsage;
+    return runZarvikctl(commandArguments(argc, argv));
 }
