@@ -56,12 +56,14 @@ inline Run finishRun(QProcess &process)
     return run;
 }
 
+#ifdef ZARVIKCTL_PATH
 inline Run zarvikctl(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(ZARVIKCTL_PATH), arguments);
     return finishRun(process);
 }
+#endif
 
 inline QByteArray fileBytes(const zarvik::CellImage &cells, const QString &port)
 {
