@@ -30,12 +30,6 @@ CellImage programmed(const CellImage &file, const CellImage &device)
     return testsupport::programmedImage(asWindowShowsIt(file), device);
 }
 
-// The golden file of a read-out, with the port the test used in line 129.
-QByteArray goldenReadout(const QString &name, const QString &port)
-{
-    return readFile(testsupport::dataFile(name)).replace("@PORT@", port.toLocal8Bit());
-}
-
 } // namespace
 
 class TestZarvikctl : public QObject

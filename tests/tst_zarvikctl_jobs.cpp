@@ -32,11 +32,6 @@ FakePort::Script device(const CellImage &cells, void (*fault)(FakePort::Script &
     return script;
 }
 
-QByteArray goldenReadout(const QString &name, const QString &port)
-{
-    return readFile(testsupport::dataFile(name)).replace("@PORT@", port.toLocal8Bit());
-}
-
 } // namespace
 
 class TestZarvikctlJobs : public QObject

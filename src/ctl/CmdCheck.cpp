@@ -33,15 +33,12 @@ int cmdCheck(const QStringList &arguments)
                          "Bild der Anlage in diese Datei schreiben, als PNG oder PDF nach der "
                          "Endung; nie über eine der Gerätedateien.",
                          "BILD"});
-    cl.parser.addPositionalArgument(
-        QStringLiteral("ORDNER|DATEI.rt1"),
-        QStringLiteral("Der Ordner der Anlage oder die Konfigurationsdateien der Geräte."),
-        QStringLiteral("ORDNER|DATEI.rt1..."));
+    cl.addSiteArguments();
     if (const auto exit = cl.parse(arguments))
         return *exit;
+    if (const auto exit = cl.siteArgumentsMissing())
+        return *exit;
     const QStringList files = cl.parser.positionalArguments();
-    if (files.isEmpty())
-        return cl.usageError(QStringLiteral("einen Ordner oder mindestens eine Datei angeben"));
     const QStringList images = cl.parser.values(QStringLiteral("image"));
     if (images.size() > 1)
         return cl.usageError(QStringLiteral("höchstens ein --image angeben"));

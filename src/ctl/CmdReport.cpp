@@ -64,15 +64,12 @@ int cmdReport(const QStringList &arguments)
          "Name der Anlage im Titel; Vorgabe: der Name des ersten angegebenen Ordners, ohne "
          "Ordner der des Ordners, in dem alle Dateien liegen.",
          "NAME"});
-    cl.parser.addPositionalArgument(
-        QStringLiteral("ORDNER|DATEI.rt1"),
-        QStringLiteral("Der Ordner der Anlage oder die Konfigurationsdateien der Geräte."),
-        QStringLiteral("ORDNER|DATEI.rt1..."));
+    cl.addSiteArguments();
     if (const auto exit = cl.parse(arguments))
         return *exit;
+    if (const auto exit = cl.siteArgumentsMissing())
+        return *exit;
     const QStringList paths = cl.parser.positionalArguments();
-    if (paths.isEmpty())
-        return cl.usageError(QStringLiteral("einen Ordner oder mindestens eine Datei angeben"));
     const QStringList outputs = cl.parser.values(QStringLiteral("output"));
     if (outputs.size() != 1 || outputs.first().isEmpty())
         return cl.usageError(QStringLiteral("genau eine Datei für den Bericht mit -o angeben"));

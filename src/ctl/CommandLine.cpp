@@ -92,4 +92,19 @@ int CommandLine::usageError(const QString &message) const
     return kExitUsage;
 }
 
+void CommandLine::addSiteArguments()
+{
+    parser.addPositionalArgument(
+        QStringLiteral("ORDNER|DATEI.rt1"),
+        QStringLiteral("Der Ordner der Anlage oder die Konfigurationsdateien der Geräte."),
+        QStringLiteral("ORDNER|DATEI.rt1..."));
+}
+
+std::optional<int> CommandLine::siteArgumentsMissing() const
+{
+    if (parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("einen Ordner oder mindestens eine Datei angeben"));
+    return std::nullopt;
+}
+
 } // namespace zarvik::ctl

@@ -30,6 +30,11 @@ struct CommandLine
     // A message about the arguments, the hint to --help, and kExitUsage.
     int usageError(const QString &message) const;
     QString helpText() const;
+
+    // check and report: the system's folder or its device files as the positional arguments.
+    void addSiteArguments();
+    // Those arguments once parsed; an exit status (with the message said) where there are none.
+    std::optional<int> siteArgumentsMissing() const;
 };
 
 } // namespace zarvik::ctl

@@ -250,30 +250,9 @@ void SiteCheckWindow::savePicture()
     QString path = *chosen;
     if (pictureFormatOf(path) == PictureFormat::Unknown)
         path += QStringLiteral(".png");
-    // Never over a device's file, whatever name leads to it.
-    for (const SiteDevices::Entry &entry : m_devices.entries()) {
-        if (sameFile(path, entry.path)) {
-            beep();
-            showMessage(QStringLiteral("Bild nicht gespeichert: das Bild würde die Gerätedatei %1 "
-                                       "überschreiben (%2)")
-                            .arg(visiblePath(entry.path), visiblePath(path)),
-                        true);
-            return;
-        }
-    }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const rt1::SaveResult saved =
-        rt1::saveFile(path, pictureBytes(*picture, pictureFormatOf(path)));
-    QGuiApplication::restoreOverrideCursor();
-    if (!saved.ok) {
-        beep();
-        showMessage(QStringLiteral("Bild nicht gespeichert: %1 (%2)")
-                        .arg(saved.errorText, visiblePath(path)),
-                    true);
-        return;
-    }
-    m_saveName = path;
-    showMessage(QStringLiteral("Bild gespeichert: ") + visiblePath(path), false);
+    if (saveOutput(path, QStringLiteral("Bild"), QStringLiteral("das Bild"),
+                   [&] { return pictureBytes(*picture, pictureFormatOf(path)); }))
+        m_saveName = path;
 }
 
 void SiteCheckWindow::saveReport()
@@ -291,17 +270,13 @@ void SiteCheckWindow::saveReport()
     QString path = *chosen;
     if (QFileInfo(path).suffix().toLower() != QLatin1String("pdf"))
         path += QStringLiteral(".pdf");
-    for (const SiteDevices::Entry &entry : m_devices.entries()) {
-        if (sameFile(path, entry.path)) {
-            beep();
-            showMessage(QStringLiteral("Bericht nicht gespeichert: der Bericht würde die "
-                                       "Gerätedatei %1 überschreiben (%2)")
-                            .arg(visiblePath(entry.path), visiblePath(path)),
-                        true);
-            return;
-        }
-    }
+    if (saveOutput(path, QStringLiteral("Bericht"), QStringLiteral("der Bericht"),
+                   [this] { return siteReportPdf(siteReport()); }))
+        m_reportName = path;
+}
 
+SiteReport SiteCheckWindow::siteReport() const
+{
     // The devices as checked, under the names the findings use.
     const QList<SiteDevices::Entry> &entries = m_devices.entries();
     QStringList paths;
@@ -309,7 +284,8 @@ void SiteCheckWindow::saveReport()
         paths << entry.path;
     const QStringList fileNames = siteDeviceNames(paths);
     SiteReport report;
-    report.siteName = folder.isEmpty() ? QString() : QFileInfo(folder).fileName();
+    report.siteName =
+        m_devices.folder().isEmpty() ? QString() : QFileInfo(m_devices.folder()).fileName();
     report.made = QDateTime::currentDateTime();
     for (const int index : m_checked) {
         if (index < 0) {
@@ -321,19 +297,35 @@ void SiteCheckWindow::saveReport()
                                        entry.programmed};
     }
     report.findings = m_findings;
+    return report;
+}
 
+bool SiteCheckWindow::saveOutput(const QString &path, const QString &what, const QString &theWhat,
+                                 const std::function<QByteArray()> &bytes)
+{
+    // Never over a device's file, whatever name leads to it.
+    for (const SiteDevices::Entry &entry : m_devices.entries()) {
+        if (sameFile(path, entry.path)) {
+            beep();
+            showMessage(QStringLiteral("%1 nicht gespeichert: %2 würde die Gerätedatei %3 "
+                                       "überschreiben (%4)")
+                            .arg(what, theWhat, visiblePath(entry.path), visiblePath(path)),
+                        true);
+            return false;
+        }
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const rt1::SaveResult saved = rt1::saveFile(path, siteReportPdf(report));
+    const rt1::SaveResult saved = rt1::saveFile(path, bytes());
     QGuiApplication::restoreOverrideCursor();
     if (!saved.ok) {
         beep();
-        showMessage(QStringLiteral("Bericht nicht gespeichert: %1 (%2)")
-                        .arg(saved.errorText, visiblePath(path)),
+        showMessage(QStringLiteral("%1 nicht gespeichert: %2 (%3)")
+                        .arg(what, saved.errorText, visiblePath(path)),
                     true);
-        return;
+        return false;
     }
-    m_reportName = path;
-    showMessage(QStringLiteral("Bericht gespeichert: ") + visiblePath(path), false);
+    showMessage(QStringLiteral("%1 gespeichert: ").arg(what) + visiblePath(path), false);
+    return true;
 }
 
 void SiteCheckWindow::changeEvent(QEvent *event)

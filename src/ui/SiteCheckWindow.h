@@ -16,6 +16,7 @@ class SiteCheckWindow;
 namespace zarvik {
 
 struct SiteFinding;
+struct SiteReport;
 
 // "Anlage prüfen": the devices of one radio system checked against each other, with the
 // picture of who sends to whom and the findings. Non-modal beside the main window. The
@@ -108,6 +109,12 @@ private:
     void recheck();
     void updateActions();
     void showMessage(const QString &text, bool error);
+    // Writes what `bytes` makes to `path`, never over a device's file, and says in the
+    // message line how it went: "Bild gespeichert: …", "der Bericht würde die Gerätedatei …".
+    // The Anlagenbericht of the devices and findings the window shows.
+    SiteReport siteReport() const;
+    bool saveOutput(const QString &path, const QString &what, const QString &theWhat,
+                    const std::function<QByteArray()> &bytes);
     // The finding chosen in the list and the file entry its proposed change is for.
     const SiteFinding *chosenFinding() const;
     int fixEntry(const SiteFinding &finding) const;

@@ -74,4 +74,10 @@ inline QByteArray fileBytes(const zarvik::CellImage &cells, const QString &port)
 using testsupport::readFile;
 using testsupport::writeFile;
 
+// The golden file of a read-out, with the port the test used in line 129.
+inline QByteArray goldenReadout(const QString &name, const QString &port)
+{
+    return readFile(testsupport::dataFile(name)).replace("@PORT@", port.toLocal8Bit());
+}
+
 } // namespace ctltest
