@@ -5,7 +5,6 @@
 // memory of each, and their ratios.
 #include "Appearance.h"
 #include "TForm1.h"
-#include "Thelpform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,9 +38,7 @@ int child(int argc, char *argv[], Mode mode)
         window->setCentralWidget(new QLabel(QStringLiteral("Zarvik")));
     } else {
         zarvik::installAppearance();
-        auto form = std::make_unique<TForm1>();
-        form->setHelpForm(new Thelpform(form.get()));
-        window = std::move(form);
+        window = std::make_unique<TForm1>(); // as the program starts it
     }
     window->show();
     QTimer::singleShot(0, &app, &QApplication::quit);

@@ -490,21 +490,31 @@ void TestStartup::readableUnderDarkTheme()
     QApplication::setPalette(before);
 }
 
+// As the program starts it: the help window is made when "Hilfe" is first chosen, shown
+// modally, and the same window comes back the next time.
 void TestStartup::helpMenuShowsHelpModally()
 {
     TForm1 form;
-    auto *help = new Thelpform(&form);
-    form.setHelpForm(help);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.findChild<Thelpform *>() == nullptr);
 
-    bool shownModal = false;
-    QTimer::singleShot(0, help, [&] {
-        shownModal = help->isVisible() && QApplication::activeModalWidget() == help;
-        help->close();
-    });
-    form.form()->MHilfe->trigger(); // returns when the help window is closed
-    QVERIFY(shownModal);
+    QList<QWidget *> shown;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(0, &form, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            shown << modal;
+            if (modal)
+                modal->close();
+        });
+        form.form()->MHilfe->trigger(); // returns when the help window is closed
+    }
+    auto *help = form.findChild<Thelpform *>();
+    QVERIFY(help != nullptr);
+    QCOMPARE(shown, QList<QWidget *>({help, help}));
+    auto *company = help->findChild<QLabel *>(QStringLiteral("Firma"));
+    QVERIFY(company);
+    QCOMPARE(company->text(), QString::fromUtf8(maker::kCompany));
     QVERIFY(help->isHidden());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }

@@ -4,7 +4,6 @@
 #include "StartArguments.h"
 #include "StopSignals.h"
 #include "TForm1.h"
-#include "Thelpform.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -54,10 +53,7 @@ int main(int argc, char *argv[])
                       QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
         app.installTranslator(&qtGerman);
 
-    TForm1 form;
-    // Created once, hidden, after the main window; the main window owns it.
-    auto *help = new Thelpform(&form);
-    form.setHelpForm(help);
+    TForm1 form; // makes the help window when it is first asked for
 
     zarvik::endOnStopSignal(stopSignals, form, stderr, [] {
         QCoreApplication::exit(0); // also leaves a modal dialog's loop

@@ -128,13 +128,8 @@ void TForm1::FormCreate()
 void TForm1::inittimerTimer()
 {
     inittimer.stop();
-    if (m_helpForm) {
-        m_helpForm->setContacts(makerText(zarvik::maker::kCompany),
-                                makerText(zarvik::maker::kStreet), makerText(zarvik::maker::kTown),
-                                makerText(zarvik::maker::kPhone), makerText(zarvik::maker::kFax),
-                                makerText(zarvik::maker::kEmail),
-                                makerText(zarvik::maker::kWebAddress));
-    }
+    if (m_helpForm)
+        giveHelpContacts();
     ui->urladd->setText(makerText(zarvik::maker::kWebAddress));
     ui->LeseButton->setFocus(Qt::OtherFocusReason);
 }
@@ -156,10 +151,22 @@ void TForm1::setHelpForm(Thelpform *help)
     m_helpForm = help;
 }
 
+void TForm1::giveHelpContacts()
+{
+    m_helpForm->setContacts(makerText(zarvik::maker::kCompany), makerText(zarvik::maker::kStreet),
+                            makerText(zarvik::maker::kTown), makerText(zarvik::maker::kPhone),
+                            makerText(zarvik::maker::kFax), makerText(zarvik::maker::kEmail),
+                            makerText(zarvik::maker::kWebAddress));
+}
+
 void TForm1::MHilfeClick()
 {
-    if (m_helpForm)
-        m_helpForm->exec();
+    // Made when first asked for: the first frame does not wait for the help text.
+    if (!m_helpForm) {
+        m_helpForm = new Thelpform(this);
+        giveHelpContacts();
+    }
+    m_helpForm->exec();
 }
 
 QString TForm1::statusPanelText(int panel) const

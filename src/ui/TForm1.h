@@ -55,6 +55,7 @@ public:
     // Beeps and asks the desktop to open "http://" + the caption of `urladd`.
     void urladdDblClick();
     // The help window, created hidden after this window; filled by the start-up timer.
+    // The help window; without one, "Hilfe" makes it when first chosen.
     void setHelpForm(Thelpform *help);
     // "&Hilfe": shows the help window modally and returns when it is closed. The event
     // loop runs on meanwhile, so a running exchange goes on.
@@ -128,6 +129,8 @@ protected:
 private:
     void setupFrame();
     void setupAppearance();
+    // The maker's contact block into the help window.
+    void giveHelpContacts();
     // The file commands; the window, and none of its controls, takes drops.
     void setupFiles();
     // The configuration controls and their editing.
