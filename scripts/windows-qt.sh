@@ -3,6 +3,7 @@
 # host Qt), into a cache outside the checkout. Called by scripts/windows.sh; safe to run again:
 # a finished cache is left alone.
 #   ZARVIK_QT_WIN_PREFIX  where Qt is installed (default ~/.cache/zarvik-config/qt-<ver>-mingw64)
+#   scripts/windows-qt.sh --cached   only says whether it is there (exit 0, its path) or not (1)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -10,6 +11,7 @@ qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/+.*//')
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zarvik-config"
 prefix="${ZARVIK_QT_WIN_PREFIX:-$cache/qt-$qt_version-mingw64}"
 [ -f "$prefix/.complete" ] && { echo "$prefix"; exit 0; }
+[ "${1:-}" = --cached ] && exit 1
 
 work="$cache/qt-$qt_version-src"
 mkdir -p "$work"
