@@ -136,7 +136,8 @@ void TestAccessibility::everyControlNamed()
     QStringList checked;
     QStringList unnamed;
     for (QAccessibleInterface *iface : all) {
-        if (!operable(iface->role()) || iface->state().invisible || iface->state().disabled)
+        // Disabled ones too: a screen reader lists them.
+        if (!operable(iface->role()) || iface->state().invisible)
             continue;
         if (iface->object())
             checked << iface->object()->objectName();
@@ -151,7 +152,8 @@ void TestAccessibility::everyControlNamed()
     // Controls of every kind were among them.
     for (const char *name : {"LeseButton", "ProgButton", "Adr_self", "Testzyklus", "RBnormal",
                              "RBbroadcast", "CBtransmit", "RBF11", "RBF12", "VRelais2", "Memo1",
-                             "text", "SaveButton", "OpenFolderButton", "AddButton"})
+                             "text", "SaveButton", "OpenFolderButton", "AddButton", "ReadButton",
+                             "OpenMainButton", "ProposalButton", "ReportButton"})
         QVERIFY2(checked.contains(QLatin1String(name)), name);
     // The blank spacer of the menu bar is nothing to operate.
     QVERIFY(!form.form()->N2->isEnabled());
