@@ -13,6 +13,7 @@
 #include "TForm1.h"
 #include "TrafficLog.h"
 #include "TrafficRecorder.h"
+#include "UserSettings.h"
 #include "WindowRig.h"
 #include "ZarvikVersion.h"
 #include "ui_SiteCheckWindow.h"
@@ -24,7 +25,6 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,7 +80,7 @@ void TestSiteCheckWindow::initTestCase()
 {
     // The last folder is remembered in the settings: the test's own, not the user's.
     QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
+    userSettings()->clear();
     installAppearance();
     QVERIFY(m_dir.isValid());
     // The start of the help text's chain, and a receiver that gives up before g2 reports.

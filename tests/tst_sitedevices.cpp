@@ -71,7 +71,8 @@ void TestSiteDevices::folders()
     QCOMPARE(site.openFolder(path("andere")), QString());
     QCOMPARE(names(site), (QStringList{"lose.rt1", "tor.rt1"}));
     QCOMPARE(site.folder(), path("andere"));
-    QCOMPARE(site.openFolder(path("fehlt")), "Ordner " + path("fehlt") + " nicht vorhanden");
+    QCOMPARE(site.openFolder(path("fehlt")),
+             "Ordner " + QDir::toNativeSeparators(path("fehlt")) + " nicht vorhanden");
     QCOMPARE(site.folder(), path("andere"));
 }
 
@@ -118,10 +119,14 @@ void TestSiteDevices::newDevice_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("suggested") << "Gerät B4" << "";
-    QTest::newRow("taken, other case") << "PUMPE" << "Den Namen „PUMPE“ hat schon ein Gerät dieser Anlage.";
-    QTest::newRow("a slash") << "a/b" << "Ein Name darf keines der Zeichen /\\:*?\"<>| enthalten.";
-    QTest::newRow("empty") << "  " << "Bitte einen Namen angeben.";
+    QTest::newRow("suggested") << "Gerät B4"
+                               << "";
+    QTest::newRow("taken, other case") << "PUMPE"
+                                       << "Den Namen „PUMPE“ hat schon ein Gerät dieser Anlage.";
+    QTest::newRow("a slash") << "a/b"
+                             << "Ein Name darf keines der Zeichen /\\:*?\"<>| enthalten.";
+    QTest::newRow("empty") << "  "
+                           << "Bitte einen Namen angeben.";
 }
 
 void TestSiteDevices::newDevice()

@@ -10,6 +10,7 @@
 #include "ZarvikVersion.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QPdfWriter>
 #include <QTest>
 
@@ -157,7 +158,9 @@ void TestSiteReport::contents()
     QFETCH(QStringList, expected);
     const QString text = pdftest::flowingText(pagesOf(report).texts);
     qsizetype at = 0;
-    for (const QString &part : expected) {
+    for (const QString &expectedPart : expected) {
+        // Paths as the system writes them.
+        const QString part = QDir::toNativeSeparators(expectedPart);
         const qsizetype found = text.indexOf(part, at);
         QVERIFY2(found >= 0,
                  qPrintable(QStringLiteral("missing after %1: %2\n%3").arg(at).arg(part, text)));
@@ -337,7 +340,8 @@ void TestSiteReport::devicesHeadingWithFirstDevice()
             const QStringList lines = pdf.texts.at(page).split(QLatin1Char('\n'));
             if (headingPage < 0 && lines.contains(QStringLiteral("Geräte")))
                 headingPage = page;
-            if (devicePage < 0 && lines.contains(QStringLiteral("Datei: /anlage/zentrale.rt1")))
+            if (devicePage < 0 &&
+                lines.contains(QDir::toNativeSeparators("Datei: /anlage/zentrale.rt1")))
                 devicePage = page;
         }
         QVERIFY2(headingPage >= 0, qPrintable(QString::number(notes)));

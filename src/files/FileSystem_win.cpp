@@ -6,6 +6,10 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <optional>
+#include <utility>
+
+#include <windows.h>
 
 namespace zarvik::fs {
 
@@ -47,13 +51,33 @@ bool mayWrite(const QString &path)
     return QFileInfo(path).isWritable();
 }
 
+namespace {
+// The volume and file index of what a name leads to, through links; nothing when it leads
+// nowhere. Two names of one file (a hard link, a symbolic link, another spelling) share them.
+std::optional<std::pair<DWORD, ULONGLONG>> fileIdentity(const QString &path)
+{
+    const HANDLE handle =
+        CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr); // a folder too
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return std::pair(info.dwVolumeSerialNumber,
+                     (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+} // namespace
+
 bool sameObject(const QString &a, const QString &b, bool &bothExist)
 {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    bothExist = first.exists() && second.exists();
-    return bothExist &&
-           first.canonicalFilePath().compare(second.canonicalFilePath(), Qt::CaseInsensitive) == 0;
+    const auto first = fileIdentity(a);
+    const auto second = fileIdentity(b);
+    bothExist = first.has_value() && second.has_value();
+    return bothExist && *first == *second;
 }
 
 // Windows has no kernel file systems in its folder tree.

@@ -7,6 +7,7 @@
 #include "FileDialogs.h"
 #include "FileSystem.h"
 #include "SiteCheck.h"
+#include "UserSettings.h"
 #include "VisibleText.h"
 
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPointer>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace zarvik {
@@ -25,7 +25,7 @@ const QString kFolderKey = QStringLiteral("Anlage/Ordner");
 
 void SiteCheckWindow::askFolder()
 {
-    const QString last = QSettings().value(kFolderKey).toString();
+    const QString last = userSettings()->value(kFolderKey).toString();
     const QString folder =
         m_askFolder(this, m_devices.folder().isEmpty() ? last : m_devices.folder());
     if (!folder.isEmpty())
@@ -39,7 +39,7 @@ void SiteCheckWindow::openFolder(const QString &folder)
         showMessage(QStringLiteral("Anlage nicht geöffnet: ") + problem, true);
         return;
     }
-    QSettings().setValue(kFolderKey, m_devices.folder());
+    userSettings()->setValue(kFolderKey, m_devices.folder());
     m_lastChange.reset();
     ui->ChangeLabel->clear();
     ui->UndoButton->setVisible(false);
