@@ -192,7 +192,8 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
         QCOMPARE(u.Message->text(),
                  QStringLiteral("Bild nicht gespeichert: das Bild würde die Gerätedatei %1 "
                                 "überschreiben (%2)")
-                     .arg(path("g1.rt1"), path(name)));
+                     .arg(QDir::toNativeSeparators(path("g1.rt1")),
+                          QDir::toNativeSeparators(path(name))));
         QCOMPARE(u.Message->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
         QCOMPARE(testsupport::readFile(path("g1.rt1")), g1);
     }

@@ -202,9 +202,13 @@ void TestZarvikctlCheck::exitStatus()
     arguments.replaceInStrings(QStringLiteral("@"), m_dir.path());
     const Run run = zarvikctl(QStringList{QStringLiteral("check")} + arguments);
     QVERIFY2(run.exitCode == exit, qPrintable(run.report()));
-    QCOMPARE(run.outLines(), out.replaceInStrings(QStringLiteral("@"), m_dir.path()));
+    // Paths as the system writes them.
+    for (QString &line : out.replaceInStrings(QStringLiteral("@"), m_dir.path()))
+        line = QDir::toNativeSeparators(line);
+    QCOMPARE(run.outLines(), out);
     if (!firstError.isEmpty())
-        QCOMPARE(run.errLines().value(0), firstError.replace(QStringLiteral("@"), m_dir.path()));
+        QCOMPARE(run.errLines().value(0),
+                 QDir::toNativeSeparators(firstError.replace(QStringLiteral("@"), m_dir.path())));
 }
 
 // The picture is refused, and nothing written, where it would land on a device's file: the
@@ -234,10 +238,11 @@ void TestZarvikctlCheck::imageNeverOverAnInput()
     const Run run = zarvikctl(QStringList{"check", "--image", path(image)} + inputs);
     QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
     QCOMPARE(run.outLines(), QStringList{});
-    QCOMPARE(run.errLines().value(0),
-             QStringLiteral("Fehler bei \"Bild speichern\": das Bild würde die Gerätedatei %1 "
-                            "überschreiben (%2)")
-                 .arg(path(input), path(image)));
+    QCOMPARE(
+        run.errLines().value(0),
+        QStringLiteral("Fehler bei \"Bild speichern\": das Bild würde die Gerätedatei %1 "
+                       "überschreiben (%2)")
+            .arg(QDir::toNativeSeparators(path(input)), QDir::toNativeSeparators(path(image))));
     QCOMPARE(readFile(path("g1.rt1")), before);
 }
 

@@ -1,6 +1,7 @@
 // zarvikctl report: the exit statuses (1 for a Fehler only), bad arguments and inputs with
 // nothing written, never over a device's file (through a link or a hard link, or a name
 // without .pdf), the system's name in the report.
+#include "FileLinks.h"
 #include "PdfPages.h"
 #include "SiteCells.h"
 #include "ZarvikctlRun.h"
@@ -10,19 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <filesystem>
-
 using namespace ctltest;
 using namespace sitetest;
-
-namespace {
-
-std::filesystem::path fsPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
-
-} // namespace
 
 class TestZarvikctlReport : public QObject
 {
@@ -38,6 +28,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    bool m_symbolicLinks = false; // the system let this account make them
     QTemporaryDir m_dir;
 };
 
@@ -69,13 +60,8 @@ void TestZarvikctlReport::initTestCase()
     QStringList bad = zarvik::rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
     bad[60] = QStringLiteral("x");
     QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
-    std::error_code failed;
-    std::filesystem::create_symlink(fsPath(path("anlage/pumpe.rt1")), fsPath(path("link.pdf")),
-                                    failed);
-    QVERIFY2(!failed, failed.message().c_str());
-    std::filesystem::create_hard_link(fsPath(path("anlage/pumpe.rt1")), fsPath(path("hard.pdf")),
-                                      failed);
-    QVERIFY2(!failed, failed.message().c_str());
+    m_symbolicLinks = testsupport::makeSymbolicLink(path("anlage/pumpe.rt1"), path("link.pdf"));
+    QVERIFY(testsupport::makeHardLink(path("anlage/pumpe.rt1"), path("hard.pdf")));
 }
 
 void TestZarvikctlReport::exitStatus_data()
@@ -196,6 +182,8 @@ void TestZarvikctlReport::neverOverAnInput()
 {
     QFETCH(QString, output);
     QFETCH(QStringList, inputs);
+    if (!m_symbolicLinks && output == QLatin1String("link.pdf"))
+        QSKIP("This account may not make symbolic links here.");
     const QByteArray before = readFile(path("anlage/pumpe.rt1"));
     QVERIFY(!before.isEmpty());
     const Run run = zarvikctl(QStringList{"report", "-o", path(output)} +
@@ -205,7 +193,8 @@ void TestZarvikctlReport::neverOverAnInput()
     QCOMPARE(run.errLines().value(0),
              QStringLiteral("Fehler bei \"Bericht speichern\": der Bericht würde die Gerätedatei "
                             "%1 überschreiben (%2)")
-                 .arg(path("anlage/pumpe.rt1"), path(output)));
+                 .arg(QDir::toNativeSeparators(path("anlage/pumpe.rt1")),
+                      QDir::toNativeSeparators(path(output))));
     QCOMPARE(readFile(path("anlage/pumpe.rt1")), before);
 }
 

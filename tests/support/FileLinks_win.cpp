@@ -1,6 +1,8 @@
 #include "FileLinks.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <windows.h>
 
@@ -17,9 +19,17 @@ bool makeSymbolicLink(const QString &target, const QString &link)
 {
     // Without developer mode an ordinary account may not make one.
     constexpr DWORD kUnprivileged = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    return CreateSymbolicLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(link).utf16()),
-                               reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()),
-                               kUnprivileged) != 0;
+    if (!CreateSymbolicLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(link).utf16()),
+                             reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()),
+                             kUnprivileged))
+        return false;
+    // Wine says yes and makes a link that leads nowhere: that is no link to test with.
+    QFile through(link);
+    if (through.open(QIODevice::ReadOnly) && through.size() == QFileInfo(target).size())
+        return true;
+    through.close();
+    QFile::remove(link);
+    return false;
 }
 
 } // namespace testsupport
