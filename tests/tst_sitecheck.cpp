@@ -3,6 +3,7 @@
 #include "SiteCells.h"
 #include "SiteCheck.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace zarvik;
@@ -521,9 +522,10 @@ void TestSiteCheck::inputNotes()
              "Fehler: r.rt1 erwartet zyklische Meldungen von s.rt1 (Adresse 1), aber s.rt1 "
              "sendet nicht selbst: r.rt1 geht nach 16 s in den Fehlerzustand. Abhilfe: bei s.rt1 "
              "\"selbst senden\" einschalten.");
+    // The other names as the system writes paths.
     QCOMPARE(lines(found).last(),
-             "Hinweis: x.rt1 ist mehrfach angegeben (auch als ./x.rt1, /a/x\\x1B.rt1) und zählt "
-             "als ein Gerät.");
+             QDir::toNativeSeparators("Hinweis: x.rt1 ist mehrfach angegeben (auch als ./x.rt1, "
+                                      "/a/x\\x1B.rt1) und zählt als ein Gerät."));
     QCOMPARE(found.last().devices, QList<int>{0});
     QCOMPARE(ruleReference(found.last()), QString());
 }

@@ -734,7 +734,7 @@ SiteFinding repeatedFileNote(int device, const QString &name, const QStringList 
 {
     QStringList shown;
     for (const QString &spelling : otherSpellings)
-        shown << visibleText(spelling);
+        shown << visiblePath(spelling);
     return {-1,
             Level::Note,
             QStringLiteral("%1 ist mehrfach angegeben (auch als %2) und zählt als ein Gerät.")
