@@ -159,13 +159,9 @@ void TestZarvikctlReport::exitStatus()
     arguments.replaceInStrings(QStringLiteral("@"), m_dir.path());
     const Run run = zarvikctl(QStringList{QStringLiteral("report")} + arguments);
     QVERIFY2(run.exitCode == exit, qPrintable(run.report()));
-    // Paths as the system writes them.
-    for (QString &line : out.replaceInStrings(QStringLiteral("@"), m_dir.path()))
-        line = QDir::toNativeSeparators(line);
-    QCOMPARE(run.outLines(), out);
+    QCOMPARE(run.outLines(), expectedLines(out, m_dir.path()));
     if (!firstError.isEmpty())
-        QCOMPARE(run.errLines().value(0),
-                 QDir::toNativeSeparators(firstError.replace(QStringLiteral("@"), m_dir.path())));
+        QCOMPARE(run.errLines().value(0), expectedLine(firstError, m_dir.path()));
     QCOMPARE(readFile(report).startsWith("%PDF-1."), exit != 2);
     QVERIFY(!QFile::exists(path("anders.pdf")));
 }

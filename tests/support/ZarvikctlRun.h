@@ -6,6 +6,7 @@
 #include "Rt1File.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStringList>
 
@@ -73,6 +74,19 @@ inline QByteArray fileBytes(const zarvik::CellImage &cells, const QString &port)
 
 using testsupport::readFile;
 using testsupport::writeFile;
+
+// An expected line with "@" for the test's folder, its paths as the system writes them.
+inline QString expectedLine(QString line, const QString &folder)
+{
+    return QDir::toNativeSeparators(line.replace(QLatin1Char('@'), folder));
+}
+
+inline QStringList expectedLines(QStringList lines, const QString &folder)
+{
+    for (QString &line : lines)
+        line = expectedLine(line, folder);
+    return lines;
+}
 
 // The golden file of a read-out, with the port the test used in line 129.
 inline QByteArray goldenReadout(const QString &name, const QString &port)
