@@ -33,6 +33,12 @@ QString lockFolder()
     return {};
 }
 
+// The UUCP lock file of the simulator's terminal: its path without "/dev/", '/' made '_'.
+QString lockFileOf(const SimulatorProcess &sim)
+{
+    return lockFolder() + "/LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+}
+
 // A process that runs until it is ended, for a lock or a descriptor of another program.
 class Other
 {
@@ -217,7 +223,7 @@ void TestPortClaimMachine::lockAnotherUserMayNotRemove()
         QSKIP("needs root to leave a lock file another user may not remove; CI runs as root");
     SimulatorProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString lock = lockFolder() + "/LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    const QString lock = lockFileOf(sim);
     const auto cleanUp = qScopeGuard([&lock] { QFile::remove(lock); });
     Other gone;
     gone.end();
@@ -266,7 +272,7 @@ void TestPortClaimMachine::zarvikctlKeepsClaims()
     const CellImage cells = testsupport::pattern(7);
     SimulatorProcess sim({}, cells);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString lock = lockFolder() + "/LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    const QString lock = lockFileOf(sim);
     const auto cleanUp = qScopeGuard([&lock] { QFile::remove(lock); });
     Other other(byLock ? QString() : sim.terminalPath());
     QVERIFY(other.pid() > 0);
@@ -313,7 +319,7 @@ void TestPortClaimMachine::zarvikctlRemovesStaleLock()
 {
     SimulatorProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString lock = lockFolder() + "/LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    const QString lock = lockFileOf(sim);
     const auto cleanUp = qScopeGuard([&lock] { QFile::remove(lock); });
     Other gone;
     gone.end();
@@ -336,7 +342,7 @@ void TestPortClaimMachine::fifoUnderTheLockName()
 {
     SimulatorProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString lock = lockFolder() + "/LCK.." + sim.terminalPath().mid(5).replace('/', '_');
+    const QString lock = lockFileOf(sim);
     const auto cleanUp = qScopeGuard([&lock] { QFile::remove(lock); });
     QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
 

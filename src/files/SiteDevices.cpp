@@ -224,4 +224,12 @@ void SiteDevices::setProgrammed(const QString &path, const QDateTime &when)
     }
 }
 
+QStringList SiteDevices::names() const
+{
+    QStringList paths;
+    for (const Entry &entry : m_entries)
+        paths << entry.path;
+    return siteDeviceNames(paths);
+}
+
 } // namespace zarvik

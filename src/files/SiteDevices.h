@@ -46,6 +46,8 @@ public:
     };
 
     const QList<Entry> &entries() const { return m_entries; }
+    // The entries' names as the check and its findings call them (siteDeviceNames).
+    QStringList names() const;
     QString folder() const { return m_folder; }
 
     // The folder's .rt1 files in place of the files of the folder opened before; files added

@@ -158,10 +158,7 @@ void SiteCheckWindow::refresh()
 void SiteCheckWindow::recheck()
 {
     const QList<SiteDevices::Entry> &entries = m_devices.entries();
-    QStringList paths;
-    for (const SiteDevices::Entry &entry : entries)
-        paths << entry.path;
-    const QStringList fileNames = siteDeviceNames(paths);
+    const QStringList fileNames = m_devices.names();
 
     m_rows.clear();
     m_checked.clear();
@@ -279,10 +276,7 @@ SiteReport SiteCheckWindow::siteReport() const
 {
     // The devices as checked, under the names the findings use.
     const QList<SiteDevices::Entry> &entries = m_devices.entries();
-    QStringList paths;
-    for (const SiteDevices::Entry &entry : entries)
-        paths << entry.path;
-    const QStringList fileNames = siteDeviceNames(paths);
+    const QStringList fileNames = m_devices.names();
     SiteReport report;
     report.siteName =
         m_devices.folder().isEmpty() ? QString() : QFileInfo(m_devices.folder()).fileName();
