@@ -27,6 +27,12 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
+// Where the connection check looks at Linux's device files, groups and services.
+bool onLinux()
+{
+    return QSysInfo::kernelType() == QLatin1String("linux");
+}
+
 QStringList itemTexts(const QListWidget *list)
 {
     QStringList texts;
@@ -65,6 +71,8 @@ void TestConnectionCheckDialog::initTestCase()
 
 void TestConnectionCheckDialog::listForScreenReadersAndCopy()
 {
+    if (!onLinux())
+        QSKIP("Its findings are the Linux checks' on a machine laid out in a folder");
     FakePort::Script silent;
     silent.faults.silent = true;
     auto port = std::make_unique<FakePort>(silent);
@@ -224,6 +232,8 @@ void TestConnectionCheckDialog::menuCommandDuringAnExchange()
 // What is no serial port is not asked, and the dialog says why the device was not asked.
 void TestConnectionCheckDialog::noPortNotAsked()
 {
+    if (!onLinux())
+        QSKIP("A device file that is no serial port is Linux's: Windows asks any name");
     auto port = std::make_unique<FakePort>(FakePort::Script{});
     FakePort &device = *port;
     port->setPort(QStringLiteral("/dev/null"));

@@ -4,8 +4,8 @@
 #include "Exchange.h"
 #include "FakePort.h"
 #include "Protocol.h"
-#include "RS232.h"
 #include "SafeProgramming.h"
+#include "SerialPort.h"
 #include "SimulatorProcess.h"
 #include "TestSupport.h"
 
@@ -42,6 +42,15 @@ QByteArray writeRequests(const CellImage &image, int cells)
     for (int i = 0; i < cells; ++i)
         bytes += QByteArray::fromHex("E4") + char(i) + char(image[i]);
     return bytes;
+}
+
+BytePort &lineOf(BytePort &port)
+{
+    return port;
+}
+BytePort &lineOf(const std::unique_ptr<BytePort> &port)
+{
+    return *port;
 }
 
 // An exchange on a port, its image, and everything its signals say.
@@ -91,8 +100,9 @@ template <typename Port> struct Rig
     }
 
     Port port;
+    BytePort &line = lineOf(port);
     CellImage EDATA = pattern(11);
-    Exchange exchange{port, EDATA};
+    Exchange exchange{line, EDATA};
     QSignalSpy finished{&exchange, &Exchange::finished};
     QSignalSpy percents{&exchange, &Exchange::progressChanged};
     QSignalSpy stateChanges{&exchange, &Exchange::stateChanged};
@@ -100,6 +110,11 @@ template <typename Port> struct Rig
 };
 
 using FakeRig = Rig<FakePort>;
+// On the machine's serial port: Qt SerialPort on Linux, the communications API on Windows.
+struct SerialRig : Rig<std::unique_ptr<BytePort>>
+{
+    SerialRig() : Rig(makeSerialPort()) {}
+};
 
 FakePort::Script deviceWith(const CellImage &cells, sim::Faults faults = {})
 {
@@ -866,8 +881,8 @@ void TestExchange::realPortReadout()
     const CellImage cells = pattern(3, {{5, 200}});
     SimulatorProcess sim({}, cells);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig<RS232> rig;
-    rig.port.setPort(sim.terminalPath());
+    SerialRig rig;
+    rig.line.setPort(sim.terminalPath());
     rig.exchange.setReplyTimeout(1000ms);
 
     rig.exchange.startReadout();
@@ -878,7 +893,7 @@ void TestExchange::realPortReadout()
     QCOMPARE(rig.received().size(), 128);
     QCOMPARE(quint8(rig.received().at(5)), quint8(200));
     checkProgress(rig.progress(), kReadCellCount);
-    QVERIFY(rig.port.isOpen());
+    QVERIFY(rig.line.isOpen());
 }
 
 void TestExchange::realPortProgramming()
@@ -886,8 +901,8 @@ void TestExchange::realPortProgramming()
     const CellImage before = pattern(99);
     SimulatorProcess sim({"--wrong-echo", "10", "--then-right"}, before);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig<RS232> rig;
-    rig.port.setPort(sim.terminalPath());
+    SerialRig rig;
+    rig.line.setPort(sim.terminalPath());
     rig.exchange.setReplyTimeout(1000ms);
 
     rig.exchange.startProgramming();
@@ -908,10 +923,10 @@ void TestExchange::realPortSilentDeviceWaitsOneSecond()
 {
     SimulatorProcess sim({"--silent"});
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    RS232 port;
-    port.setPort(sim.terminalPath());
+    const auto port = makeSerialPort();
+    port->setPort(sim.terminalPath());
     CellImage image = pattern(1);
-    Exchange exchange(port, image); // the default reply time-out
+    Exchange exchange(*port, image); // the default reply time-out
     QSignalSpy finished(&exchange, &Exchange::finished);
     QElapsedTimer clock;
     clock.start();
@@ -941,8 +956,8 @@ void TestExchange::realPortLoopback()
     QFETCH(QString, echo);
     SimulatorProcess sim({"--loopback"});
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    Rig<RS232> rig;
-    rig.port.setPort(sim.terminalPath());
+    SerialRig rig;
+    rig.line.setPort(sim.terminalPath());
     rig.exchange.setReplyTimeout(1000ms);
     CellImage expected = rig.EDATA;
     if (programming) {
@@ -963,12 +978,15 @@ void TestExchange::realPortLoopback()
 
 void TestExchange::realPortVanishesAndComesBack()
 {
+    if (!SimulatorProcess::canLink())
+        QSKIP("A port name of the test's own: under Wine tests/wine's unplug scenario "
+              "plugs the simulator in again");
     QTemporaryDir dir;
     const QString link = dir.filePath("port");
     SimulatorProcess first({"--vanish-after", "20", "--link", link}, pattern(3));
     QVERIFY2(first.start(), qPrintable(first.errorText()));
-    Rig<RS232> rig;
-    rig.port.setPort(link);
+    SerialRig rig;
+    rig.line.setPort(link);
     rig.exchange.setReplyTimeout(1000ms);
     const CellImage before = rig.EDATA;
     QElapsedTimer clock;
@@ -986,7 +1004,7 @@ void TestExchange::realPortVanishesAndComesBack()
     QCOMPARE(rig.received().size(), cell);
     QCOMPARE(rig.outcome().text, QString("Übertragungsfehler bei Byte %1").arg(cell));
     QCOMPARE(rig.EDATA, before);
-    QVERIFY(!rig.port.isOpen());
+    QVERIFY(!rig.line.isOpen());
     QVERIFY(first.waitForExit());
 
     const CellImage cells = pattern(77);

@@ -29,7 +29,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -43,6 +42,9 @@ using testsupport::WindowRig;
 namespace {
 
 const QString kMissingPort = QStringLiteral("/dev/does-not-exist");
+// What the system says when asked to open it: ENOENT on Linux, ERROR_PATH_NOT_FOUND on Windows
+// (tests/CMakeLists.txt).
+constexpr int kMissingPortError = ZARVIK_MISSING_PORT_ERROR;
 // Where the status line's tool tip sends the user when the device cannot be reached.
 const QString kToTheCheck = QStringLiteral("Ursache suchen: Kommunikation → Verbindung prüfen…");
 
@@ -433,7 +435,8 @@ void TestMainExchange::portChoiceAfterExchange()
         QMessageBox *box = boxes.first();
         QVERIFY(box->isVisible());
         QCOMPARE(box->windowTitle(), QStringLiteral("Zarvik"));
-        QCOMPARE(box->text(), QStringLiteral("Unable to open com port (Error: %1)").arg(ENOENT));
+        QCOMPARE(box->text(),
+                 QStringLiteral("Unable to open com port (Error: %1)").arg(kMissingPortError));
         // The box does not hold up the window: the port menu still works behind it.
         w.u.COM11->trigger();
         QCOMPARE(w.form.statusPanelText(0), QStringLiteral("COM1"));
@@ -444,6 +447,9 @@ void TestMainExchange::portChoiceAfterExchange()
 
 void TestMainExchange::portLostDuringReadout()
 {
+    if (!SimulatorProcess::canLink())
+        QSKIP("A port name of the test's own: under Wine tests/wine's unplug scenario "
+              "plugs the simulator in again");
     QTemporaryDir dir;
     const QString link = dir.filePath("port");
     SimulatorProcess first({"--vanish-after", "20", "--link", link}, deviceCells(3));
@@ -682,6 +688,8 @@ void TestMainExchange::stopSignal_data()
 void TestMainExchange::stopSignal()
 {
     // SIGTERM as at log-off, through the program's own handling, to its last line.
+    if (QSysInfo::kernelType() != QLatin1String("linux"))
+        QSKIP("POSIX signals; the console's Ctrl-C: tests/wine's ctrl-c scenario");
     QFETCH(QString, start);
     QFETCH(int, answerDelayMs);
     QFETCH(QString, said);

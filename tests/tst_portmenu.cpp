@@ -78,6 +78,8 @@ void TestPortMenu::menuFollowsThePortItems()
 
 void TestPortMenu::stableNameIsListedChosenAndUsed()
 {
+    if (!SimulatorProcess::canLink())
+        QSKIP("Stable names are links to the port, in a folder of Linux's (/dev/serial/by-id)");
     QTemporaryDir byId;
     QVERIFY(byId.isValid());
     const QString stable = byId.filePath(QStringLiteral("usb-FTDI_FT232R_A10K3XYZ-if00-port0"));

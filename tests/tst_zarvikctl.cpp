@@ -241,7 +241,8 @@ void TestZarvikctl::programWithBackup()
     QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
     const QStringList out = run.outLines();
     QCOMPARE(out.size(), 2);
-    QVERIFY2(out.first().startsWith("Sicherung: " + folder + "/"), qPrintable(out.first()));
+    QVERIFY2(out.first().startsWith(expectedLine("Sicherung: @/", folder)),
+             qPrintable(out.first()));
     QCOMPARE(out.last(), QString("Daten erfolgreich programmiert"));
     // The backup holds what the device held before, under the port's name.
     const QString backup = out.first().mid(QString("Sicherung: ").size());
@@ -260,6 +261,8 @@ void TestZarvikctl::backupsOfABatch()
     // Three devices, each behind a link named "port": every one gets a backup of its own.
     // Twenty backups already there carry a later time (a clock that was wrong once), so the
     // batch's own backups are the oldest: keeping the newest 20 must spare them all the same.
+    if (!SimulatorProcess::canLink())
+        QSKIP("Links to a COM port: Windows has none");
     constexpr int kDevices = 3;
     const QString folder = m_dir.filePath("batch-backups");
     QVERIFY(QDir().mkpath(folder));
@@ -341,7 +344,7 @@ void TestZarvikctl::programSeveralAtOnce()
     QMap<QString, std::pair<qint64, qint64>> spans; // port: first and last time stamp
     const QStringList lines = QString::fromLocal8Bit(readFile(tracePath)).split('\n');
     for (const QString &line : lines) {
-        const QStringList fields = line.split(' ');
+        const QStringList fields = line.trimmed().split(' '); // CR LF on Windows
         if (fields.size() != 4 || line.startsWith('#'))
             continue;
         const qint64 us = fields[0].toLongLong();

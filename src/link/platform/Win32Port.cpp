@@ -208,6 +208,31 @@ bool Win32Port::startRead()
     return false;
 }
 
+// What else is already in the driver's queue comes with the byte just read, as a read of all
+// that is there does on Linux: a second byte behind an answer is then seen with the answer.
+// The bytes are there, so the read ends at once, also under Wine.
+bool Win32Port::takeQueued()
+{
+    Io &io = *m_io;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(io.handle, &errors, &status))
+        return false;
+    if (status.cbInQue == 0)
+        return true;
+    QByteArray queued(static_cast<qsizetype>(status.cbInQue), '\0');
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = newEvent();
+    DWORD count = 0;
+    const bool read = (ReadFile(io.handle, queued.data(), status.cbInQue, nullptr, &overlapped) ||
+                       GetLastError() == ERROR_IO_PENDING) &&
+                      GetOverlappedResult(io.handle, &overlapped, &count, TRUE);
+    CloseHandle(overlapped.hEvent);
+    if (read)
+        io.received.append(queued.constData(), static_cast<qsizetype>(count));
+    return read;
+}
+
 void Win32Port::onReadDone()
 {
     Io &io = *m_io;
@@ -225,6 +250,10 @@ void Win32Port::onReadDone()
     }
     io.reading = false;
     io.received.append(io.readBuffer, static_cast<qsizetype>(count));
+    if (count > 0 && !takeQueued()) {
+        lose();
+        return;
+    }
     // The next read is under way before anyone hears of this byte: whoever does may close
     // the port, which then cancels that read cleanly.
     if (!startRead()) {

@@ -34,6 +34,7 @@ public:
 private:
     struct Io;
     bool startRead();
+    bool takeQueued();
     void onReadDone();
     bool startWrite();
     void onWriteDone();
