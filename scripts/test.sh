@@ -10,6 +10,11 @@ scripts/setup.sh clang lld
 scripts/setup.sh "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev" # its sanitizers
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# CMake drops the preset's settings when a build folder changes compiler: one configured with
+# another compiler is started afresh.
+if [ -f build/asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' build/asan/CMakeCache.txt; then
+    rm -rf build/asan
+fi
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
