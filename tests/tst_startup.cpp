@@ -190,7 +190,8 @@ void TestStartup::clientAreaFixed()
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(form.windowTitle(), QStringLiteral("Zarvik"));
-    QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
+    // Title bar and task list, window switcher; larger ones come from the icon theme.
+    QCOMPARE(form.windowIcon().availableSizes(), QList<QSize>({QSize(32, 32), QSize(64, 64)}));
 }
 
 void TestStartup::exitClosesWithoutQuestion()

@@ -87,9 +87,10 @@ void TForm1::setupFrame()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     QIcon icon;
-    // With their sizes given, the pictures are decoded only when one is drawn.
+    // Title bars and task lists, window switchers. The desktops take larger pictures from the
+    // installed icon theme; a 256-pixel one here cost 256 KB to the X server at the first show.
     icon.addFile(QStringLiteral(":/icons/zarvik-config-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/zarvik-config-256.png"), QSize(256, 256));
+    icon.addFile(QStringLiteral(":/icons/zarvik-config-64.png"), QSize(64, 64));
     setWindowIcon(icon);
 }
 
