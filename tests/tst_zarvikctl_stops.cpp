@@ -1,6 +1,6 @@
-// End-to-end tests of zarvikctl against the device simulator: how it ends (exit statuses,
-// stop signals in the middle of an exchange, the byte trace that shows where) and port names
-// that it refuses or that a file cannot keep.
+// End-to-end tests of zarvikctl against the device simulator on Linux: stop signals in the
+// middle of an exchange (with the byte trace that shows where), and port names that only
+// Linux has: its own terminal, a link with a name that a file cannot keep.
 
 #include "ConfigImage.h"
 #include "Rt1File.h"
@@ -9,18 +9,14 @@
 #include "ZarvikctlRun.h"
 
 #include <QFile>
-#include <QMap>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace zarvik;
 using namespace ctltest;
@@ -44,76 +40,17 @@ class TestZarvikctlStops : public QObject
 {
     Q_OBJECT
 private slots:
-    void trace_data();
-    void trace();
     void interrupted_data();
     void interrupted();
     void twoQuickSignals_data();
     void twoQuickSignals();
-    void portNameWithControlCharacter();
     void unusualPortName();
     void ownTerminalIsNoPort_data();
     void ownTerminalIsNoPort();
-    void exitStatus_data();
-    void exitStatus();
 
 private:
     QTemporaryDir m_dir;
 };
-
-void TestZarvikctlStops::trace_data()
-{
-    QTest::addColumn<bool>("programming");
-    QTest::newRow("read") << false;
-    QTest::newRow("program") << true;
-}
-
-void TestZarvikctlStops::trace()
-{
-    QFETCH(bool, programming);
-    const CellImage device = deviceImage(5, 0);
-    SimulatorProcess sim({}, device);
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const CellImage file = asWindowShowsIt(deviceImage(60, 0));
-    const QString path = m_dir.filePath("trace-source.rt1");
-    QVERIFY(writeFile(path, fileBytes(file, "COM1")));
-    const QString tracePath = m_dir.filePath("trace.txt");
-
-    const QStringList command = programming ? QStringList{"program", path} : QStringList{"read"};
-    const Run run =
-        zarvikctl(command + QStringList{"--port", sim.terminalPath(), "--trace", tracePath});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
-
-    // Lead-in, then request and answer for every cell.
-    QStringList expected(4, "TX 00");
-    const auto hex = [](int value) {
-        return QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
-    };
-    for (int i = 0; i < (programming ? 126 : 128); ++i) {
-        int value = programming ? file[i] : device[i];
-        if (programming && i >= 60 && i <= 62)
-            value = i == 62 ? 35 : 100;
-        expected << (programming ? "TX E4" : "TX E3") << "TX " + hex(i);
-        if (programming)
-            expected << "TX " + hex(value);
-        expected << "RX " + hex(value);
-    }
-    QStringList lines = QString::fromLocal8Bit(readFile(tracePath)).split('\n', Qt::SkipEmptyParts);
-    QVERIFY(!lines.isEmpty() && lines.takeFirst().startsWith('#'));
-    QStringList seen;
-    qint64 previous = 0;
-    for (const QString &line : lines) {
-        const QStringList fields = line.split(' ');
-        QCOMPARE(fields.size(), 4);
-        bool isNumber = false;
-        const qint64 us = fields[0].toLongLong(&isNumber);
-        QVERIFY(isNumber && us >= previous);
-        previous = us;
-        QCOMPARE(fields[3], sim.terminalPath());
-        seen << fields[1] + ' ' + fields[2];
-    }
-    QCOMPARE(seen, expected);
-}
 
 void TestZarvikctlStops::interrupted_data()
 {
@@ -258,23 +195,6 @@ void TestZarvikctlStops::twoQuickSignals()
         QCOMPARE(int(dump->at(i)), int(device[i]));
 }
 
-void TestZarvikctlStops::portNameWithControlCharacter()
-{
-    // Line 129 is the file's business: the file loads, but the name opens no port.
-    SimulatorProcess sim({}, deviceImage(5, 0));
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString path = m_dir.filePath("nul-port.rt1");
-    QVERIFY(writeFile(path, fileBytes(deviceImage(60, 0), sim.terminalPath() + QChar(0) + "junk")));
-
-    const Run run = zarvikctl({"program", path});
-
-    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
-    QVERIFY2(run.err.contains(" kann nicht geöffnet werden: ungültiger Name"),
-             qPrintable(run.report()));
-    QVERIFY(sim.stop());
-    QCOMPARE(*sim.dump(), deviceImage(5, 0));
-}
-
 void TestZarvikctlStops::ownTerminalIsNoPort_data()
 {
     QTest::addColumn<bool>("byOwnName");
@@ -346,65 +266,6 @@ void TestZarvikctlStops::unusualPortName()
     QCOMPARE(program.errLines(), QStringList{loss});
     QCOMPARE(program.outLines().size(), 2);
     QVERIFY(program.outLines().first().startsWith("Sicherung: " + folder + '/'));
-}
-
-void TestZarvikctlStops::exitStatus_data()
-{
-    // FILE and OTHER: files whose cells differ, port COM1; BAD: line 61 is no number; NONE:
-    // no such file; SIM0, SIM1: the simulators started with the options of their row.
-    QTest::addColumn<QList<QStringList>>("simulators");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-
-    const auto row = [](const char *name, const QList<QStringList> &simulators,
-                        const QStringList &arguments, int exitCode) {
-        QTest::newRow(name) << simulators << arguments << exitCode;
-    };
-    row("show", {}, {"show", "FILE"}, 0);
-    row("show, missing file", {}, {"show", "NONE"}, 2);
-    row("show, bad file", {}, {"show", "BAD"}, 2);
-    row("diff, same cells", {}, {"diff", "FILE", "FILE"}, 0);
-    row("diff, cells differ", {}, {"diff", "FILE", "OTHER"}, 1);
-    row("diff, missing file", {}, {"diff", "FILE", "NONE"}, 2);
-    row("diff, bad file", {}, {"diff", "BAD", "FILE"}, 2);
-    row("read, silent device", {{"--silent"}}, {"read", "--port", "SIM0"}, 1);
-    row("program, one of two devices silent", {{}, {"--silent"}},
-        {"program", "--port", "SIM0", "--port", "SIM1", "FILE"}, 1);
-    // The device answers the whole programming, then nothing.
-    row("program --verify, read-back times out", {{"--stop-after", "125"}},
-        {"program", "--port", "SIM0", "--verify", "FILE"}, 1);
-    row("program --verify", {{}}, {"program", "--port", "SIM0", "--verify", "FILE"}, 0);
-}
-
-void TestZarvikctlStops::exitStatus()
-{
-    QFETCH(QList<QStringList>, simulators);
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
-
-    QMap<QString, QString> names{{"FILE", m_dir.filePath("status-file.rt1")},
-                                 {"OTHER", m_dir.filePath("status-other.rt1")},
-                                 {"BAD", m_dir.filePath("status-bad.rt1")},
-                                 {"NONE", m_dir.filePath("status-none.rt1")}};
-    QVERIFY(writeFile(names["FILE"], fileBytes(deviceImage(30, 0), "COM1")));
-    QVERIFY(writeFile(names["OTHER"], fileBytes(deviceImage(31, 0), "COM1")));
-    QStringList bad = rt1::decodeLines(fileBytes(deviceImage(30, 0), "COM1"));
-    bad[60] = "x";
-    QVERIFY(writeFile(names["BAD"], rt1::encodeLines(bad)));
-    std::vector<std::unique_ptr<SimulatorProcess>> sims;
-    for (const QStringList &options : simulators) {
-        sims.push_back(std::make_unique<SimulatorProcess>(options, deviceImage(0, 0)));
-        QVERIFY2(sims.back()->start(), qPrintable(sims.back()->errorText()));
-        names.insert("SIM" + QString::number(sims.size() - 1), sims.back()->terminalPath());
-    }
-    for (QString &argument : arguments)
-        argument = names.value(argument, argument);
-
-    const Run run = zarvikctl(arguments);
-    QVERIFY2(run.exitCode == exitCode, qPrintable(run.report()));
-    // A failure is told on stderr; for diff, the differences are the output.
-    if (exitCode == 2 || arguments.first() != "diff")
-        QVERIFY2(run.err.isEmpty() == (exitCode == 0), qPrintable(run.report()));
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctlStops)
