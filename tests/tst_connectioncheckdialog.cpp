@@ -8,6 +8,7 @@
 #include "SimulatorProcess.h"
 #include "StatusLine.h"
 #include "TForm1.h"
+#include "TestSupport.h"
 #include "ui_TForm1.h"
 
 #include <QAccessible>
@@ -26,12 +27,6 @@ using namespace zarvik;
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-// Where the connection check looks at Linux's device files, groups and services.
-bool onLinux()
-{
-    return QSysInfo::kernelType() == QLatin1String("linux");
-}
 
 QStringList itemTexts(const QListWidget *list)
 {
@@ -71,7 +66,7 @@ void TestConnectionCheckDialog::initTestCase()
 
 void TestConnectionCheckDialog::listForScreenReadersAndCopy()
 {
-    if (!onLinux())
+    if (!testsupport::onLinux())
         QSKIP("Its findings are the Linux checks' on a machine laid out in a folder");
     FakePort::Script silent;
     silent.faults.silent = true;
@@ -232,7 +227,7 @@ void TestConnectionCheckDialog::menuCommandDuringAnExchange()
 // What is no serial port is not asked, and the dialog says why the device was not asked.
 void TestConnectionCheckDialog::noPortNotAsked()
 {
-    if (!onLinux())
+    if (!testsupport::onLinux())
         QSKIP("A device file that is no serial port is Linux's: Windows asks any name");
     auto port = std::make_unique<FakePort>(FakePort::Script{});
     FakePort &device = *port;

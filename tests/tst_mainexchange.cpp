@@ -688,7 +688,7 @@ void TestMainExchange::stopSignal_data()
 void TestMainExchange::stopSignal()
 {
     // SIGTERM as at log-off, through the program's own handling, to its last line.
-    if (QSysInfo::kernelType() != QLatin1String("linux"))
+    if (!testsupport::onLinux())
         QSKIP("POSIX signals; the console's Ctrl-C: tests/wine's ctrl-c scenario");
     QFETCH(QString, start);
     QFETCH(int, answerDelayMs);

@@ -348,9 +348,8 @@ void TestZarvikctl::programSeveralAtOnce()
     // At the same time: every device's first byte went out before the last byte of either
     // device that was programmed.
     QMap<QString, std::pair<qint64, qint64>> spans; // port: first and last time stamp
-    const QStringList lines = QString::fromLocal8Bit(readFile(tracePath)).split('\n');
-    for (const QString &line : lines) {
-        const QStringList fields = line.trimmed().split(' '); // CR LF on Windows
+    for (const QString &line : lines(decoded(readFile(tracePath)))) {
+        const QStringList fields = line.split(' ');
         if (fields.size() != 4 || line.startsWith('#'))
             continue;
         const qint64 us = fields[0].toLongLong();
@@ -404,22 +403,19 @@ void TestZarvikctl::trace()
     const auto hex = [](int value) {
         return QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
     };
+    const CellImage sent = programming ? testsupport::withProgrammingStart(file) : device;
     for (int i = 0; i < (programming ? 126 : 128); ++i) {
-        int value = programming ? file[i] : device[i];
-        if (programming && i >= 60 && i <= 62)
-            value = i == 62 ? 35 : 100;
+        const int value = sent[i];
         expected << (programming ? "TX E4" : "TX E3") << "TX " + hex(i);
         if (programming)
             expected << "TX " + hex(value);
         expected << "RX " + hex(value);
     }
-    QStringList lines = QString::fromLocal8Bit(readFile(tracePath))
-                            .remove(QLatin1Char('\r')) // CR LF on Windows
-                            .split('\n', Qt::SkipEmptyParts);
-    QVERIFY(!lines.isEmpty() && lines.takeFirst().startsWith('#'));
+    QStringList traced = lines(decoded(readFile(tracePath)));
+    QVERIFY(!traced.isEmpty() && traced.takeFirst().startsWith('#'));
     QStringList seen;
     qint64 previous = 0;
-    for (const QString &line : lines) {
+    for (const QString &line : traced) {
         const QStringList fields = line.split(' ');
         QCOMPARE(fields.size(), 4);
         bool isNumber = false;

@@ -123,8 +123,9 @@ void TestZarvikctlStops::interrupted()
     // Cells below the stop are programmed; the one being written may or may not have
     // arrived; the rest is as it was.
     CellImage expected = device;
+    const CellImage sent = testsupport::withProgrammingStart(file);
     for (int i = 0; i < cell; ++i)
-        expected[i] = i >= 60 && i <= 62 ? (i == 62 ? 35 : 100) : file[i];
+        expected[i] = sent[i];
     QVERIFY(dump->at(cell) == device[cell] || dump->at(cell) == file[cell]);
     expected[cell] = dump->at(cell);
     QCOMPARE(*dump, expected);
@@ -188,8 +189,9 @@ void TestZarvikctlStops::twoQuickSignals()
     QVERIFY(dump.has_value());
     // What the line says is programmed, is; the cell it may have reached holds either value;
     // beyond it nothing has changed.
+    const CellImage sent = testsupport::withProgrammingStart(file);
     for (int i = 0; i < cell; ++i)
-        QCOMPARE(int(dump->at(i)), i >= 60 && i <= 62 ? (i == 62 ? 35 : 100) : int(file[i]));
+        QCOMPARE(int(dump->at(i)), int(sent[i]));
     QVERIFY(dump->at(cell) == device[cell] || dump->at(cell) == file[cell]);
     for (int i = cell + 1; i < kCellCount; ++i)
         QCOMPARE(int(dump->at(i)), int(device[i]));

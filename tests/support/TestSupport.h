@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QSysInfo>
 
 namespace testsupport {
 
@@ -60,6 +61,13 @@ inline zarvik::CellImage programmedImage(const zarvik::CellImage &image,
     cells[126] = device[126];
     cells[127] = device[127];
     return cells;
+}
+
+// Whether the suite runs on Linux: rows about its signals, device files and checks apply only
+// there (the Windows build runs the suites under Wine).
+inline bool onLinux()
+{
+    return QSysInfo::kernelType() == QLatin1String("linux");
 }
 
 // Cell i holds (i * 37 + seed) & 0xFF: every byte value once over 256 cells, neighbours
