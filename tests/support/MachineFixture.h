@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,23 @@ public:
     {
         QCOMPARE(::chmod(QFile::encodeName(m_dir.filePath(path)).constData(), mode), 0);
     }
+    // The file's modification time, in seconds since 1970.
+    void modified(const QString &path, qint64 seconds)
+    {
+        const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_dir.filePath(path)).constData(), times,
+                             AT_SYMLINK_NOFOLLOW),
+                 0);
+    }
+    // The machine was started at `seconds` since 1970 (the "btime" of /proc/stat).
+    void bootedAt(qint64 seconds)
+    {
+        write("proc/stat",
+              "cpu  4705 150 1120 16250 520 0 20 0 0 0\nintr 114930 0 0\nctxt 1990473\n"
+              "btime " +
+                  QByteArray::number(seconds) +
+                  "\nprocesses 2915\nprocs_running 1\nprocs_blocked 0\n");
+    }
     // This program: process 100, user anna with these groups besides her own.
     void runningAs(const QList<gid_t> &groups)
     {
@@ -81,6 +99,13 @@ public:
         QDir().mkpath(m_dir.filePath(folder + "fd"));
         for (auto it = descriptors.cbegin(); it != descriptors.cend(); ++it)
             link(folder + "fd/" + QString::number(it.key()), it.value());
+    }
+    // The words a process was started with, and the executable it runs.
+    void started(int pid, const QList<QByteArray> &words, const QString &executable = {})
+    {
+        write(QStringLiteral("proc/%1/cmdline").arg(pid), words.join('\0') + '\0');
+        if (!executable.isEmpty())
+            link(QStringLiteral("proc/%1/exe").arg(pid), executable);
     }
     // A process of another user: this one may see that it runs, not what it has open.
     void foreignProcess(int pid, const QByteArray &name)

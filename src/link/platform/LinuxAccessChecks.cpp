@@ -175,13 +175,24 @@ void checkHolders(const SystemRoot &root, const PortFacts &port, const ProcessTa
                              {QStringLiteral("ls -ld ") + shellWord(entry.path)}));
     }
     const QString lockDetail = QStringLiteral("Sperrdatei ") + claim.lockPath;
-    bool lockerNamed = false;
+    // A lock file that names another program than the one its number runs now: the process
+    // is not to be ended for it (holding the port open is another matter).
+    const bool misnamed = !claim.lockProgram.isEmpty();
+    bool lockerNamed = misnamed;
     for (const Claimant &holder : claim.holders) {
-        const bool locked = claim.locker && claim.locker->pid == holder.pid;
+        const bool locked = !misnamed && claim.locker && claim.locker->pid == holder.pid;
         lockerNamed = lockerNamed || locked;
         blocking(Finding::problem(heldText(holder) + QLatin1Char('.'), quit,
                                   {QStringLiteral("kill %1").arg(holder.pid)},
                                   locked ? lockDetail : QString()));
+    }
+    if (claim.locker && misnamed) {
+        blocking(
+            Finding::problem(misnamedLockText(claim) + QLatin1Char('.'),
+                             misnamedLockAdvice(claim) + QStringLiteral(", dann erneut prüfen:"),
+                             {QStringLiteral("pgrep -af ") +
+                                  shellWord(claim.lockProgram.section(QLatin1Char('/'), -1)),
+                              QStringLiteral("sudo rm ") + shellWord(claim.lockPath)}));
     }
     if (claim.locker && !lockerNamed) {
         blocking(Finding::problem(lockedText(*claim.locker) + QLatin1Char('.'), quit,

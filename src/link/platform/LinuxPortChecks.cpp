@@ -12,11 +12,6 @@ namespace zarvik {
 
 namespace {
 
-QString baseName(const QString &path)
-{
-    return path.section(QLatin1Char('/'), -1);
-}
-
 QString parentOf(const QString &path)
 {
     const QString parent = path.section(QLatin1Char('/'), 0, -2);
@@ -29,8 +24,8 @@ QString driverName(const SystemRoot &root, const QString &sysfs)
 {
     QString dir = root.resolve(sysfs + QStringLiteral("/device"));
     for (int level = 0; level < 4 && dir.startsWith(QLatin1String("/sys/")); ++level) {
-        const QString subsystem = baseName(root.linkTarget(dir + QStringLiteral("/subsystem")));
-        const QString driver = baseName(root.linkTarget(dir + QStringLiteral("/driver")));
+        const QString subsystem = lastPathPart(root.linkTarget(dir + QStringLiteral("/subsystem")));
+        const QString driver = lastPathPart(root.linkTarget(dir + QStringLiteral("/driver")));
         if (subsystem != QLatin1String("serial-base") && !driver.isEmpty())
             return driver;
         dir = parentOf(dir);
@@ -126,7 +121,7 @@ PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Findi
     static const QRegularExpression ptyPath(QStringLiteral("^/dev/pts/(\\d+)$"));
     if (const QRegularExpressionMatch pty = ptyPath.match(port.resolved); pty.hasMatch())
         port.ptyIndex = pty.captured(1).toInt();
-    const QString sysfs = QStringLiteral("/sys/class/tty/") + baseName(port.resolved);
+    const QString sysfs = QStringLiteral("/sys/class/tty/") + lastPathPart(port.resolved);
     if (!root.resolve(sysfs).isEmpty())
         port.sysfs = sysfs;
     // The terminals and consoles are listed among the kernel's ttys, yet bytes sent there

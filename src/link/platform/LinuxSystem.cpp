@@ -213,9 +213,60 @@ bool SystemRoot::processAlive(int pid) const
     // On the machine itself the kernel answers, and it also knows the processes that /proc
     // hides (hidepid); EPERM is a process of another user. A folder laid out like a machine
     // has /proc/PID for each of its processes.
-    if (m_root.isEmpty())
-        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-    return status(QStringLiteral("/proc/%1").arg(pid)).has_value();
+    const QString folder = QStringLiteral("/proc/%1").arg(pid);
+    if (m_root.isEmpty() ? ::kill(pid_t(pid), 0) != 0 && errno != EPERM : !status(folder))
+        return false;
+    // The kernel takes a thread's number for kill() and /proc too. A process's number is
+    // that of its thread group, which it keeps as long as one of its threads runs.
+    const QStringList group =
+        statusFields(read(folder + QStringLiteral("/status")).value_or(QByteArray()), "Tgid");
+    return group.isEmpty() || number(group.first()) == pid;
+}
+
+std::optional<qint64> SystemRoot::bootTime() const
+{
+    const std::optional<QByteArray> stat = read(QStringLiteral("/proc/stat"));
+    for (const QByteArray &line : stat.value_or(QByteArray()).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool ok = false;
+        const qint64 seconds = fields.size() == 2 ? fields.at(1).toLongLong(&ok) : 0;
+        if (fields.first() == "btime" && ok && seconds > 0)
+            return seconds;
+    }
+    return std::nullopt;
+}
+
+QString SystemRoot::fileSystemType(const QString &path) const
+{
+    const QString resolved = resolve(path);
+    if (resolved.isEmpty())
+        return {};
+    // "device mount-point type options 0 0", blanks in the mount point written as \040;
+    // the last mount on a folder hides the ones before.
+    const std::optional<QByteArray> mounts = read(QStringLiteral("/proc/mounts"));
+    QString type;
+    qsizetype longest = -1;
+    for (const QByteArray &line : mounts.value_or(QByteArray()).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3)
+            continue;
+        QByteArray point = fields.at(1);
+        for (qsizetype at = point.indexOf('\\'); at >= 0 && at + 3 < point.size();
+             at = point.indexOf('\\', at + 1)) {
+            bool ok = false;
+            const int code = point.mid(at + 1, 3).toInt(&ok, 8);
+            if (ok)
+                point.replace(at, 4, QByteArray(1, char(code)));
+        }
+        const QString mountPoint = QFile::decodeName(point);
+        const bool below = mountPoint == QLatin1String("/") || resolved == mountPoint ||
+                           resolved.startsWith(mountPoint + QLatin1Char('/'));
+        if (below && mountPoint.size() >= longest) {
+            longest = mountPoint.size();
+            type = QString::fromLatin1(fields.at(2));
+        }
+    }
+    return type;
 }
 
 bool SystemRoot::removeFile(const QString &path) const

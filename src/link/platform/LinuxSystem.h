@@ -10,6 +10,12 @@
 
 namespace zarvik {
 
+// "ttyUSB0" of "/dev/ttyUSB0", "minicom" of "/usr/bin/minicom".
+inline QString lastPathPart(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
 // The files of a Linux system, read below one root folder: "/" in use, a folder laid out
 // like one in the tests. Paths are the system's ("/dev/ttyUSB0"); symbolic links are
 // followed as the system would, an absolute target taken inside the root. Nothing here
@@ -36,8 +42,15 @@ public:
     std::optional<QStringList> entries(const QString &path) const;
     // The texts of the kernel's messages, oldest first; nothing when they may not be read.
     std::optional<QStringList> kernelMessages() const;
-    // Whether process `pid` runs, also where /proc hides it from this user.
+    // Whether process `pid` runs, also where /proc hides it from this user. A thread's number
+    // names no process: a thread of another one that now has it is not `pid`.
     bool processAlive(int pid) const;
+    // When the machine was started, in seconds since 1970 (the "btime" of /proc/stat);
+    // nothing when it cannot be read.
+    std::optional<qint64> bootTime() const;
+    // The type of the file system the path lies on ("ext4", "tmpfs"), by /proc/mounts;
+    // empty when it is not known.
+    QString fileSystemType(const QString &path) const;
     // Removes a regular file; a link, and whatever it leads to, is left alone.
     bool removeFile(const QString &path) const;
 

@@ -31,7 +31,8 @@ struct Claimant
 // "minicom (PID 4242)", "ein anderes Programm (PID 4242)" for a nameless one.
 QString claimantText(const Claimant &claimant);
 
-// A lock file of a process that is gone, one that names none, or one this user may not read.
+// A lock file of a process that is gone, one that names none, one from before the machine's
+// last start, or one this user may not read.
 struct StaleLock
 {
     QString path;
@@ -52,6 +53,10 @@ struct PortClaim
     // A running process's lock file, left as it is.
     std::optional<Claimant> locker;
     QString lockPath;
+    // The program the lock file names where the process with its number runs another one
+    // (locker->name): the number may have passed to it after that program ended. Whether
+    // the lock is stale, only a look can tell; that process is not to be ended for it.
+    QString lockProgram;
     // This program's own lock file: another of its ports has the device already.
     QString ownLock;
     // Other processes with the device open. The process at a pseudo-terminal's far end (it
@@ -74,7 +79,9 @@ struct PortClaim
                notLocks.isEmpty();
     }
     // Why the device is not free, in a few words: "belegt von minicom (PID 4242)",
-    // "belegt: sleep (PID 4242) hat die Schnittstelle geöffnet"; empty when it is free.
+    // "belegt: sleep (PID 4242) hat die Schnittstelle geöffnet", "gesperrt durch die
+    // Sperrdatei /run/lock/LCK..ttyUSB0 von minicom (PID 4242); Prozess 4242 ist jetzt
+    // sleep"; empty when it is free.
     QString reason() const;
     // Whether processes that might hold the device could not be looked at.
     bool partlyHidden() const { return hidden > 0 || othersInvisible; }
@@ -83,7 +90,8 @@ struct PortClaim
 // The one answer to "is the device another program's?" for the window, zarvikctl and the
 // connection check alike. `device` is the resolved device file, `given` the name it was
 // given by (lock files may use either). Every lock folder in use is read; a lock file whose
-// process is gone, or that names none, is removed on the way.
+// process is gone, that names none, or that was written before the machine's last start
+// (whatever it says), is removed on the way.
 PortClaim claimPort(const SystemRoot &root, const QString &device, const QString &given,
                     const ProcessTable &processes);
 
@@ -91,6 +99,12 @@ PortClaim claimPort(const SystemRoot &root, const QString &device, const QString
 QString lockedText(const Claimant &claimant);
 // "belegt: sleep (PID 4242) hat die Schnittstelle geöffnet"
 QString heldText(const Claimant &claimant);
+// "Die Sperrdatei /run/lock/LCK..ttyUSB0 nennt minicom (PID 4242), doch Prozess 4242 ist
+// jetzt sleep"; empty unless the claim has such a lock.
+QString misnamedLockText(const PortClaim &claim);
+// What to do about it: "Nachsehen, ob minicom noch läuft; wenn nicht, die Sperrdatei löschen
+// (nicht Prozess 4242 beenden)"; the part in brackets not where that process holds the port.
+QString misnamedLockAdvice(const PortClaim &claim);
 // "Verwaiste Sperrdatei /run/lock/LCK..ttyUSB0 entfernt: Prozess 31337 läuft nicht mehr."
 QString removedText(const StaleLock &lock);
 // "Verwaiste Sperrdatei /run/lock/LCK..ttyUSB0: Prozess 31337 läuft nicht mehr; dieser

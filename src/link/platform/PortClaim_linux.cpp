@@ -1,5 +1,9 @@
 #include "PortClaim.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cstring>
 
 namespace zarvik {
@@ -40,6 +44,67 @@ QString nameOf(const ProcessTable &processes, int pid, const QString &fallback)
 {
     const Process *process = processes.find(pid);
     return process && !process->name.isEmpty() ? process->name : fallback;
+}
+
+// "relaisd" of "relaisd.py".
+QString withoutSuffix(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// The programs that run a script named on their command line: "python3 relaisd.py".
+bool isInterpreter(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(python|perl|ruby|node|nodejs|php|lua|luajit|tclsh|wish|java|bash|sh|"
+                       "dash|zsh|ksh|mksh|busybox)[0-9.]*$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Whether process `pid`, `name` in the process table, may be the program that a lock file
+// names. Lock files name it in many ways, so any of the process's names will do: the one
+// the kernel keeps (its first 15 bytes), its executable's (also where that was replaced by
+// an update), its command line's first word, and the script an interpreter runs.
+bool mayRun(const SystemRoot &root, int pid, const QString &name, const QString &program)
+{
+    const QString wanted = lastPathPart(program);
+    const auto same = [&wanted](const QString &candidate) {
+        return !candidate.isEmpty() && (candidate == wanted || withoutSuffix(candidate) == wanted ||
+                                        candidate == withoutSuffix(wanted));
+    };
+    const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+    QByteArray comm = root.read(folder + QStringLiteral("comm")).value_or(QByteArray());
+    if (comm.endsWith('\n'))
+        comm.chop(1);
+    constexpr qsizetype kCommBytes = 15; // TASK_COMM_LEN less its NUL
+    if (same(name) || (comm.size() >= kCommBytes && wanted.toLocal8Bit().startsWith(comm)))
+        return true;
+    QString exe = root.linkTarget(folder + QStringLiteral("exe"));
+    if (exe.endsWith(QLatin1String(" (deleted)")))
+        exe.chop(10);
+    if (same(lastPathPart(exe)))
+        return true;
+    const QList<QByteArray> words =
+        root.read(folder + QStringLiteral("cmdline")).value_or(QByteArray()).split('\0');
+    QString first = lastPathPart(QString::fromLocal8Bit(words.first()));
+    if (first.startsWith(QLatin1Char('-'))) // a login shell
+        first.remove(0, 1);
+    if (same(first))
+        return true;
+    if (!isInterpreter(name) && !isInterpreter(lastPathPart(exe)) && !isInterpreter(first))
+        return false;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (!words.at(i).startsWith('-'))
+            return same(lastPathPart(QString::fromLocal8Bit(words.at(i))));
+    }
+    return false;
+}
+
+// "01.03.2025 08:14:05", in local time.
+QString timeText(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 } // namespace
@@ -88,6 +153,30 @@ QString heldText(const Claimant &claimant)
            QStringLiteral(" hat die Schnittstelle geöffnet");
 }
 
+QString misnamedLockText(const PortClaim &claim)
+{
+    if (!claim.locker || claim.lockProgram.isEmpty())
+        return {};
+    return QStringLiteral("Die Sperrdatei %1 nennt %2 (PID %3), doch Prozess %3 ist jetzt %4")
+        .arg(claim.lockPath, claim.lockProgram, QString::number(claim.locker->pid),
+             claim.locker->name);
+}
+
+QString misnamedLockAdvice(const PortClaim &claim)
+{
+    if (!claim.locker || claim.lockProgram.isEmpty())
+        return {};
+    const QString advice =
+        QStringLiteral("Nachsehen, ob %1 noch läuft; wenn nicht, die Sperrdatei löschen")
+            .arg(claim.lockProgram);
+    // Where the process holds the port open, that is reason to end it.
+    const int pid = claim.locker->pid;
+    if (std::any_of(claim.holders.cbegin(), claim.holders.cend(),
+                    [pid](const Claimant &holder) { return holder.pid == pid; }))
+        return advice;
+    return advice + QStringLiteral(" (nicht Prozess %1 beenden)").arg(pid);
+}
+
 QString removedText(const StaleLock &lock)
 {
     return QStringLiteral("Verwaiste Sperrdatei %1 entfernt: %2.").arg(lock.path, lock.why);
@@ -107,6 +196,10 @@ QString PortClaim::reason() const
 {
     if (!holders.isEmpty())
         return heldText(holders.first());
+    if (locker && !lockProgram.isEmpty())
+        return QStringLiteral("gesperrt durch die Sperrdatei %1 von %2 (PID %3); Prozess %3 ist "
+                              "jetzt %4")
+            .arg(lockPath, lockProgram, QString::number(locker->pid), locker->name);
     if (locker)
         return lockedText(*locker);
     if (!ownLock.isEmpty())
@@ -132,6 +225,18 @@ PortClaim claimPort(const SystemRoot &root, const QString &device, const QString
         if (!names.contains(name))
             names << name;
     }
+    // The machine's start, read once. A file system in memory (tmpfs: /run/lock mostly) holds
+    // only files of this start, whatever their times say: the clock of a machine without one
+    // is set after the start, from the network.
+    std::optional<std::optional<qint64>> boot;
+    const auto olderThanBoot = [&](const QString &folder, const struct stat &entry) {
+        if (!boot)
+            boot = root.bootTime();
+        if (!*boot || entry.st_mtime >= **boot)
+            return false;
+        const QString type = root.fileSystemType(folder);
+        return type != QLatin1String("tmpfs") && type != QLatin1String("ramfs");
+    };
     QStringList seen;
     for (const char *folderName : kLockFolders) {
         const QString folder = root.resolve(QLatin1String(folderName));
@@ -146,6 +251,18 @@ PortClaim claimPort(const SystemRoot &root, const QString &device, const QString
                 claim.notLocks.append({path, kindOf(entry->st_mode)});
                 continue;
             }
+            // Before the start no process of now ran, whatever number the file names.
+            if (olderThanBoot(folder, *entry)) {
+                const StaleLock stale{
+                    path, QStringLiteral("sie stammt von vor dem letzten Start des Rechners "
+                                         "(geschrieben %1, Rechner gestartet %2)")
+                              .arg(timeText(entry->st_mtime), timeText(**boot))};
+                if (root.removeFile(path))
+                    claim.removed << stale;
+                else if (root.entryStatus(path))
+                    claim.kept << stale;
+                continue;
+            }
             const std::optional<QByteArray> bytes = root.read(path);
             const LockContent lock = parseLock(bytes.value_or(QByteArray()));
             if (lock.pid && *lock.pid == processes.self) {
@@ -153,10 +270,16 @@ PortClaim claimPort(const SystemRoot &root, const QString &device, const QString
                 continue;
             }
             if (lock.pid && root.processAlive(*lock.pid)) {
-                if (!claim.locker) {
-                    claim.locker = Claimant{*lock.pid, nameOf(processes, *lock.pid, lock.program)};
-                    claim.lockPath = path;
-                }
+                if (claim.locker)
+                    continue;
+                QString name = nameOf(processes, *lock.pid, {});
+                if (name.isEmpty()) // started since the table was read
+                    name = root.firstLine(QStringLiteral("/proc/%1/comm").arg(*lock.pid));
+                claim.locker = Claimant{*lock.pid, name.isEmpty() ? lock.program : name};
+                claim.lockPath = path;
+                if (!name.isEmpty() && !lock.program.isEmpty() &&
+                    !mayRun(root, *lock.pid, name, lock.program))
+                    claim.lockProgram = lock.program;
                 continue;
             }
             StaleLock stale{path, {}, !bytes};

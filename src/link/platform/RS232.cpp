@@ -56,7 +56,13 @@ PortResult describeClaim(const PortClaim &claim)
 {
     PortResult result = describeOpenError(EBUSY);
     result.reason = visibleText(claim.reason());
-    if (!claim.holders.isEmpty() || claim.locker) {
+    if (claim.holders.isEmpty() && !claim.lockProgram.isEmpty()) {
+        // The process with the lock's number runs another program: not to be ended for it.
+        result.detail = QStringLiteral("Prozess %1 nicht beenden; läuft %2 nicht mehr, die "
+                                       "Sperrdatei löschen: sudo rm %3")
+                            .arg(QString::number(claim.locker->pid), visibleText(claim.lockProgram),
+                                 shellWord(claim.lockPath));
+    } else if (!claim.holders.isEmpty() || claim.locker) {
         result.detail = QStringLiteral("Das Programm beenden, dann erneut versuchen.");
         if (claim.locker)
             result.detail = QStringLiteral("Sperrdatei ") + claim.lockPath + QStringLiteral(". ") +
