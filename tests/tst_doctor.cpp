@@ -3,7 +3,9 @@
 // without the right to the port, one device under two names, names that are no serial port,
 // and the machine without a port.
 
+#include "AsNobody.h"
 #include "ConfigImage.h"
+#include "LockFiles.h"
 #include "SimulatorProcess.h"
 #include "ZarvikctlRun.h"
 
@@ -144,13 +146,15 @@ void TestDoctor::userWithoutTheGroup()
     QCOMPARE(::chown(path.constData(), 0, dialout->gr_gid), 0);
     QCOMPARE(::chmod(path.constData(), 0660), 0);
 
+    // nobody may not be able to enter the build folder: a copy of zarvikctl runs instead.
+    const ProgramForNobody zarvikctlCopy(QStringLiteral(ZARVIKCTL_PATH));
+    if (zarvikctlCopy.path().isEmpty())
+        QSKIP(qPrintable(zarvikctlCopy.errorText()));
+
     QProcess process;
-    process.setChildProcessModifier([] {
-        constexpr gid_t kNobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(3);
-    });
-    process.start(QStringLiteral(ZARVIKCTL_PATH), {"doctor", "--port", sim.terminalPath()});
+    process.setWorkingDirectory(zarvikctlCopy.folder());
+    process.setChildProcessModifier(becomeNobody);
+    process.start(zarvikctlCopy.path(), {"doctor", "--port", sim.terminalPath()});
     const Run run = finishRun(process);
 
     QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
@@ -241,22 +245,21 @@ void TestDoctor::interrupted()
 {
     SimulatorProcess sim({"--silent"});
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
-    const auto locked = [&lockName] {
-        return QFile::exists("/run/lock/" + lockName) || QFile::exists("/var/lock/" + lockName);
-    };
     QProcess process;
     process.start(QStringLiteral(ZARVIKCTL_PATH), {"doctor", "--port", sim.terminalPath()});
     QVERIFY(process.waitForStarted(kRunMs));
-    // The port is open: the device is being asked.
-    QTRY_VERIFY_WITH_TIMEOUT(locked(), kRunMs);
-    QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+    const qint64 pid = process.processId();
+    // The port is open, by zarvikctl's own lock file: the device is being asked. Any lock
+    // file would not do: one of another program, left from an earlier terminal of the same
+    // number, would have the signal come before zarvikctl listens for it.
+    QTRY_VERIFY_WITH_TIMEOUT(lockfiles::lockedBy(sim.terminalPath(), pid), kRunMs);
+    QCOMPARE(::kill(pid_t(pid), SIGINT), 0);
     const Run run = finishRun(process);
 
     QVERIFY2(run.exitCode == 128 + SIGINT, qPrintable(run.report()));
     QCOMPARE(run.outLines().first(), "Schnittstelle " + sim.terminalPath());
     QCOMPARE(run.outLines().last(), QStringLiteral("ℹ Abfrage des Geräts abgebrochen"));
-    QVERIFY(!locked());
+    QVERIFY(!lockfiles::anyLockOf(sim.terminalPath()));
 }
 
 void TestDoctor::badArguments_data()

@@ -3,6 +3,7 @@
 // Linux has: its own terminal, a link with a name that a file cannot keep.
 
 #include "ConfigImage.h"
+#include "LockFiles.h"
 #include "Rt1File.h"
 #include "SimulatorProcess.h"
 #include "ZarvikctlCells.h"
@@ -109,9 +110,7 @@ void TestZarvikctlStops::interrupted()
     QVERIFY(trace.endsWith('\n'));
     QCOMPARE(answersIn(trace), cell);
     // The port is closed: its lock file is gone.
-    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
-    for (const QString folder : {"/run/lock", "/var/lock"})
-        QVERIFY2(!QFile::exists(folder + "/" + lockName), qPrintable(lockName));
+    QVERIFY2(!lockfiles::anyLockOf(sim.terminalPath()), qPrintable(sim.terminalPath()));
 
     if (!programming) {
         QCOMPARE(readFile(output), QByteArray("kept as it was\n"));
@@ -177,9 +176,7 @@ void TestZarvikctlStops::twoQuickSignals()
     QVERIFY2(match.hasMatch(), qPrintable(run.report()));
     const int cell = match.captured(1).toInt();
     QVERIFY2(cell >= 5 && cell < 120, qPrintable(QString::number(cell) + run.report()));
-    const QString lockName = "LCK.." + sim.terminalPath().mid(5).replace('/', '_');
-    for (const QString folder : {"/run/lock", "/var/lock"})
-        QVERIFY2(!QFile::exists(folder + "/" + lockName), qPrintable(lockName));
+    QVERIFY2(!lockfiles::anyLockOf(sim.terminalPath()), qPrintable(sim.terminalPath()));
     if (!programming)
         return;
     QCOMPARE(match.captured(2).toInt(), cell - 1);

@@ -1,11 +1,20 @@
 #include "AsNobody.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+constexpr gid_t kNobody = 65534;
+} // namespace
 
 std::optional<QByteArray> runAsNobody(const std::function<QByteArray()> &work, int timeoutMs)
 {
@@ -17,7 +26,6 @@ std::optional<QByteArray> runAsNobody(const std::function<QByteArray()> &work, i
         return std::nullopt;
     if (pid == 0) {
         ::close(fds[0]);
-        constexpr gid_t kNobody = 65534;
         if (::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(3);
@@ -51,4 +59,36 @@ std::optional<QByteArray> runAsNobody(const std::function<QByteArray()> &work, i
     if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return out;
+}
+
+void becomeNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(3);
+}
+
+ProgramForNobody::ProgramForNobody(const QString &program)
+{
+    const QString copy = m_dir.filePath(QFileInfo(program).fileName());
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+    if (!m_dir.isValid() || !QFile::copy(program, copy) ||
+        !QFile::setPermissions(m_dir.path(), everyone) || !QFile::setPermissions(copy, everyone)) {
+        m_error = "cannot copy " + program + " into a folder of its own under " + QDir::tempPath();
+        return;
+    }
+    // Every folder above the copy must let nobody pass: the temporary folder might not.
+    const std::optional<QByteArray> reached = runAsNobody([&copy]() -> QByteArray {
+        if (::access(QFile::encodeName(copy).constData(), X_OK) == 0)
+            return {};
+        return std::strerror(errno);
+    });
+    if (!reached || !reached->isEmpty()) {
+        m_error = "user nobody cannot start the copy " + copy + " (" +
+                  QString::fromLocal8Bit(reached.value_or("no answer")) +
+                  "): the temporary folder must be one that every user may enter";
+        return;
+    }
+    m_path = copy;
 }
