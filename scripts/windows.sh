@@ -18,7 +18,7 @@ done
 
 # The host build's tools (moc, uic, rcc) and the simulator come from the Linux build.
 packages=(g++-mingw-w64-x86-64-posix nsis zip dpkg-dev)
-[ $run_tests -eq 1 ] && packages+=(wine wine64 xvfb xauth)
+[ $run_tests -eq 1 ] && packages+=(wine wine64 xvfb)
 scripts/setup.sh "${packages[@]}"
 
 ZARVIK_QT_WIN_PREFIX=$(scripts/windows-qt.sh | tail -n 1)
@@ -46,5 +46,5 @@ export ZARVIK_WIN_BUILD="$top/build/win64"
 export WINEPREFIX="$ZARVIK_WIN_BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 tools/wine/prepare-prefix.sh
 touch "$WINEPREFIX/.zarvik-ready"
-# The Windows programs draw with Qt's windows platform plugin, on a virtual display here.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64 -j "$(nproc)"
+# Each suite draws with Qt's windows platform plugin on a virtual display of its own.
+ctest --preset win64 -j "$(nproc)"

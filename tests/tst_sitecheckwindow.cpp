@@ -78,11 +78,13 @@ private:
 
 void TestSiteCheckWindow::initTestCase()
 {
-    // The last folder is remembered in the settings: the test's own, not the user's.
+    // The last folder is remembered in the settings: the test's own file, not the user's
+    // (Windows keeps it where the test mode does not reach), nor another suite's.
     QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("settings"));
     userSettings()->clear();
     installAppearance();
-    QVERIFY(m_dir.isValid());
     // The start of the help text's chain, and a receiver that gives up before g2 reports.
     QVERIFY(writeConfig(path("g1.rt1"), cells(1, 2, 3)));
     QVERIFY(writeConfig(path("g2.rt1"), cells(2, 3, 4, kSends | kAck | kCyclic)));

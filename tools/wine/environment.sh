@@ -9,6 +9,17 @@ export WINEDEBUG=${WINEDEBUG:--all}
 mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 mingw_threads=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
 export WINEPATH="Z:$ZARVIK_QT_WIN_PREFIX/bin;Z:$mingw_runtime;Z:$mingw_threads"
+# Made once, by the first of the suites that start side by side.
 if [ ! -f "$WINEPREFIX/.zarvik-ready" ]; then
-    "$(dirname "${BASH_SOURCE[0]}")/prepare-prefix.sh" && touch "$WINEPREFIX/.zarvik-ready"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/.zarvik-ready" ]; then
+            "$(dirname "${BASH_SOURCE[0]}")/prepare-prefix.sh" </dev/null >/dev/null 2>&1 &&
+                touch "$WINEPREFIX/.zarvik-ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
 fi
+# The prefix's server, started apart from the caller's output: one that wine starts itself
+# inherits the test's output and holds it open for seconds after the test has ended, and
+# CTest waits for that.
+wineserver -p30 </dev/null >/dev/null 2>&1

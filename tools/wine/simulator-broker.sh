@@ -9,11 +9,12 @@
 #   ID.exit   its exit status, once it has ended by itself or on request
 #   ID.err    its error output
 # Runs until killed; then ends the simulators it started and removes their COM ports.
-#   simulator-broker.sh FOLDER      (environment: ZARVIK_HOST_SIMULATOR, WINEPREFIX)
+#   simulator-broker.sh FOLDER      (environment: ZARVIK_HOST_SIMULATOR, WINEPREFIX;
+#                                    ZARVIK_FIRST_COM, ZARVIK_LAST_COM: its COM numbers)
 set -u
 folder=$1
 simulator=${ZARVIK_HOST_SIMULATOR:?the Linux zarvik-sim}
-first_com=30 last_com=99
+first_com=${ZARVIK_FIRST_COM:-30} last_com=${ZARVIK_LAST_COM:-99}
 declare -A pid_of com_of announced
 
 link_of() { echo "$WINEPREFIX/dosdevices/com$1"; }
