@@ -28,6 +28,8 @@ private slots:
     void openErrorNumber();
     void describeWin32OpenError_data();
     void describeWin32OpenError();
+    void nameFaults_data();
+    void nameFaults();
     void openFailure_data();
     void openFailure();
     void terminalsAreNoPorts_data();
@@ -160,9 +162,9 @@ void TestLink::describeWin32OpenError_data()
     QTest::newRow("access denied") << 5u << busy << "belegt" << held;
     QTest::newRow("sharing violation") << 32u << busy << "belegt" << held;
     QTest::newRow("busy") << 170u << busy << "belegt" << held;
+    // Not a control character: the name itself says why (nameFaults).
     QTest::newRow("invalid name") << 123u << int(PortError::InvalidName) << "ungültiger Name"
-                                  << "Der Name enthält Steuerzeichen und kann keine "
-                                     "Schnittstelle bezeichnen.";
+                                  << "Windows lässt diesen Namen für eine Schnittstelle nicht zu.";
     QTest::newRow("no line settings") << 1u << notAPort << "keine serielle Schnittstelle" << other;
     QTest::newRow("not supported") << 50u << notAPort << "keine serielle Schnittstelle" << other;
     // The system's text may be English (under Wine): the number instead.
@@ -183,6 +185,65 @@ void TestLink::describeWin32OpenError()
     QCOMPARE(result.detail, detail);
     // Windows has no groups for a port: no Unix advice.
     QVERIFY(!result.detail.contains("Gruppe"));
+}
+
+// Why a name names no port: on every system, and where Windows allows it in no name.
+void TestLink::nameFaults_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("windowsFault");
+    const QString control = "Der Name enthält Steuerzeichen und kann keine Schnittstelle "
+                            "bezeichnen.";
+    QTest::newRow("COM20") << "COM20"
+                           << ""
+                           << "";
+    QTest::newRow("a device path") << "\\\\.\\COM20"
+                                   << ""
+                                   << "";
+    QTest::newRow("empty") << ""
+                           << "Es ist kein Name angegeben."
+                           << "";
+    QTest::newRow("line feed") << "COM2\n" << control << "";
+    QTest::newRow("NUL") << QString("COM2") + QChar(0) << control << "";
+    QTest::newRow("quoted, as from a batch file")
+        << "\"COM20\""
+        << ""
+        << "Der Name enthält Anführungszeichen (\"), die Windows in Namen nicht zulässt; "
+           "gemeint ist wohl COM20.";
+    QTest::newRow("only quotes") << "\"\""
+                                 << ""
+                                 << "Der Name enthält Anführungszeichen (\"), die Windows in "
+                                    "Namen nicht zulässt; gemeint ist wohl eine Schnittstelle "
+                                    "wie COM3.";
+    QTest::newRow("question mark") << "COM2?"
+                                   << ""
+                                   << "Der Name enthält das Zeichen ?, das Windows in Namen "
+                                      "nicht zulässt.";
+    QTest::newRow("star") << "COM*"
+                          << ""
+                          << "Der Name enthält das Zeichen *, das Windows in Namen nicht "
+                             "zulässt.";
+    QTest::newRow("pipe") << "COM1|COM2"
+                          << ""
+                          << "Der Name enthält das Zeichen |, das Windows in Namen nicht "
+                             "zulässt.";
+}
+
+void TestLink::nameFaults()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fault);
+    QFETCH(QString, windowsFault);
+    QCOMPARE(zarvik::nameFault(name), fault);
+    QCOMPARE(zarvik::isValidPortName(name), fault.isEmpty());
+    QCOMPARE(zarvik::windowsNameFault(name), windowsFault);
+    if (!fault.isEmpty()) {
+        const PortResult refused = zarvik::describeInvalidName(fault);
+        QCOMPARE(int(refused.error), int(PortError::InvalidName));
+        QCOMPARE(refused.reason, QStringLiteral("ungültiger Name"));
+        QCOMPARE(refused.detail, fault);
+    }
 }
 
 void TestLink::openFailure_data()

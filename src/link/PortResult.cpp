@@ -67,8 +67,8 @@ PortResult describeOpenError(int systemErrno, const QString &group)
     case EINVAL:
         result.error = PortError::InvalidName;
         result.reason = QStringLiteral("ungültiger Name");
-        result.detail = QStringLiteral(
-            "Der Name enthält Steuerzeichen und kann keine Schnittstelle bezeichnen.");
+        result.detail =
+            QStringLiteral("Das System lässt diesen Namen für eine Schnittstelle nicht zu.");
         break;
     default:
         result.error = PortError::Other;
@@ -138,6 +138,9 @@ PortResult describeWin32OpenError(unsigned long code)
     PortResult result;
     if (like != 0) {
         result = describeOpenError(like);
+        if (like == EINVAL)
+            result.detail = QStringLiteral("Windows lässt diesen Namen für eine Schnittstelle "
+                                           "nicht zu.");
         if (like == ENOTTY)
             result.detail = QStringLiteral("Unter diesem Namen gibt es keine serielle "
                                            "Schnittstelle, sondern ein anderes Gerät.");
@@ -150,10 +153,45 @@ PortResult describeWin32OpenError(unsigned long code)
     return result;
 }
 
+QString nameFault(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Es ist kein Name angegeben.");
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+        return QStringLiteral("Der Name enthält Steuerzeichen und kann keine Schnittstelle "
+                              "bezeichnen.");
+    return {};
+}
+
+QString windowsNameFault(const QString &name)
+{
+    // Quotes come with a name from a batch file or a script that quoted it twice.
+    if (name.contains(QLatin1Char('"'))) {
+        QString bare = name;
+        bare.remove(QLatin1Char('"'));
+        return QStringLiteral("Der Name enthält Anführungszeichen (\"), die Windows in Namen "
+                              "nicht zulässt; gemeint ist wohl %1.")
+            .arg(bare.isEmpty() ? QStringLiteral("eine Schnittstelle wie COM3") : bare);
+    }
+    for (const QChar c : {u'<', u'>', u'|', u'?', u'*'}) {
+        if (name.contains(c))
+            return QStringLiteral("Der Name enthält das Zeichen %1, das Windows in Namen nicht "
+                                  "zulässt.")
+                .arg(c);
+    }
+    return {};
+}
+
+PortResult describeInvalidName(const QString &fault)
+{
+    PortResult result = describeOpenError(EINVAL);
+    result.detail = fault;
+    return result;
+}
+
 bool isValidPortName(const QString &name)
 {
-    return !name.isEmpty() &&
-           std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    return nameFault(name).isEmpty();
 }
 
 QString openFailureStatus(const QString &portName, const PortResult &result)

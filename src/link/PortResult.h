@@ -41,7 +41,15 @@ int openErrorNumber(OpenRefusal refusal, int accessErrno, int systemErrno);
 // user; a code without a row of its own is named by its number.
 PortResult describeWin32OpenError(unsigned long code);
 
-// A name with a control character (a NUL among them) names no port.
+// Why `name` names no port on any system (it is empty, or has a control character, a NUL
+// among them); empty when it may.
+QString nameFault(const QString &name);
+// Why Windows takes `name` for no device name: a character it does not allow in names, as
+// in COM2? or a "COM20" whose quotes came along; empty when there is none.
+QString windowsNameFault(const QString &name);
+// A refused name, with the fault said by one of the two above.
+PortResult describeInvalidName(const QString &fault);
+// Whether nameFault() finds nothing.
 bool isValidPortName(const QString &name);
 
 // " Schnittstelle COM1 kann nicht geöffnet werden: nicht vorhanden"

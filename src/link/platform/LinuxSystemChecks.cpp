@@ -10,11 +10,10 @@ namespace zarvik {
 QList<Finding> checkSystem(const QString &portName, const QString &rootPath)
 {
     QList<Finding> findings;
-    if (!isValidPortName(portName)) {
-        findings << Finding::problem(
-            QStringLiteral("Der Name enthält Steuerzeichen und kann keine Schnittstelle "
-                           "bezeichnen."),
-            QStringLiteral("Eine Schnittstelle aus „zarvikctl ports“ wählen."));
+    if (const QString fault = nameFault(portName); !fault.isEmpty()) {
+        findings << Finding::problem(fault,
+                                     QStringLiteral("Eine Schnittstelle aus „zarvikctl ports“ "
+                                                    "wählen."));
         return findings;
     }
     const SystemRoot root(rootPath);

@@ -164,8 +164,8 @@ PortResult RS232::open()
         return finished(
             describeOpenError(systemErrno, systemErrno == EACCES ? deviceGroup(file) : QString()));
     };
-    if (!isValidPortName(port()))
-        return failed(EINVAL);
+    if (const QString fault = nameFault(port()); !fault.isEmpty())
+        return finished(describeInvalidName(fault));
     // One device is one port, under whichever name: it is opened and locked under its
     // resolved path, which also keeps the lock file's name short.
     const DeviceFile device = resolveDeviceFile(file);

@@ -89,8 +89,13 @@ PortResult Win32Port::open()
         result.message = openFailureStatus(port(), result);
         return result;
     };
-    if (!isValidPortName(port()))
-        return failed(ERROR_INVALID_NAME);
+    if (QString fault = nameFault(port());
+        !fault.isEmpty() || !(fault = windowsNameFault(port())).isEmpty()) {
+        PortResult result = describeInvalidName(fault);
+        result.errorNumber = ERROR_INVALID_NAME;
+        result.message = openFailureStatus(port(), result);
+        return result;
+    }
 
     const std::wstring path = devicePath(port()).toStdWString();
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
