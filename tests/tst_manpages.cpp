@@ -177,7 +177,8 @@ void TestManPages::zarvikctlCommands()
 }
 
 // Each command's line in the SYNOPSIS names exactly the options of that command's help
-// (by one of their names); --help, which every command takes, has a line of its own.
+// (by one of their names); --help and --utf8, which every command takes, have lines of their
+// own.
 void TestManPages::zarvikctlOptionsPerCommand()
 {
     const ManPage page(ZARVIK_MAN_DIR "/zarvikctl.1");
@@ -195,6 +196,7 @@ void TestManPages::zarvikctlOptionsPerCommand()
         QStringList entries =
             helpOptions(helpOf(ZARVIKCTL_PATH, {command, QStringLiteral("--help")}));
         entries.removeAll(QStringLiteral("--help -h"));
+        entries.removeAll(QStringLiteral("--utf8"));
         QStringList covered;
         for (const QString &entry : entries) {
             const QStringList names = entry.split(' ');

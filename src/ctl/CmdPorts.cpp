@@ -8,13 +8,18 @@ namespace zarvik::ctl {
 
 int cmdPorts(const QStringList &arguments)
 {
-    CommandLine cl(QStringLiteral("ports"), QStringLiteral("[--by-id ORDNER]"),
+    // Stable names, where the system gives adapters such names.
+    const bool stable = hasStableNames();
+    CommandLine cl(QStringLiteral("ports"), stable ? QStringLiteral("[--by-id ORDNER]") : QString(),
                    QStringLiteral("Zeigt die seriellen Schnittstellen dieses Rechners mit "
-                                  "Beschreibung, Hersteller und Seriennummer, soweit bekannt, "
-                                  "und die stabilen Namen der Adapter mit ihrem Ziel.\n"
-                                  "Exit-Status: 0 gezeigt, 2 falsche Angaben."));
-    cl.parser.addOption(
-        {"by-id", "Ordner der stabilen Namen.", "ORDNER", QString::fromLatin1(kByIdFolder)});
+                                  "Beschreibung, Hersteller und Seriennummer, soweit bekannt") +
+                       (stable ? QStringLiteral(", und die stabilen Namen der Adapter mit "
+                                                "ihrem Ziel.")
+                               : QStringLiteral(".")) +
+                       QStringLiteral("\nExit-Status: 0 gezeigt, 2 falsche Angaben."));
+    if (stable)
+        cl.parser.addOption(
+            {"by-id", "Ordner der stabilen Namen.", "ORDNER", QString::fromLatin1(kByIdFolder)});
     if (const auto exit = cl.parse(arguments))
         return *exit;
     if (!cl.parser.positionalArguments().isEmpty())
@@ -37,6 +42,8 @@ int cmdPorts(const QStringList &arguments)
                  (details.isEmpty() ? QString()
                                     : QStringLiteral("  ") + details.join(QStringLiteral(", "))));
     }
+    if (!stable)
+        return kExitOk;
     const QString folder = cl.parser.value(QStringLiteral("by-id"));
     const QList<StableName> names = stableNames(folder);
     if (names.isEmpty())

@@ -50,6 +50,7 @@ CommandLine::CommandLine(const QString &commandName, const QString &usageText,
     parser.setApplicationDescription(wrapped(description, kHelpWidth));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption({{"h", "help"}, "Zeigt diese Hilfe."});
+    parser.addOption({"utf8", utf8OptionHelp()});
 }
 
 QString CommandLine::helpText() const
@@ -57,7 +58,8 @@ QString CommandLine::helpText() const
     // The parser's own synopsis line and headings are English; ours are German.
     QString text = parser.helpText();
     const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
-    text = QStringLiteral("Aufruf: zarvikctl %1 %2").arg(command, usage) + text.mid(firstBreak);
+    text = QStringLiteral("Aufruf: zarvikctl %1 %2").arg(command, usage).trimmed() +
+           text.mid(firstBreak);
     text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptionen:\n"));
     text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArgumente:\n"));
     return text;
@@ -78,6 +80,8 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
                 QStringLiteral("%1 braucht einen Wert").arg(visibleText(match.captured(1))));
         return usageError(QStringLiteral("fehlerhafte Angaben"));
     }
+    if (parser.isSet(QStringLiteral("utf8")))
+        setUtf8Output(true);
     if (parser.isSet(QStringLiteral("help"))) {
         printText(helpText());
         return kExitOk;

@@ -7,9 +7,14 @@
 namespace zarvik::ctl {
 
 // Text to a standard stream, so that the user's terminal shows the German letters right:
-// in the locale's encoding on Linux; on Windows as wide characters to a console window
-// (cmd.exe, PowerShell) and as UTF-8 to a file or pipe.
+// in UTF-8 on Linux; on Windows as wide characters to a console window
+// (cmd.exe, PowerShell), and to a file or pipe in the console's code page, which type and
+// find read (a sign the code page lacks as a plain equivalent).
 void writeText(std::FILE *stream, const QString &text);
+// From now on UTF-8 to files and pipes instead (--utf8, for tools that read it).
+void setUtf8Output(bool utf8);
+// What --utf8 does on this system, for the help.
+QString utf8OptionHelp();
 
 // Whether the stream is a terminal (a console window on Windows), not a file or pipe.
 bool isTerminal(std::FILE *stream);

@@ -6,10 +6,19 @@
 
 namespace zarvik::ctl {
 
+// Qt takes the locale's encoding for UTF-8 on these systems, as their terminals are.
 void writeText(std::FILE *stream, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs(text.toUtf8().constData(), stream);
     std::fflush(stream);
+}
+
+void setUtf8Output(bool) {}
+
+QString utf8OptionHelp()
+{
+    return QStringLiteral("Ausgabe in UTF-8, wie hier ohnehin; für Skripte, die auch unter "
+                          "Windows laufen.");
 }
 
 bool isTerminal(std::FILE *stream)

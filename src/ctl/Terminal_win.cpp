@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include "PlainSigns.h"
+
 #include <QCoreApplication>
 
 #include <io.h>
@@ -20,6 +22,37 @@ HANDLE consoleOf(std::FILE *stream)
 }
 
 constexpr int kLineWidth = 79;
+bool utf8Output = false;
+
+// The code page in which cmd.exe's type and find read a file or a pipe: the console's (850
+// in a German one, or what chcp set), else the system's for consoles.
+UINT readersCodePage()
+{
+    const UINT console = GetConsoleOutputCP();
+    return console != 0 ? console : GetOEMCP();
+}
+
+QByteArray inCodePage(const QString &text, UINT codePage)
+{
+    if (codePage == CP_UTF8)
+        return text.toUtf8();
+    const auto known = [codePage](char32_t c) {
+        const QString sign = QString::fromUcs4(&c, 1);
+        char bytes[8];
+        BOOL lacking = FALSE;
+        const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS,
+                                          reinterpret_cast<const wchar_t *>(sign.utf16()),
+                                          int(sign.size()), bytes, sizeof bytes, nullptr, &lacking);
+        return n > 0 && !lacking;
+    };
+    const std::wstring wide = withPlainSigns(text, known).toStdWString();
+    const int size = WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    QByteArray bytes(size, Qt::Uninitialized);
+    WideCharToMultiByte(codePage, 0, wide.data(), int(wide.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+}
 } // namespace
 
 void writeText(std::FILE *stream, const QString &text)
@@ -33,9 +66,20 @@ void writeText(std::FILE *stream, const QString &text)
         WriteConsoleW(console, wide.data(), DWORD(wide.size()), &written, nullptr);
         return;
     }
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = utf8Output ? text.toUtf8() : inCodePage(text, readersCodePage());
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+void setUtf8Output(bool utf8)
+{
+    utf8Output = utf8;
+}
+
+QString utf8OptionHelp()
+{
+    return QStringLiteral("Umgeleitete Ausgabe (Datei, Pipe) in UTF-8 statt in der Codepage "
+                          "der Konsole, die type und find lesen.");
 }
 
 bool isTerminal(std::FILE *stream)

@@ -37,12 +37,22 @@ std::unique_ptr<QCoreApplication> drawingApplication(int &argc, char **argv)
     return app;
 }
 
+// The command: the first argument after any --utf8 ahead of it.
+const char *commandOf(int argc, char **argv)
+{
+    int i = 1;
+    while (i < argc && std::strcmp(argv[i], "--utf8") == 0)
+        ++i;
+    return i < argc ? argv[i] : "";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const char *command = commandOf(argc, argv);
     const std::unique_ptr<QCoreApplication> app =
-        argc > 1 && (std::strcmp(argv[1], "check") == 0 || std::strcmp(argv[1], "report") == 0)
+        std::strcmp(command, "check") == 0 || std::strcmp(command, "report") == 0
             ? drawingApplication(argc, argv)
             : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));

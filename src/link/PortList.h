@@ -26,6 +26,8 @@ struct StableName
 inline constexpr char kByIdFolder[] = "/dev/serial/by-id";
 
 QList<PortInfo> availablePorts();
+// Whether the system gives adapters stable names (Linux: kByIdFolder; Windows: none).
+bool hasStableNames();
 // The symbolic links in folder, sorted by name; an absent folder gives none.
 QList<StableName> stableNames(const QString &folder = QString::fromLatin1(kByIdFolder));
 

@@ -14,8 +14,8 @@ namespace ctltest {
 
 inline constexpr int kRunMs = 20000;
 
-// zarvikctl's text as it writes it to a pipe: UTF-8 (Qt's 8-bit encoding on Linux), with CR
-// LF line ends on Windows.
+// zarvikctl's text as it writes it to a pipe with --utf8: UTF-8 (on Linux also without),
+// with CR LF line ends on Windows.
 inline QString decoded(const QByteArray &bytes)
 {
     return QString::fromUtf8(bytes).remove(QLatin1Char('\r'));
@@ -58,10 +58,13 @@ inline Run finishRun(QProcess &process)
 }
 
 #ifdef ZARVIKCTL_PATH
+// With --utf8 first, for this reader of UTF-8: on Windows zarvikctl writes a pipe in the
+// console's code page otherwise (tst_consoletext and tests/wine read that).
 inline Run zarvikctl(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(ZARVIKCTL_PATH), arguments);
+    process.start(QStringLiteral(ZARVIKCTL_PATH),
+                  QStringList{QStringLiteral("--utf8")} + arguments);
     return finishRun(process);
 }
 #endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows zarvikctl under Wine against the device simulator, which runs natively on a
 # pseudo-terminal that the Wine prefix maps to a COM port: the Win32 port code end to end.
-#   e2e.sh SCENARIO    readout | wrong-echo | silent | unplug | ctrl-c
+#   e2e.sh SCENARIO    readout | wrong-echo | silent | unplug | ctrl-c | code-page |
+#                      port-names
 # Environment: ZARVIK_WIN_BUILD (the build folder), ZARVIK_HOST_SIMULATOR (a Linux
 # zarvik-sim), ZARVIK_HOST_ZARVIKCTL (the Linux zarvikctl, whose file the Windows one's must
 # match but for the port's name).
@@ -27,6 +28,7 @@ fail() {
 # A port number per scenario, so that scenarios may run side by side in one prefix.
 case $scenario in
 readout) com=21 ;; wrong-echo) com=22 ;; silent) com=23 ;; unplug) com=24 ;; ctrl-c) com=25 ;;
+code-page) com=26 ;; port-names) com=27 ;;
 *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 port="COM$com"
@@ -48,7 +50,7 @@ stop_sim() {
 }
 # zarvikctl.exe with its output as Linux text (UTF-8 with CR LF on Windows).
 run_ctl() {
-    wine "$ctl" "$@" >"$work/out.raw" 2>"$work/err.raw"
+    wine "$ctl" --utf8 "$@" >"$work/out.raw" 2>"$work/err.raw"
     local status=$?
     tr -d '\r' <"$work/out.raw" >"$work/out.txt"
     tr -d '\r' <"$work/err.raw" >"$work/err.txt"
@@ -123,6 +125,31 @@ ctrl-c)
     [ $status -eq 130 ] || fail "exit status $status, expected 130 as on Linux"
     grep -q "abgebrochen bei Zelle" "$work/err.txt" || fail "no line saying where it stopped"
     [ ! -e "$work/x.rt1" ] || fail "a file was written"
+    ;;
+code-page)
+    # Redirected as a Windows user would in cmd.exe: what type and find read there, the
+    # console's code page (437 or 850 here: "ü" is 81 in both).
+    printf '%s\r\n' $(cat "$work/cells.txt") COM1 >"$work/x.rt1"
+    for ((i = 130; i <= 144; i++)); do printf '\r\n'; done >>"$work/x.rt1"
+    wine "$ctl" show "$(winepath -w "$work/x.rt1")" >"$work/out.raw" 2>"$work/err.raw" ||
+        fail "show: exit status $?"
+    grep -q $'R\x81ckmeldung' "$work/out.raw" || fail "no Rückmeldung in code page 437/850"
+    grep -q $'\xc3' "$work/out.raw" && fail "UTF-8 in the redirected output"
+    # (Wine's find reads a pipe in the ANSI code page, unlike Windows' find: under Wine it
+    # cannot show what a Windows user's find finds.)
+    # With --utf8 for tools that read UTF-8.
+    run_ctl show "$(winepath -w "$work/x.rt1")" || fail "show --utf8: exit status $?"
+    grep -q "Rückmeldung" "$work/out.txt" || fail "no Rückmeldung in UTF-8"
+    ;;
+port-names)
+    # A name Windows allows in no file name says why; a batch file hands its quotes on.
+    run_ctl read --port 'COM2?' && fail "COM2? was opened"
+    expect_line "$work/err.txt" "Schnittstelle COM2? kann nicht geöffnet werden: ungültiger Name (Der Name enthält das Zeichen ?, das Windows in Namen nicht zulässt.)"
+    # The C run-time's rule: \" is a quote that stays in the argument.
+    printf '@"%s" --utf8 read --port \\"COM27\\"\r\n' "$(winepath -w "$ctl")" >"$work/read.bat"
+    wine cmd /c "$(winepath -w "$work/read.bat")" >"$work/out.raw" 2>"$work/err.raw"
+    tr -d '\r' <"$work/err.raw" >"$work/err.txt"
+    expect_line "$work/err.txt" 'Schnittstelle "COM27" kann nicht geöffnet werden: ungültiger Name (Der Name enthält Anführungszeichen ("), die Windows in Namen nicht zulässt; gemeint ist wohl COM27.)'
     ;;
 esac
 echo "PASS ($scenario)"

@@ -5,6 +5,11 @@
 
 namespace zarvik {
 
+bool hasStableNames()
+{
+    return true;
+}
+
 QList<PortInfo> availablePorts()
 {
     QList<PortInfo> ports;

@@ -98,6 +98,12 @@ void addAnnouncedPorts(QMap<QString, PortInfo> &ports)
 }
 } // namespace
 
+// Windows names a port by its COM number, which it keeps for the adapter.
+bool hasStableNames()
+{
+    return false;
+}
+
 QList<PortInfo> availablePorts()
 {
     QMap<QString, PortInfo> found;
