@@ -40,6 +40,8 @@ private slots:
     void notAPortOnThisMachine();
     void notAsked_data();
     void notAsked();
+    void windowsLatency_data();
+    void windowsLatency();
 };
 
 void TestConnectionCheck::systemFacts_data()
@@ -422,6 +424,41 @@ void TestConnectionCheck::notAsked()
     const QStringList all = lines(check.findings());
     QVERIFY2(all.contains(cause), qPrintable(all.join('\n')));
     QCOMPARE(all.last(), QStringLiteral("ℹ Das Gerät wurde nicht abgefragt."));
+}
+
+// Windows keeps an FTDI adapter's latency timer where the program cannot set it: how long a
+// read-out takes with it, and where the device manager sets it.
+void TestConnectionCheck::windowsLatency_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QStringList>("lines");
+    const QString where =
+        "  → Im Geräte-Manager auf 1 ms stellen: Anschlüsse (COM & LPT) → USB Serial "
+        "Port (COM7) → Eigenschaften → Anschlusseinstellungen → Erweitert → "
+        "Wartezeit (ms); dann den Adapter neu einstecken.";
+    QTest::newRow("1 ms") << 1 << QStringList{"✔ Latenz-Timer des FTDI-Adapters: 1 ms."};
+    QTest::newRow("2 ms") << 2 << QStringList{"✔ Latenz-Timer des FTDI-Adapters: 2 ms."};
+    QTest::newRow("3 ms") << 3
+                          << QStringList{"ℹ Latenz-Timer des FTDI-Adapters: 3 ms; ein Auslesen "
+                                         "dauert damit etwa 0,6 s statt 0,3 s.",
+                                         where};
+    QTest::newRow("the driver's 16 ms")
+        << 16
+        << QStringList{"ℹ Latenz-Timer des FTDI-Adapters: 16 ms; ein Auslesen dauert damit etwa "
+                       "2,2 s statt 0,3 s.",
+                       where};
+    QTest::newRow("the most, 255 ms")
+        << 255
+        << QStringList{"ℹ Latenz-Timer des FTDI-Adapters: 255 ms; ein Auslesen dauert damit etwa "
+                       "32,8 s statt 0,3 s.",
+                       where};
+}
+
+void TestConnectionCheck::windowsLatency()
+{
+    QFETCH(int, ms);
+    QFETCH(QStringList, lines);
+    QCOMPARE(findingLines(windowsLatencyFinding(ms, "USB Serial Port (COM7)")), lines);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionCheck)

@@ -1,7 +1,10 @@
 #include "ConnectionCheck.h"
 
 #include "BytePort.h"
+#include "Protocol.h"
 #include "VisibleText.h"
+
+#include <QLocale>
 
 #include <algorithm>
 
@@ -54,6 +57,27 @@ QString reportText(const QString &portName, const QList<Finding> &findings)
     for (const Finding &finding : findings)
         lines << findingLines(finding);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+Finding windowsLatencyFinding(int ms, const QString &shown)
+{
+    if (ms <= 2)
+        return Finding::ok(QStringLiteral("Latenz-Timer des FTDI-Adapters: %1 ms.").arg(ms));
+    using std::chrono::milliseconds;
+    const auto seconds = [](milliseconds duration) {
+        return QLocale(QLocale::German).toString(double(duration.count()) / 1000.0, 'f', 1);
+    };
+    Finding finding = Finding::info(
+        QStringLiteral("Latenz-Timer des FTDI-Adapters: %1 ms; ein Auslesen dauert damit etwa "
+                       "%2 s statt %3 s.")
+            .arg(ms)
+            .arg(seconds(readoutDuration(milliseconds(ms))),
+                 seconds(readoutDuration(milliseconds(1)))));
+    finding.remedy = QStringLiteral("Im Geräte-Manager auf 1 ms stellen: Anschlüsse (COM & LPT) → "
+                                    "%1 → Eigenschaften → Anschlusseinstellungen → Erweitert → "
+                                    "Wartezeit (ms); dann den Adapter neu einstecken.")
+                         .arg(shown);
+    return finding;
 }
 
 namespace {

@@ -66,6 +66,11 @@ QList<Finding> checkMachine(const QString &root = QStringLiteral("/"));
 // What checkSystem() and checkMachine() look at on this platform, for the help text.
 QString systemChecksHelp();
 
+// An FTDI adapter's latency timer of `ms` on Windows, which the program cannot set there:
+// above 2 ms how long a read-out takes with it, and where the device manager sets it for
+// the port `shown` ("USB Serial Port (COM7)").
+Finding windowsLatencyFinding(int ms, const QString &shown);
+
 // What the device's answer to the read request for cell 0 says about the connection.
 Finding answerFinding(const Outcome &outcome);
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace zarvik {
 
@@ -13,6 +14,9 @@ struct PortInfo
     QString description;  // may be empty
     QString manufacturer; // may be empty
     QString serialNumber; // may be empty
+    // An FTDI adapter's latency timer in ms, where the system keeps it beside the port
+    // (Windows: the adapter's device parameters); nothing elsewhere.
+    std::optional<int> latencyMs;
 };
 
 // A stable name for an adapter (Linux: /dev/serial/by-id/usb-...), and the device file

@@ -24,6 +24,20 @@ inline constexpr std::chrono::milliseconds kReplyTimeout{1000};
 // 126/127 only comes from the device.
 inline constexpr int kReadCellCount = 128;
 inline constexpr int kProgramCellCount = 126;
+// A byte on the line: a start bit, the data bits and the stop bit.
+inline constexpr int kBitsPerByte = 1 + kDataBits + kStopBits;
+// A read-out's time on a line whose answers wait `latency` each in the adapter (a USB
+// adapter's latency timer, which holds a lone byte back that long): per cell, the two
+// bytes of the request and the answer's byte, then that wait.
+constexpr std::chrono::milliseconds readoutDuration(std::chrono::milliseconds latency)
+{
+    constexpr int kBytesPerCell = 3;
+    constexpr auto perCell =
+        std::chrono::microseconds(kBytesPerCell * kBitsPerByte * 1'000'000LL / kBaudRate);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(kReadCellCount *
+                                                                 (perCell + latency));
+}
+
 // Progress in percent is the answered cell times 100 over these, rounded.
 inline constexpr int kReadProgressDivisor = 127;
 inline constexpr int kProgramProgressDivisor = 125;

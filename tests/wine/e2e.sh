@@ -2,7 +2,7 @@
 # The Windows zarvikctl under Wine against the device simulator, which runs natively on a
 # pseudo-terminal that the Wine prefix maps to a COM port: the Win32 port code end to end.
 #   e2e.sh SCENARIO    readout | wrong-echo | silent | unplug | ctrl-c | code-page |
-#                      port-names
+#                      port-names | ftdi-latency
 # Environment: ZARVIK_WIN_BUILD (the build folder), ZARVIK_HOST_SIMULATOR (a Linux
 # zarvik-sim), ZARVIK_HOST_ZARVIKCTL (the Linux zarvikctl, whose file the Windows one's must
 # match but for the port's name).
@@ -28,7 +28,7 @@ fail() {
 # A port number per scenario, so that scenarios may run side by side in one prefix.
 case $scenario in
 readout) com=21 ;; wrong-echo) com=22 ;; silent) com=23 ;; unplug) com=24 ;; ctrl-c) com=25 ;;
-code-page) com=26 ;; port-names) com=27 ;;
+code-page) com=26 ;; port-names) com=27 ;; ftdi-latency) com=28 ;;
 *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 port="COM$com"
@@ -150,6 +150,26 @@ port-names)
     wine cmd /c "$(winepath -w "$work/read.bat")" >"$work/out.raw" 2>"$work/err.raw"
     tr -d '\r' <"$work/err.raw" >"$work/err.txt"
     expect_line "$work/err.txt" 'Schnittstelle "COM27" kann nicht geöffnet werden: ungültiger Name (Der Name enthält Anführungszeichen ("), die Windows in Namen nicht zulässt; gemeint ist wohl COM27.)'
+    ;;
+ftdi-latency)
+    # An FTDI adapter as Windows keeps it: a port of the device manager, and the driver's
+    # latency timer beside the port's name. The check says what it costs and where to set it.
+    device="HKLM\\SYSTEM\\CurrentControlSet\\Enum\\FTDIBUS\\VID_0403+PID_6001+ZE2E$$"
+    adapter="$device\\0000"
+    trap 'wine reg delete "$device" /f >/dev/null 2>&1; cleanup' EXIT
+    wine reg add "$adapter" /v ClassGUID /d '{4d36e978-e325-11ce-bfc1-08002be10318}' /f >/dev/null
+    wine reg add "$adapter" /v FriendlyName /d "USB Serial Port ($port)" /f >/dev/null
+    wine reg add "$adapter\\Device Parameters" /v PortName /d "$port" /f >/dev/null
+    wine reg add "$adapter\\Device Parameters" /v LatencyTimer /t REG_DWORD /d 16 /f >/dev/null
+    start_sim
+    run_ctl doctor --port "$port" || fail "exit status $?"
+    expect_line "$work/out.txt" "✔ Windows kennt die Schnittstelle: USB Serial Port ($port)"
+    expect_line "$work/out.txt" "ℹ Latenz-Timer des FTDI-Adapters: 16 ms; ein Auslesen dauert damit etwa 2,2 s statt 0,3 s."
+    expect_line "$work/out.txt" "  → Im Geräte-Manager auf 1 ms stellen: Anschlüsse (COM & LPT) → USB Serial Port ($port) → Eigenschaften → Anschlusseinstellungen → Erweitert → Wartezeit (ms); dann den Adapter neu einstecken."
+    # Set to 1 ms, the check is content.
+    wine reg add "$adapter\\Device Parameters" /v LatencyTimer /t REG_DWORD /d 1 /f >/dev/null
+    run_ctl doctor --port "$port" || fail "at 1 ms: exit status $?"
+    expect_line "$work/out.txt" "✔ Latenz-Timer des FTDI-Adapters: 1 ms."
     ;;
 esac
 echo "PASS ($scenario)"

@@ -58,6 +58,11 @@ void addInstalledPorts(QMap<QString, PortInfo> &ports)
         if (key == INVALID_HANDLE_VALUE)
             continue;
         const QString name = registryString(key, L"PortName");
+        // The FTDI driver keeps the adapter's latency timer beside the port's name.
+        DWORD latency = 0;
+        DWORD latencySize = sizeof latency;
+        const bool hasLatency = RegGetValueW(key, nullptr, L"LatencyTimer", RRF_RT_REG_DWORD,
+                                             nullptr, &latency, &latencySize) == ERROR_SUCCESS;
         RegCloseKey(key);
         if (portNumber(name) == 0) // printer ports (LPT1) share the class
             continue;
@@ -66,6 +71,8 @@ void addInstalledPorts(QMap<QString, PortInfo> &ports)
         info.location = name;
         info.description = deviceProperty(devices, device, SPDRP_FRIENDLYNAME);
         info.manufacturer = deviceProperty(devices, device, SPDRP_MFG);
+        if (hasLatency)
+            info.latencyMs = int(latency);
     }
     SetupDiDestroyDeviceInfoList(devices);
 }
