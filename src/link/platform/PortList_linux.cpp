@@ -15,8 +15,9 @@ QList<PortInfo> availablePorts()
     QList<PortInfo> ports;
     const auto infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : infos) {
+        // The latency timer is the connection check's to read, in sysfs.
         ports.append({info.portName(), info.systemLocation(), info.description(),
-                      info.manufacturer(), info.serialNumber()});
+                      info.manufacturer(), info.serialNumber(), std::nullopt});
     }
     std::sort(ports.begin(), ports.end(),
               [](const PortInfo &a, const PortInfo &b) { return a.location < b.location; });
