@@ -25,13 +25,16 @@ ZARVIK_QT_WIN_PREFIX=$(scripts/windows-qt.sh | tail -n 1)
 export ZARVIK_QT_WIN_PREFIX
 
 # With --test the Linux simulator and zarvikctl are built first: the Windows tests reach the
-# simulator through Wine COM ports and compare their files with the Linux build's.
+# simulator through Wine COM ports and compare their files with the Linux build's. The test
+# command's build has them already (as after it in CI); else the everyday one makes them.
 win_options=()
 if [ $run_tests -eq 1 ]; then
-    cmake --preset dev >/dev/null
-    cmake --build --preset dev --target zarvik-sim zarvikctl
-    win_options=(-DZARVIK_HOST_SIMULATOR="$top/build/dev/simulator/zarvik-sim"
-                 -DZARVIK_HOST_ZARVIKCTL="$top/build/dev/src/ctl/zarvikctl")
+    host=dev
+    [ -f build/asan/CMakeCache.txt ] && host=asan
+    [ $host = dev ] && cmake --preset dev >/dev/null
+    cmake --build --preset $host --target zarvik-sim zarvikctl
+    win_options=(-DZARVIK_HOST_SIMULATOR="$top/build/$host/simulator/zarvik-sim"
+                 -DZARVIK_HOST_ZARVIKCTL="$top/build/$host/src/ctl/zarvikctl")
 fi
 cmake --preset win64 "${win_options[@]}" >/dev/null
 cmake --build --preset win64 -j "$(nproc)"
