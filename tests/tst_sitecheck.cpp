@@ -65,6 +65,8 @@ private slots:
     void inputNotes();
     void deviceNames_data();
     void deviceNames();
+    void summaryCountsUncheckedFiles_data();
+    void summaryCountsUncheckedFiles();
 };
 
 void TestSiteCheck::findings_data()
@@ -551,6 +553,26 @@ void TestSiteCheck::deviceNames()
     QFETCH(QStringList, paths);
     QFETCH(QStringList, names);
     QCOMPARE(siteDeviceNames(paths), names);
+}
+
+// Files of the system that could not be read count in the summary, apart from the devices.
+void TestSiteCheck::summaryCountsUncheckedFiles_data()
+{
+    QTest::addColumn<int>("devices");
+    QTest::addColumn<int>("unchecked");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("none") << 3 << 0 << "3 Geräte geprüft: " + kNoFindings;
+    QTest::newRow("one") << 1 << 1 << "1 Gerät geprüft, 1 Datei nicht geprüft: " + kNoFindings;
+    QTest::newRow("two, no device")
+        << 0 << 2 << "0 Geräte geprüft, 2 Dateien nicht geprüft: " + kNoFindings;
+}
+
+void TestSiteCheck::summaryCountsUncheckedFiles()
+{
+    QFETCH(int, devices);
+    QFETCH(int, unchecked);
+    QFETCH(QString, summary);
+    QCOMPARE(siteSummary(devices, {}, unchecked), summary);
 }
 
 QTEST_GUILESS_MAIN(TestSiteCheck)

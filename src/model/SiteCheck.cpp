@@ -715,7 +715,7 @@ bool hasProblems(const QList<SiteFinding> &findings)
                        [](const SiteFinding &f) { return f.level != Level::Note; });
 }
 
-QString siteSummary(int deviceCount, const QList<SiteFinding> &findings)
+QString siteSummary(int deviceCount, const QList<SiteFinding> &findings, int uncheckedFiles)
 {
     int counts[3] = {0, 0, 0};
     for (const SiteFinding &f : findings)
@@ -723,9 +723,12 @@ QString siteSummary(int deviceCount, const QList<SiteFinding> &findings)
     const auto counted = [](int n, const char *one, const char *many) {
         return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
     };
-    return QStringLiteral("%1 geprüft: %2, %3, %4.")
-        .arg(counted(deviceCount, "Gerät", "Geräte"),
-             counted(counts[int(Level::Error)], "Fehler", "Fehler"),
+    QString checked = counted(deviceCount, "Gerät", "Geräte") + QStringLiteral(" geprüft");
+    if (uncheckedFiles > 0)
+        checked +=
+            QStringLiteral(", %1 nicht geprüft").arg(counted(uncheckedFiles, "Datei", "Dateien"));
+    return QStringLiteral("%1: %2, %3, %4.")
+        .arg(checked, counted(counts[int(Level::Error)], "Fehler", "Fehler"),
              counted(counts[int(Level::Warning)], "Warnung", "Warnungen"),
              counted(counts[int(Level::Note)], "Hinweis", "Hinweise"));
 }

@@ -138,8 +138,9 @@ QList<SiteFinding> checkSite(const QList<SiteDevice> &devices,
                              const QList<SiteFinding> &inputNotes = {});
 // A Fehler or a Warnung among them.
 bool hasProblems(const QList<SiteFinding> &findings);
-// "3 Geräte geprüft: 1 Fehler, 2 Warnungen, 1 Hinweis."
-QString siteSummary(int deviceCount, const QList<SiteFinding> &findings);
+// "3 Geräte geprüft: 1 Fehler, 2 Warnungen, 1 Hinweis."; with files that could not be
+// checked "3 Geräte geprüft, 1 Datei nicht geprüft: …".
+QString siteSummary(int deviceCount, const QList<SiteFinding> &findings, int uncheckedFiles = 0);
 
 // One file named more than once counts as one device; the note says so.
 SiteFinding repeatedFileNote(int device, const QString &name, const QStringList &otherSpellings);
