@@ -1,9 +1,11 @@
-// The site check's rules as rows: the help text's own examples, each rule at its borders,
-// the arrows in words, and the names of the devices.
+// The site check as rows: the help text's own systems, each relation of the model legal and
+// broken, every offered change proven, the advice followed to the end on two plants, the
+// arrows in words and the names of the devices.
 #include "SiteCells.h"
 #include "SiteCheck.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTest>
 
 using namespace zarvik;
@@ -11,20 +13,32 @@ using namespace zarvik;
 namespace {
 
 using sitetest::kAck;
+using sitetest::kBroadcast;
 using sitetest::kCyclic;
 using sitetest::kSends;
-constexpr int kBroadcast = 10; // cell 92
 
 SiteDevice device(const char *name, int a, int b, int c, int flags = kSends | kAck,
                   int interval = 5, int timeoutFromA = 16, int mode = 0)
 {
-    return {QString::fromUtf8(name), sitetest::cells(a, b, c, flags, interval, timeoutFromA, mode)};
+    return sitetest::unit(name, a, b, c, flags, interval, timeoutFromA, mode);
 }
 
 SiteDevice withRelays(SiteDevice d, int relay1, int relay2)
 {
     d.cells[cell::kRelay1] = std::uint8_t(relay1);
     d.cells[cell::kRelay2] = std::uint8_t(relay2);
+    return d;
+}
+
+SiteDevice withOnTime(SiteDevice d, int onTime)
+{
+    setPair(d.cells, cell::kOnTimeRelay1, onTime);
+    return d;
+}
+
+SiteDevice withTimeoutFromC(SiteDevice d, int timeout)
+{
+    setPair(d.cells, cell::kErrorAfterNoAck, timeout);
     return d;
 }
 
@@ -45,7 +59,31 @@ QStringList lines(const QList<SiteFinding> &findings)
     return result;
 }
 
+// A finding's cause with each device it names: what a proven change may take away, never add.
+QSet<QString> marks(const QList<SiteFinding> &findings)
+{
+    QSet<QString> result;
+    for (const SiteFinding &f : findings) {
+        for (int d : f.devices)
+            result << f.cause + '@' + QString::number(d);
+        if (f.devices.isEmpty())
+            result << f.cause;
+    }
+    return result;
+}
+
 const QString kNoFindings = QStringLiteral("0 Fehler, 0 Warnungen, 0 Hinweise.");
+
+// The Fehler and Warnungen, each as often as the devices it names.
+int problemWeight(const QList<SiteFinding> &findings)
+{
+    int weight = 0;
+    for (const SiteFinding &f : findings) {
+        if (f.level != Level::Note)
+            weight += std::max(1, int(f.devices.size()));
+    }
+    return weight;
+}
 
 } // namespace
 
@@ -57,8 +95,12 @@ private slots:
     void findings();
     void findingsNameDevicesAndArrows_data();
     void findingsNameDevicesAndArrows();
-    void fixes_data();
-    void fixes();
+    void firstChange_data();
+    void firstChange();
+    void everyOfferedChangeMends_data() { findings_data(); }
+    void everyOfferedChangeMends();
+    void adviceFollowedToTheEnd_data();
+    void adviceFollowedToTheEnd();
     void links_data();
     void links();
     void ruleTable();
@@ -69,40 +111,40 @@ private slots:
     void summaryCountsUncheckedFiles();
 };
 
+// Rows by the rule they are about (the number of the rule table), each with systems that are
+// legal and must stay clean.
 void TestSiteCheck::findings_data()
 {
     QTest::addColumn<QList<SiteDevice>>("devices");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("summary");
 
-    const QString noteNoReceiver = "Hinweis: %1 sendet an Adresse %2, die kein anderes Gerät der "
-                                   "Auswahl hat; der Empfänger ist vielleicht nicht dabei.";
-    const QString noteNoSender = "Hinweis: %1 empfängt von Adresse %2, die kein anderes Gerät "
-                                 "der Auswahl hat; der Sender ist vielleicht nicht dabei.";
-
-    // The help text's own systems.
     QTest::newRow("help: two devices, one address for A, B and C")
         << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1)} << QStringList{}
-        << "2 Geräte geprüft: " + kNoFindings;
-    // "Gerät 1: 1,2,3  Gerät 2: 2,3,4  Gerät 3: 3,4,5" read as A, B, C; the repeaters
-    // supervise the device before them with the start values (5 s against 16 s).
+        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("help: chain of three")
         << QList<SiteDevice>{device("g1.rt1", 1, 2, 3),
                              device("g2.rt1", 2, 3, 4, kSends | kAck | kCyclic),
                              device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)}
-        << QStringList{noteNoReceiver.arg("g3.rt1").arg(5), noteNoSender.arg("g1.rt1").arg(1)}
+        << QStringList{"Hinweis: g3.rt1 sendet an Adresse 5, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: g1.rt1 empfängt von Adresse 1, die kein anderes Gerät der Auswahl "
+                       "hat; der Sender ist vielleicht nicht dabei."}
         << "3 Geräte geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
-    // The sender's "selbst senden" is off: the window hides it in broadcast mode.
     QTest::newRow("help: broadcast sender, supervising listeners")
         << QList<SiteDevice>{device("s.rt1", 2, 1, 2, 0, 5, 16, kBroadcast),
                              device("r1.rt1", 1, 2, 0, kCyclic, 5, 15),
                              device("r2.rt1", 1, 2, 0, kCyclic, 5, 15),
                              device("r3.rt1", 1, 2, 0, kCyclic, 5, 20)}
-        << QStringList{} << "4 Geräte geprüft: " + kNoFindings;
-    QTest::newRow("one-way pair: sender and pure listener")
+        << QStringList{} << "4 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("help: one-way pair, sender and pure listener")
         << QList<SiteDevice>{device("s.rt1", 1, 1, 1, kSends), device("l.rt1", 1, 1, 1, 0)}
-        << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
-
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("help: a pair and a broadcast system in one site")
+        << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
+                             device("s.rt1", 0, 5, 6, 0, 5, 16, kBroadcast),
+                             device("r1.rt1", 5, 6, 0, kCyclic), device("r2.rt1", 5, 6, 0, kCyclic)}
+        << QStringList{} << "5 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("1: source does not send")
         << supervised(5, 16, 0)
         << QStringList{"Fehler: r.rt1 erwartet zyklische Meldungen von s.rt1 (Adresse 1), aber "
@@ -110,217 +152,374 @@ void TestSiteCheck::findings_data()
                        "Abhilfe: bei s.rt1 \"selbst senden\" einschalten."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("1: broadcast source, bit 0 off")
-        << supervised(5, 16, 0, kBroadcast) << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
+        << supervised(5, 16, 0, kBroadcast) << QStringList{}
+        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("1: receiver in broadcast mode supervises nothing")
         << QList<SiteDevice>{device("s.rt1", 2, 1, 2, 0),
                              device("r.rt1", 1, 2, 1, kCyclic, 5, 16, kBroadcast)}
-        << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
-
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("2: interval 0")
         << supervised(0, 16)
         << QStringList{"Fehler: r.rt1 erwartet zyklische Meldungen von s.rt1 (Adresse 1), aber "
-                       "s.rt1 hat kein automatisches Meldeintervall (0 s) und sendet nur bei "
-                       "einer Zustandsänderung: r.rt1 geht nach 16 s in den Fehlerzustand. "
-                       "Abhilfe: bei s.rt1 \"autom. Meldeintervall B\" auf höchstens 5 s stellen "
-                       "(ein Drittel der Zeit von r.rt1)."}
+                       "s.rt1 hat kein automatisches Meldeintervall (0 s) und sendet nur bei einer "
+                       "Zustandsänderung: r.rt1 geht nach 16 s in den Fehlerzustand. Abhilfe: bei "
+                       "s.rt1 \"autom. Meldeintervall B\" auf 5 s stellen."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("2: interval 0, time below 3 s")
         << supervised(0, 2)
         << QStringList{"Fehler: r.rt1 erwartet zyklische Meldungen von s.rt1 (Adresse 1), aber "
-                       "s.rt1 hat kein automatisches Meldeintervall (0 s) und sendet nur bei "
-                       "einer Zustandsänderung: r.rt1 geht nach 2 s in den Fehlerzustand. "
-                       "Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht von A\" auf "
-                       "mindestens 3 s und bei s.rt1 \"autom. Meldeintervall B\" auf 1 s stellen."}
+                       "s.rt1 hat kein automatisches Meldeintervall (0 s) und sendet nur bei einer "
+                       "Zustandsänderung: r.rt1 geht nach 2 s in den Fehlerzustand. Keine einzelne "
+                       "Änderung behebt das: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht von "
+                       "A\" auf mindestens 3 s und bei s.rt1 \"autom. Meldeintervall B\" auf 1 s "
+                       "stellen."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("2: timeout = interval")
         << supervised(5, 5)
-        << QStringList{"Fehler: r.rt1 geht nach 5 s ohne Nachricht von s.rt1 in den "
-                       "Fehlerzustand, s.rt1 meldet sich aber nur alle 5 s: die Zeit muss "
-                       "größer sein als das Meldeintervall. Abhilfe: bei r.rt1 \"Fehlerzustand "
-                       "nach … ohne Nachricht von A\" auf mindestens 15 s stellen (das 3-fache "
-                       "Meldeintervall)."}
+        << QStringList{"Fehler: r.rt1 geht nach 5 s ohne Nachricht von s.rt1 in den Fehlerzustand, "
+                       "s.rt1 meldet sich aber nur alle 5 s: die Zeit muss größer sein als das "
+                       "Meldeintervall. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht "
+                       "von A\" auf 15 s stellen oder bei s.rt1 \"autom. Meldeintervall B\" auf 1 "
+                       "s stellen."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
-    // Three times 30000 s does not fit into the field: the interval must be shortened.
     QTest::newRow("2: interval too long for 3 x")
         << supervised(30000, 100)
         << QStringList{"Fehler: r.rt1 geht nach 100 s ohne Nachricht von s.rt1 in den "
                        "Fehlerzustand, s.rt1 meldet sich aber nur alle 30000 s: die Zeit muss "
                        "größer sein als das Meldeintervall. Das 3-fache Meldeintervall (90000 s) "
-                       "ist mehr, als das Feld fassen kann (höchstens 65535 s): das "
-                       "Meldeintervall muss kürzer werden. Abhilfe: bei s.rt1 \"autom. "
-                       "Meldeintervall B\" auf höchstens 33 s stellen (ein Drittel der Zeit von "
-                       "r.rt1)."}
+                       "ist mehr, als das Feld fassen kann (höchstens 65535 s): das Meldeintervall "
+                       "muss kürzer werden. Abhilfe: bei s.rt1 \"autom. Meldeintervall B\" auf 33 "
+                       "s stellen."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("3: timeout = interval + 1")
         << supervised(5, 6)
         << QStringList{"Warnung: r.rt1 geht nach 6 s ohne Nachricht von s.rt1 in den "
-                       "Fehlerzustand, s.rt1 meldet sich alle 5 s: empfohlen ist mindestens "
-                       "der 3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne "
-                       "Nachricht von A\" auf mindestens 15 s stellen (das 3-fache "
-                       "Meldeintervall)."}
+                       "Fehlerzustand, s.rt1 meldet sich alle 5 s: empfohlen ist mindestens der "
+                       "3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht von "
+                       "A\" auf 15 s stellen oder bei s.rt1 \"autom. Meldeintervall B\" auf 2 s "
+                       "stellen."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("3: timeout = 3 x interval - 1")
         << supervised(100, 299)
         << QStringList{"Warnung: r.rt1 geht nach 299 s ohne Nachricht von s.rt1 in den "
-                       "Fehlerzustand, s.rt1 meldet sich alle 100 s: empfohlen ist mindestens "
-                       "der 3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne "
-                       "Nachricht von A\" auf mindestens 300 s stellen (das 3-fache "
-                       "Meldeintervall)."}
+                       "Fehlerzustand, s.rt1 meldet sich alle 100 s: empfohlen ist mindestens der "
+                       "3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht von "
+                       "A\" auf 300 s stellen oder bei s.rt1 \"autom. Meldeintervall B\" auf 99 s "
+                       "stellen."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("3: timeout = 3 x interval")
-        << supervised(100, 300) << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
+        << supervised(100, 300) << QStringList{}
+        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("3: the field's maximum below 3 x interval")
         << supervised(30000, 65535)
         << QStringList{"Warnung: r.rt1 geht nach 65535 s ohne Nachricht von s.rt1 in den "
                        "Fehlerzustand, s.rt1 meldet sich alle 30000 s: empfohlen ist mindestens "
                        "der 3-fache Wert. Das 3-fache Meldeintervall (90000 s) ist mehr, als das "
                        "Feld fassen kann (höchstens 65535 s): das Meldeintervall muss kürzer "
-                       "werden. Abhilfe: bei s.rt1 \"autom. Meldeintervall B\" auf höchstens "
-                       "21845 s stellen (ein Drittel der Zeit von r.rt1)."}
+                       "werden. Abhilfe: bei s.rt1 \"autom. Meldeintervall B\" auf 21845 s "
+                       "stellen."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
-
-    QTest::newRow("4a: normal mode, two listeners")
+    QTest::newRow("4: two parallel pairs on one address")
+        << QList<SiteDevice>{device("a1.rt1", 1, 1, 1), device("b1.rt1", 1, 1, 1),
+                             device("a2.rt1", 1, 1, 1), device("b2.rt1", 1, 1, 1)}
+        << QStringList{"Fehler: Die eigene Adresse 1 haben 4 Geräte (a1.rt1, b1.rt1, a2.rt1 und "
+                       "b2.rt1): jedes von ihnen empfängt von Adresse 1 und folgt damit allen "
+                       "anderen zugleich. Keine einzelne Änderung behebt das: eine Adresse darf "
+                       "nur ein Gerät haben, dem andere folgen; bei den übrigen \"eigene Adresse\" "
+                       "ändern und bei den Geräten, die ihnen folgen sollen, \"Empfang von "
+                       "Adresse\" (frei ist z. B. Adresse 2)."}
+        << "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("4: a third device on a pair's address")
+        << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
+                             device("c.rt1", 1, 1, 1)}
+        << QStringList{"Fehler: Die eigene Adresse 1 haben 3 Geräte (a.rt1, b.rt1 und c.rt1): "
+                       "jedes von ihnen empfängt von Adresse 1 und folgt damit allen anderen "
+                       "zugleich. Keine einzelne Änderung behebt das: eine Adresse darf nur ein "
+                       "Gerät haben, dem andere folgen; bei den übrigen \"eigene Adresse\" ändern "
+                       "und bei den Geräten, die ihnen folgen sollen, \"Empfang von Adresse\" "
+                       "(frei ist z. B. Adresse 2)."}
+        << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("4: two broadcast senders with one own address")
+        << QList<SiteDevice>{device("s1.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
+                             device("s2.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
+                             device("r1.rt1", 1, 2, 0, kCyclic), device("r2.rt1", 1, 2, 0, kCyclic)}
+        << QStringList{"Fehler: Die eigene Adresse 1 haben 2 Geräte (s1.rt1 und s2.rt1): r1.rt1 "
+                       "und r2.rt1 empfangen von Adresse 1 und folgen damit s1.rt1 und s2.rt1 "
+                       "zugleich. Keine einzelne Änderung behebt das: eine Adresse darf nur ein "
+                       "Gerät haben, dem andere folgen; bei den übrigen \"eigene Adresse\" ändern "
+                       "und bei den Geräten, die ihnen folgen sollen, \"Empfang von Adresse\" "
+                       "(frei ist z. B. Adresse 3)."}
+        << "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("4: two answering receivers send back on one address")
+        << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends), device("e1.rt1", 1, 2, 1, kSends),
+                             device("e2.rt1", 1, 2, 1, kSends)}
+        << QStringList{"Fehler: Die eigene Adresse 2 haben 2 Geräte (e1.rt1 und e2.rt1): s.rt1 "
+                       "empfängt von Adresse 2 und folgt damit e1.rt1 und e2.rt1 zugleich. Keine "
+                       "einzelne Änderung behebt das: eine Adresse darf nur ein Gerät haben, dem "
+                       "andere folgen; bei den übrigen \"eigene Adresse\" ändern und bei den "
+                       "Geräten, die ihnen folgen sollen, \"Empfang von Adresse\" (frei ist z. B. "
+                       "Adresse 3)."}
+        << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("4, 5: two parallel pairs, own addresses")
+        << QList<SiteDevice>{device("a1.rt1", 1, 1, 1), device("b1.rt1", 1, 1, 1),
+                             device("a2.rt1", 2, 2, 2), device("b2.rt1", 2, 2, 2)}
+        << QStringList{} << "4 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("5: a broadcast sender on a pair member's own address")
+        << QList<SiteDevice>{device("p.rt1", 1, 1, 1), device("q.rt1", 1, 1, 1),
+                             device("s.rt1", 0, 1, 5, 0, 5, 16, kBroadcast),
+                             device("l.rt1", 1, 5, 0, kCyclic)}
+        << QStringList{"Warnung: Die eigene Adresse 1 haben Geräte verschiedener Systeme (p.rt1, "
+                       "q.rt1 und s.rt1): parallele Systeme dürfen eine Adresse nicht teilen. "
+                       "Keine einzelne Änderung behebt das: jedes System braucht seine eigene "
+                       "Adresse; bei den Geräten eines von ihnen \"eigene Adresse\", "
+                       "\"Ziel-Adresse\" und \"Empfang von Adresse\" umstellen, wo sie 1 sind "
+                       "(frei ist z. B. Adresse 2)."}
+        << "4 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
+    QTest::newRow("5: two broadcast systems on one group address")
+        << QList<SiteDevice>{device("s1.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
+                             device("r1.rt1", 1, 2, 0, kCyclic),
+                             device("s2.rt1", 0, 3, 2, 0, 5, 16, kBroadcast),
+                             device("r2.rt1", 3, 2, 0, kCyclic)}
+        << QStringList{"Warnung: Die eigene Adresse 2 haben Geräte verschiedener Systeme (r1.rt1 "
+                       "und r2.rt1): parallele Systeme dürfen eine Adresse nicht teilen. Keine "
+                       "einzelne Änderung behebt das: jedes System braucht seine eigene Adresse; "
+                       "bei den Geräten eines von ihnen \"eigene Adresse\", \"Ziel-Adresse\" und "
+                       "\"Empfang von Adresse\" umstellen, wo sie 2 sind (frei ist z. B. Adresse "
+                       "4)."}
+        << "4 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
+    QTest::newRow("6: two receivers answer")
+        << QList<SiteDevice>{device("s.rt1", 9, 1, 2, kSends), device("e1.rt1", 1, 2, 5, kSends),
+                             device("e2.rt1", 1, 2, 6, kSends)}
+        << QStringList{"Fehler: s.rt1 sendet im Normalbetrieb an Adresse 2, und 2 Geräte antworten "
+                       "darauf (e1.rt1 und e2.rt1): ihre Antworten überlagern sich. Abhilfe: s.rt1 "
+                       "auf \"Broadcastbetrieb\" stellen.",
+                       "Hinweis: e1.rt1 sendet an Adresse 5, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: e2.rt1 sendet an Adresse 6, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: s.rt1 empfängt von Adresse 9, die kein anderes Gerät der Auswahl "
+                       "hat; der Sender ist vielleicht nicht dabei."}
+        << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 3 Hinweise.";
+    QTest::newRow("7: normal mode, two listeners")
         << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends), device("e1.rt1", 1, 2, 1, 0),
                              device("e2.rt1", 1, 2, 1, 0)}
         << QStringList{"Warnung: s.rt1 sendet im Normalbetrieb an Adresse 2, die 2 Geräte haben "
-                       "(e1.rt1, e2.rt1): ihre Antworten überlagern sich. Abhilfe: für einen "
-                       "Sender mit mehreren Empfängern bei s.rt1 \"Broadcastbetrieb\" wählen."}
+                       "(e1.rt1 und e2.rt1): das Handshakeprotokoll des Normalbetriebs gilt einem "
+                       "Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Abhilfe: s.rt1 auf "
+                       "\"Broadcastbetrieb\" stellen."}
         << "3 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
-    QTest::newRow("4a: one receiver sends back")
+    QTest::newRow("7: one receiver sends back")
         << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends), device("e1.rt1", 1, 2, 1, kSends),
                              device("e2.rt1", 1, 2, 1, 0)}
-        << QStringList{} << "3 Geräte geprüft: " + kNoFindings;
-    QTest::newRow("4a: three on one address, one of them sends")
+        << QStringList{"Warnung: s.rt1 sendet im Normalbetrieb an Adresse 2, die 2 Geräte haben "
+                       "(e1.rt1 und e2.rt1): das Handshakeprotokoll des Normalbetriebs gilt einem "
+                       "Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Keine einzelne "
+                       "Änderung behebt das: soll s.rt1 mehrere Empfänger schalten, s.rt1 auf "
+                       "\"Broadcastbetrieb\" stellen und bei den Empfängern \"selbst senden\" "
+                       "ausschalten; sonst braucht jeder Empfänger eine eigene Adresse."}
+        << "3 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
+    QTest::newRow("7: three on one address, one of them sends")
         << QList<SiteDevice>{device("s.rt1", 1, 1, 1, kSends), device("l1.rt1", 1, 1, 1, 0),
                              device("l2.rt1", 1, 1, 1, 0)}
         << QStringList{"Warnung: s.rt1 sendet im Normalbetrieb an Adresse 1, die 2 Geräte haben "
-                       "(l1.rt1, l2.rt1): ihre Antworten überlagern sich. Abhilfe: für einen "
-                       "Sender mit mehreren Empfängern bei s.rt1 \"Broadcastbetrieb\" wählen."}
+                       "(l1.rt1 und l2.rt1): das Handshakeprotokoll des Normalbetriebs gilt einem "
+                       "Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Abhilfe: s.rt1 auf "
+                       "\"Broadcastbetrieb\" stellen."}
         << "3 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
-    // Help line 25: parallel systems need addresses of their own. One Fehler, no Warnung.
-    QTest::newRow("4b: two parallel pairs on one address")
-        << QList<SiteDevice>{device("a1.rt1", 1, 1, 1), device("b1.rt1", 1, 1, 1),
-                             device("a2.rt1", 1, 1, 1), device("b2.rt1", 1, 1, 1)}
-        << QStringList{"Fehler: 4 Geräte haben die eigene Adresse 1 (a1.rt1, b1.rt1, a2.rt1, "
-                       "b2.rt1), 4 davon senden im Normalbetrieb (a1.rt1, b1.rt1, a2.rt1, "
-                       "b2.rt1): ihre Sendungen und Antworten überlagern sich. Abhilfe: sind es "
-                       "getrennte Anlagen, braucht jede ihre eigene Adresse (\"eigene Adresse\", "
-                       "\"Ziel-Adresse\", \"Empfang von Adresse\"); soll ein Sender mehrere "
-                       "Empfänger schalten, bei ihm \"Broadcastbetrieb\" wählen."}
-        << "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
-    QTest::newRow("4b: two parallel pairs, own addresses")
-        << QList<SiteDevice>{device("a1.rt1", 1, 1, 1), device("b1.rt1", 1, 1, 1),
-                             device("a2.rt1", 2, 2, 2), device("b2.rt1", 2, 2, 2)}
-        << QStringList{} << "4 Geräte geprüft: " + kNoFindings;
-
-    QTest::newRow("5, 6: one device alone")
-        << QList<SiteDevice>{device("x.rt1", 7, 8, 9)}
-        << QStringList{noteNoReceiver.arg("x.rt1").arg(9), noteNoSender.arg("x.rt1").arg(7)}
-        << "1 Gerät geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
-    QTest::newRow("5, 6: a quiet broadcast device alone: its A is not in use")
-        << QList<SiteDevice>{device("x.rt1", 7, 8, 9, 0, 5, 16, kBroadcast)}
-        << QStringList{noteNoReceiver.arg("x.rt1").arg(9)}
-        << "1 Gerät geprüft: 0 Fehler, 0 Warnungen, 1 Hinweis.";
-
-    QTest::newRow("7: receiver listens to another address")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends), device("y.rt1", 7, 2, 1, 0)}
-        << QStringList{"Fehler: x.rt1 sendet an y.rt1 (Adresse 2), aber y.rt1 empfängt von "
-                       "Adresse 7, nicht von x.rt1 (Adresse 1): y.rt1 ignoriert das "
-                       "Schaltsignal von x.rt1. Abhilfe: bei y.rt1 \"Empfang von Adresse\" auf 1 "
-                       "stellen oder bei x.rt1 die \"Ziel-Adresse\" ändern.",
-                       noteNoSender.arg("y.rt1").arg(7)}
-        << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
-    QTest::newRow("7: receiver in broadcast mode")
+    QTest::newRow("8: receiver in broadcast mode")
         << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
                              device("y.rt1", 7, 2, 1, 0, 5, 16, kBroadcast)}
-        << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
-
-    QTest::newRow("8a: supervisor's source sends elsewhere")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends), device("y.rt1", 1, 2, 1, kCyclic)}
-        << QStringList{"Fehler: y.rt1 empfängt von Adresse 1 (x.rt1), aber x.rt1 sendet an "
-                       "Adresse 5, nicht an y.rt1 (Adresse 2): y.rt1 geht nach 16 s ohne "
-                       "Nachricht von A in den Fehlerzustand. Abhilfe: bei x.rt1 die "
-                       "\"Ziel-Adresse\" auf 2 stellen oder bei y.rt1 die \"eigene Adresse\" "
-                       "auf 5.",
-                       noteNoReceiver.arg("x.rt1").arg(5)}
+        << QStringList{"Fehler: y.rt1 ist im \"Broadcastbetrieb\" und empfängt nichts, aber x.rt1 "
+                       "sendet an Adresse 2: das Schaltsignal kommt bei y.rt1 nicht an. Keine "
+                       "einzelne Änderung behebt das: y.rt1 auf \"Normalbetrieb\" stellen und dort "
+                       "\"Empfang von Adresse\" auf die Adresse des Senders, dem es folgen soll."}
+        << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("8: a chain repeater in broadcast mode")
+        << QList<SiteDevice>{device("g1.rt1", 1, 2, 3),
+                             device("g2.rt1", 2, 3, 4, kSends, 5, 16, kBroadcast),
+                             device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)}
+        << QStringList{"Fehler: g2.rt1 ist im \"Broadcastbetrieb\" und empfängt nichts, aber "
+                       "g1.rt1 sendet an Adresse 3: das Schaltsignal kommt bei g2.rt1 nicht an. "
+                       "Abhilfe: g2.rt1 auf \"Normalbetrieb\" stellen.",
+                       "Hinweis: g3.rt1 sendet an Adresse 5, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: g1.rt1 empfängt von Adresse 1, die kein anderes Gerät der Auswahl "
+                       "hat; der Sender ist vielleicht nicht dabei."}
+        << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 2 Hinweise.";
+    QTest::newRow("8: answering receiver in broadcast mode")
+        << QList<SiteDevice>{device("x.rt1", 2, 1, 2),
+                             device("y.rt1", 1, 2, 1, kSends, 5, 16, kBroadcast)}
+        << QStringList{"Fehler: y.rt1 ist im \"Broadcastbetrieb\" und empfängt nichts, aber x.rt1 "
+                       "sendet an Adresse 2: das Schaltsignal kommt bei y.rt1 nicht an. Abhilfe: "
+                       "y.rt1 auf \"Normalbetrieb\" stellen."}
+        << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("9: receiver listens to another address")
+        << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends), device("y.rt1", 7, 2, 1, 0)}
+        << QStringList{"Fehler: x.rt1 sendet an y.rt1 (Adresse 2), aber y.rt1 empfängt von Adresse "
+                       "7, nicht von x.rt1 (Adresse 1): y.rt1 ignoriert das Schaltsignal von "
+                       "x.rt1. Abhilfe: bei y.rt1 \"Empfang von Adresse\" auf 1 stellen.",
+                       "Hinweis: y.rt1 empfängt von Adresse 7, die kein anderes Gerät der Auswahl "
+                       "hat; der Sender ist vielleicht nicht dabei."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
-    QTest::newRow("8b: listener's source sends elsewhere")
+    QTest::newRow("9: a second sender to one receiver")
+        << QList<SiteDevice>{device("x1.rt1", 9, 1, 5, kSends), device("x2.rt1", 9, 2, 5, kSends),
+                             device("y.rt1", 1, 5, 1, 0)}
+        << QStringList{"Fehler: x2.rt1 sendet an y.rt1 (Adresse 5), aber y.rt1 empfängt von "
+                       "Adresse 1, nicht von x2.rt1 (Adresse 2): y.rt1 ignoriert das Schaltsignal "
+                       "von x2.rt1. Keine einzelne Änderung behebt das: x2.rt1 braucht einen "
+                       "Empfänger mit \"Empfang von Adresse\" 2.",
+                       "Hinweis: x1.rt1 und x2.rt1 empfangen von Adresse 9, die kein anderes Gerät "
+                       "der Auswahl hat; der Sender ist vielleicht nicht dabei."}
+        << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
+    QTest::newRow("9: receivers of a group listen to another address")
+        << QList<SiteDevice>{device("z.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
+                             device("s1.rt1", 1, 2, 0, kCyclic), device("s2.rt1", 7, 2, 0, kCyclic),
+                             device("s3.rt1", 7, 2, 0, kCyclic)}
+        << QStringList{"Fehler: z.rt1 sendet an Adresse 2, aber s2.rt1 und s3.rt1 empfangen nicht "
+                       "von z.rt1 (Adresse 1): sie ignorieren das Schaltsignal von z.rt1. Abhilfe: "
+                       "bei s2.rt1 \"Empfang von Adresse\" auf 1 stellen oder bei s3.rt1 \"Empfang "
+                       "von Adresse\" auf 1 stellen.",
+                       "Hinweis: s2.rt1 und s3.rt1 empfangen von Adresse 7, die kein anderes Gerät "
+                       "der Auswahl hat; der Sender ist vielleicht nicht dabei."}
+        << "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
+    QTest::newRow("10: supervisor's source sends elsewhere")
+        << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends), device("y.rt1", 1, 2, 1, kCyclic)}
+        << QStringList{"Fehler: y.rt1 empfängt von Adresse 1 (x.rt1), aber x.rt1 sendet an Adresse "
+                       "5, nicht an y.rt1 (Adresse 2): y.rt1 geht nach 16 s ohne Nachricht von A "
+                       "in den Fehlerzustand. Abhilfe: bei x.rt1 \"Ziel-Adresse\" auf 2 stellen.",
+                       "Hinweis: x.rt1 sendet an Adresse 5, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei."}
+        << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
+    QTest::newRow("10: a watcher on a pair member")
+        << QList<SiteDevice>{device("p.rt1", 1, 1, 1), device("q.rt1", 1, 1, 1),
+                             device("w.rt1", 1, 9, 9, kCyclic)}
+        << QStringList{"Fehler: w.rt1 empfängt von Adresse 1 (p.rt1 und q.rt1), aber p.rt1 und "
+                       "q.rt1 senden an Adresse 1, nicht an w.rt1 (Adresse 9): w.rt1 geht nach 16 "
+                       "s ohne Nachricht von A in den Fehlerzustand. Keine einzelne Änderung "
+                       "behebt das: w.rt1 hört nur, was an seine Adresse 9 geht; p.rt1 und q.rt1 "
+                       "brauchen dafür \"Ziel-Adresse\" 9."}
+        << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("11: listener's source sends elsewhere")
         << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends), device("y.rt1", 1, 2, 1, 0)}
         << QStringList{"Warnung: y.rt1 empfängt von Adresse 1 (x.rt1), aber x.rt1 sendet an "
-                       "Adresse 5, nicht an y.rt1 (Adresse 2). Abhilfe: bei x.rt1 die "
-                       "\"Ziel-Adresse\" auf 2 stellen oder bei y.rt1 die \"eigene Adresse\" "
-                       "auf 5.",
-                       noteNoReceiver.arg("x.rt1").arg(5)}
+                       "Adresse 5, nicht an y.rt1 (Adresse 2). Abhilfe: bei x.rt1 \"Ziel-Adresse\" "
+                       "auf 2 stellen.",
+                       "Hinweis: x.rt1 sendet an Adresse 5, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 1 Hinweis.";
-    QTest::newRow("8: the source sends nothing at all")
+    QTest::newRow("10, 11: the source sends nothing at all")
         << QList<SiteDevice>{device("x.rt1", 2, 1, 5, 0), device("y.rt1", 1, 2, 1, 0)}
-        << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
-
-    QTest::newRow("9: receiver only listens")
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("12: receiver only listens")
         << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
         << QStringList{"Fehler: x.rt1 verlangt eine Rückmeldung von y.rt1 (\"Rückmeldung "
                        "erforderlich\"), aber y.rt1 sendet nicht selbst und agiert nur als "
                        "Zuhörer: x.rt1 geht nach 12 s ohne Antwort von C in den Fehlerzustand. "
-                       "Abhilfe: bei x.rt1 \"Rückmeldung erforderlich\" ausschalten oder bei "
-                       "y.rt1 \"selbst senden\" einschalten."}
+                       "Abhilfe: bei y.rt1 \"selbst senden\" einschalten oder bei x.rt1 "
+                       "\"Rückmeldung erforderlich\" ausschalten."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
-    QTest::newRow("9: receiver in broadcast mode")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2),
-                             device("y.rt1", 1, 2, 1, kSends, 5, 16, kBroadcast)}
-        << QStringList{"Fehler: x.rt1 verlangt eine Rückmeldung von y.rt1 (\"Rückmeldung "
-                       "erforderlich\"), aber y.rt1 ist im \"Broadcastbetrieb\" und antwortet "
-                       "nicht: x.rt1 geht nach 12 s ohne Antwort von C in den Fehlerzustand. "
-                       "Abhilfe: bei x.rt1 \"Rückmeldung erforderlich\" ausschalten oder y.rt1 "
-                       "auf \"Normalbetrieb\" mit \"selbst senden\" stellen."}
-        << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
-    QTest::newRow("9: sender in broadcast mode asks for no answer")
+    QTest::newRow("12: sender in broadcast mode asks for no answer")
         << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends | kAck, 5, 16, kBroadcast),
                              device("y.rt1", 1, 2, 1, 0)}
-        << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
-
-    const QString relayNote =
-        "Hinweis: x.rt1: \"Funktion Relais %1\" steht auf \"%2\", aber x.rt1 überwacht keine "
-        "Verbindung (weder \"Rückmeldung erforderlich\" beim Senden noch \"zykl. Meldung "
-        "erforderlich\"): das Relais fällt nie wegen eines Fehlers ab. Abhilfe: eine der beiden "
-        "Überwachungen einschalten oder \"keine Änderung bei Fehler (Schaltbetrieb)\" wählen.";
-    QTest::newRow("10: relays react, nothing supervised")
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("13: no time for an answer from C")
+        << QList<SiteDevice>{withTimeoutFromC(device("x.rt1", 1, 1, 1), 0),
+                             device("y.rt1", 1, 1, 1)}
+        << QStringList{"Fehler: x.rt1 verlangt eine Rückmeldung (\"Rückmeldung erforderlich\"), "
+                       "geht aber ohne Antwort von C sofort in den Fehlerzustand: \"Fehlerzustand "
+                       "nach … ohne Antwort von C\" ist 0. Abhilfe: bei x.rt1 \"Fehlerzustand nach "
+                       "… ohne Antwort von C\" auf 12 s stellen."}
+        << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("14: time for an answer below the report interval")
+        << QList<SiteDevice>{device("x.rt1", 1, 1, 1, kSends | kAck, 20), device("y.rt1", 1, 1, 1)}
+        << QStringList{"Warnung: x.rt1 geht nach 12 s ohne Antwort von C in den Fehlerzustand, "
+                       "sendet seine Testbotschaft aber nur alle 20 s: zwischen zwei "
+                       "Testbotschaften kann x.rt1 in den Fehlerzustand gehen. Abhilfe: bei x.rt1 "
+                       "\"Fehlerzustand nach … ohne Antwort von C\" auf 20 s stellen oder bei "
+                       "x.rt1 \"autom. Meldeintervall B\" auf 12 s stellen."}
+        << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
+    QTest::newRow("14: time for an answer = report interval")
+        << QList<SiteDevice>{device("x.rt1", 1, 1, 1, kSends | kAck, 12), device("y.rt1", 1, 1, 1)}
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("15: relays react, nothing supervised")
         << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1, kSends), 0x01, 0x0F),
                              device("y.rt1", 1, 1, 1, kSends)}
-        << QStringList{relayNote.arg(1).arg("Fehler -> abgefallen  ;  Empfang o.k. -> "
-                                            "Schaltbetrieb"),
-                       relayNote.arg(2).arg("Fehler -> abgefallen  ;  Empfang o.k. -> "
-                                            "angezogen")}
-        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
-    QTest::newRow("10: a Rückmeldung only while not sending supervises nothing")
+        << QStringList{"Warnung: x.rt1: \"Funktion Relais 1\" steht auf \"Fehler -> abgefallen  ;  "
+                       "Empfang o.k. -> Schaltbetrieb\", aber x.rt1 überwacht keine Verbindung "
+                       "(weder \"Rückmeldung erforderlich\" beim Senden noch \"zykl. Meldung "
+                       "erforderlich\"): das Relais fällt nie wegen eines Fehlers ab. Abhilfe: bei "
+                       "x.rt1 \"Rückmeldung erforderlich\" einschalten oder bei x.rt1 \"zykl. "
+                       "Meldung erforderlich\" einschalten oder bei x.rt1 \"Funktion Relais 1\" "
+                       "auf \"keine Änderung bei Fehler (Schaltbetrieb)\" stellen.",
+                       "Warnung: x.rt1: \"Funktion Relais 2\" steht auf \"Fehler -> abgefallen  ;  "
+                       "Empfang o.k. -> angezogen\", aber x.rt1 überwacht keine Verbindung (weder "
+                       "\"Rückmeldung erforderlich\" beim Senden noch \"zykl. Meldung "
+                       "erforderlich\"): das Relais fällt nie wegen eines Fehlers ab. Abhilfe: bei "
+                       "x.rt1 \"Rückmeldung erforderlich\" einschalten oder bei x.rt1 \"zykl. "
+                       "Meldung erforderlich\" einschalten."}
+        << "2 Geräte geprüft: 0 Fehler, 2 Warnungen, 0 Hinweise.";
+    QTest::newRow("15: a Rückmeldung only while not sending supervises nothing")
         << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1, kAck), 0x01, 0x0C),
                              device("y.rt1", 1, 1, 1, kSends)}
-        << QStringList{relayNote.arg(1).arg("Fehler -> abgefallen  ;  Empfang o.k. -> "
-                                            "Schaltbetrieb")}
-        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 1 Hinweis.";
-    QTest::newRow("10: relays react, Rückmeldung supervises")
+        << QStringList{"Warnung: x.rt1: \"Funktion Relais 1\" steht auf \"Fehler -> abgefallen  ;  "
+                       "Empfang o.k. -> Schaltbetrieb\", aber x.rt1 überwacht keine Verbindung "
+                       "(weder \"Rückmeldung erforderlich\" beim Senden noch \"zykl. Meldung "
+                       "erforderlich\"): das Relais fällt nie wegen eines Fehlers ab. Abhilfe: bei "
+                       "x.rt1 \"zykl. Meldung erforderlich\" einschalten oder bei x.rt1 \"Funktion "
+                       "Relais 1\" auf \"keine Änderung bei Fehler (Schaltbetrieb)\" stellen.",
+                       "Hinweis: x.rt1: Relais 2 hat die \"Timer-Funktion\" mit \"Timer Relais 2\" "
+                       "0: es zieht bei einem Schaltsignal nicht an."}
+        << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 1 Hinweis.";
+    QTest::newRow("15: relays react, Rückmeldung supervises")
         << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1), 0x03, 0x01),
                              device("y.rt1", 1, 1, 1)}
-        << QStringList{} << "2 Geräte geprüft: " + kNoFindings;
-
-    // Fehler before Warnung before Hinweis, whatever the order of the devices.
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("16: timer function without on-time")
+        << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1), 0x04, 0),
+                             device("y.rt1", 1, 1, 1)}
+        << QStringList{"Hinweis: x.rt1: Relais 1 hat die \"Timer-Funktion\" mit \"Timer Relais 1\" "
+                       "0: es zieht bei einem Schaltsignal nicht an."}
+        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 1 Hinweis.";
+    QTest::newRow("16: timer function with its on-time")
+        << QList<SiteDevice>{withOnTime(withRelays(device("x.rt1", 1, 1, 1), 0x04, 0), 50),
+                             device("y.rt1", 1, 1, 1)}
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+    QTest::newRow("17, 18: one device alone")
+        << QList<SiteDevice>{device("x.rt1", 7, 8, 9)}
+        << QStringList{"Hinweis: x.rt1 sendet an Adresse 9, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: x.rt1 empfängt von Adresse 7, die kein anderes Gerät der Auswahl "
+                       "hat; der Sender ist vielleicht nicht dabei."}
+        << "1 Gerät geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
+    QTest::newRow("17, 18: one note for all devices of an address")
+        << QList<SiteDevice>{device("x1.rt1", 7, 8, 9), device("x2.rt1", 7, 18, 9)}
+        << QStringList{"Hinweis: x1.rt1 und x2.rt1 senden an Adresse 9, die kein anderes Gerät der "
+                       "Auswahl hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: x1.rt1 und x2.rt1 empfangen von Adresse 7, die kein anderes Gerät "
+                       "der Auswahl hat; der Sender ist vielleicht nicht dabei."}
+        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
     QTest::newRow("levels in order")
         << QList<SiteDevice>{device("x.rt1", 7, 8, 9), device("s.rt1", 2, 1, 2, kSends, 5),
                              device("r.rt1", 1, 2, 1, kCyclic, 5, 6),
                              device("q.rt1", 1, 2, 1, kCyclic, 5, 4)}
-        << QStringList{"Fehler: q.rt1 geht nach 4 s ohne Nachricht von s.rt1 in den "
-                       "Fehlerzustand, s.rt1 meldet sich aber nur alle 5 s: die Zeit muss "
-                       "größer sein als das Meldeintervall. Abhilfe: bei q.rt1 \"Fehlerzustand "
-                       "nach … ohne Nachricht von A\" auf mindestens 15 s stellen (das 3-fache "
-                       "Meldeintervall).",
+        << QStringList{"Fehler: q.rt1 geht nach 4 s ohne Nachricht von s.rt1 in den Fehlerzustand, "
+                       "s.rt1 meldet sich aber nur alle 5 s: die Zeit muss größer sein als das "
+                       "Meldeintervall. Abhilfe: bei q.rt1 \"Fehlerzustand nach … ohne Nachricht "
+                       "von A\" auf 15 s stellen oder bei s.rt1 \"autom. Meldeintervall B\" auf 1 "
+                       "s stellen.",
                        "Warnung: r.rt1 geht nach 6 s ohne Nachricht von s.rt1 in den "
-                       "Fehlerzustand, s.rt1 meldet sich alle 5 s: empfohlen ist mindestens "
-                       "der 3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne "
-                       "Nachricht von A\" auf mindestens 15 s stellen (das 3-fache "
-                       "Meldeintervall).",
+                       "Fehlerzustand, s.rt1 meldet sich alle 5 s: empfohlen ist mindestens der "
+                       "3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht von "
+                       "A\" auf 15 s stellen oder bei s.rt1 \"autom. Meldeintervall B\" auf 1 s "
+                       "stellen.",
                        "Warnung: s.rt1 sendet im Normalbetrieb an Adresse 2, die 2 Geräte haben "
-                       "(r.rt1, q.rt1): ihre Antworten überlagern sich. Abhilfe: für einen "
-                       "Sender mit mehreren Empfängern bei s.rt1 \"Broadcastbetrieb\" wählen.",
-                       noteNoReceiver.arg("x.rt1").arg(9), noteNoSender.arg("x.rt1").arg(7)}
+                       "(r.rt1 und q.rt1): das Handshakeprotokoll des Normalbetriebs gilt einem "
+                       "Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Abhilfe: s.rt1 auf "
+                       "\"Broadcastbetrieb\" stellen.",
+                       "Hinweis: x.rt1 sendet an Adresse 9, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: x.rt1 empfängt von Adresse 7, die kein anderes Gerät der Auswahl "
+                       "hat; der Sender ist vielleicht nicht dabei."}
         << "4 Geräte geprüft: 1 Fehler, 2 Warnungen, 2 Hinweise.";
 }
 
@@ -348,36 +547,38 @@ void TestSiteCheck::findingsNameDevicesAndArrows_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("1") << supervised(5, 16, 0) << QList<int>{1, 0}
-                       << QList<SiteLink>{{0, 1, LinkKind::Supervises}} << QString();
-    QTest::newRow("4a") << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends),
-                                             device("e1.rt1", 1, 2, 1, 0),
-                                             device("e2.rt1", 1, 2, 1, 0)}
-                        << QList<int>{0, 1, 2}
-                        << QList<SiteLink>{{0, 1, LinkKind::SendsTo}, {0, 2, LinkKind::SendsTo}}
-                        << QString();
-    QTest::newRow("4b") << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
-                                             device("c.rt1", 1, 1, 1, 0)}
-                        << QList<int>{0, 1, 2}
-                        << QList<SiteLink>{{0, 1, LinkKind::SendsTo},
-                                           {0, 2, LinkKind::SendsTo},
-                                           {1, 0, LinkKind::SendsTo},
-                                           {1, 2, LinkKind::SendsTo}}
-                        << QString();
-    QTest::newRow("7") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
+                       << QList<SiteLink>{{0, 1, LinkKind::Supervises}} << "sendet nicht";
+    // The follower of two senders with one address, and their arrows to it.
+    QTest::newRow("4") << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
+                                            device("c.rt1", 1, 1, 1, 0)}
+                       << QList<int>{0, 1, 2}
+                       << QList<SiteLink>{{0, 2, LinkKind::SendsTo}, {1, 2, LinkKind::SendsTo}}
+                       << "Adresse 1 mehrfach";
+    QTest::newRow("7") << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends),
+                                            device("e1.rt1", 1, 2, 1, 0),
+                                            device("e2.rt1", 1, 2, 1, 0)}
+                       << QList<int>{0, 1, 2}
+                       << QList<SiteLink>{{0, 1, LinkKind::SendsTo}, {0, 2, LinkKind::SendsTo}}
+                       << QString();
+    QTest::newRow("8") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
+                                            device("y.rt1", 7, 2, 1, 0, 5, 16, kBroadcast)}
+                       << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
+                       << "Empfänger im Broadcastbetrieb";
+    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
                                             device("y.rt1", 7, 2, 1, 0)}
                        << QList<int>{0, 1} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
                        << "empfängt von 7";
-    QTest::newRow("8a") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+    QTest::newRow("10") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
                                              device("y.rt1", 1, 2, 1, kCyclic)}
                         << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::Supervises}}
                         << "sendet an 5";
-    QTest::newRow("8b") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+    QTest::newRow("11") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
                                              device("y.rt1", 1, 2, 1, 0)}
                         << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::Listens}}
                         << "sendet an 5";
-    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
-                       << QList<int>{0, 1} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
-                       << "ohne Rückmeldung";
+    QTest::newRow("12") << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
+                        << QList<int>{0, 1} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
+                        << "ohne Rückmeldung";
 }
 
 void TestSiteCheck::findingsNameDevicesAndArrows()
@@ -400,8 +601,9 @@ void TestSiteCheck::findingsNameDevicesAndArrows()
         QVERIFY(drawn.contains(link));
 }
 
-// The one change a finding proposes, in words, and that the finding is gone once it is made.
-void TestSiteCheck::fixes_data()
+// The change "Vorschlag übernehmen" takes for the first Fehler or Warnung, in words, and that
+// the problems are gone once it is made.
+void TestSiteCheck::firstChange_data()
 {
     QTest::addColumn<QList<SiteDevice>>("devices");
     QTest::addColumn<QString>("change"); // empty: no single change
@@ -416,34 +618,51 @@ void TestSiteCheck::fixes_data()
         << supervised(30000, 100) << "s.rt1: autom. Meldeintervall B 30000 s → 33 s";
     QTest::newRow("3") << supervised(5, 6)
                        << "r.rt1: Fehlerzustand nach … ohne Nachricht von A 6 s → 15 s";
-    QTest::newRow("4a") << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends),
-                                             device("e1.rt1", 1, 2, 1, 0),
-                                             device("e2.rt1", 1, 2, 1, 0)}
-                        << "s.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb";
-    QTest::newRow("4b") << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
-                                             device("c.rt1", 1, 1, 1)}
-                        << QString();
-    QTest::newRow("7") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
+    QTest::newRow("4") << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
+                                            device("c.rt1", 1, 1, 1)}
+                       << QString();
+    QTest::newRow("6") << QList<SiteDevice>{device("s.rt1", 9, 1, 2, kSends),
+                                            device("e1.rt1", 1, 2, 5, kSends),
+                                            device("e2.rt1", 1, 2, 6, kSends)}
+                       << "s.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb";
+    QTest::newRow("7") << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends),
+                                            device("e1.rt1", 1, 2, 1, 0),
+                                            device("e2.rt1", 1, 2, 1, 0)}
+                       << "s.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb";
+    QTest::newRow("8") << QList<SiteDevice>{device("g1.rt1", 1, 2, 3),
+                                            device("g2.rt1", 2, 3, 4, kSends, 5, 16, kBroadcast),
+                                            device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)}
+                       << "g2.rt1: Betriebsart Broadcastbetrieb → Normalbetrieb";
+    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
                                             device("y.rt1", 7, 2, 1, 0)}
                        << "y.rt1: Empfang von Adresse 7 → 1";
     // y already hears z on its A: changing it would lose z.
-    QTest::newRow("7, receiver hears another")
+    QTest::newRow("9, receiver hears another")
         << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends), device("y.rt1", 3, 2, 1, 0),
                              device("z.rt1", 2, 3, 2, kSends)}
         << QString();
-    QTest::newRow("8a") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+    QTest::newRow("10") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
                                              device("y.rt1", 1, 2, 1, kCyclic)}
                         << "x.rt1: Ziel-Adresse 5 → 2";
     // x reaches w today: changing its C would lose w.
-    QTest::newRow("8b, source reaches another")
+    QTest::newRow("11, source reaches another")
         << QList<SiteDevice>{device("x.rt1", 9, 1, 5, kSends), device("y.rt1", 1, 2, 1, 0),
                              device("w.rt1", 1, 5, 1, 0)}
         << QString();
-    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
-                       << "x.rt1: Rückmeldung erforderlich ein → aus";
+    QTest::newRow("12") << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
+                        << "y.rt1: selbst senden aus → ein";
+    QTest::newRow("13") << QList<SiteDevice>{withTimeoutFromC(device("x.rt1", 1, 1, 1), 0),
+                                             device("y.rt1", 1, 1, 1)}
+                        << "x.rt1: Fehlerzustand nach … ohne Antwort von C 0 s → 12 s";
+    QTest::newRow("14") << QList<SiteDevice>{device("x.rt1", 1, 1, 1, kSends | kAck, 20),
+                                             device("y.rt1", 1, 1, 1)}
+                        << "x.rt1: Fehlerzustand nach … ohne Antwort von C 12 s → 20 s";
+    QTest::newRow("15") << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1, kSends), 0x01, 0),
+                                             device("y.rt1", 1, 1, 1, kSends)}
+                        << "x.rt1: Rückmeldung erforderlich aus → ein";
 }
 
-void TestSiteCheck::fixes()
+void TestSiteCheck::firstChange()
 {
     QFETCH(QList<SiteDevice>, devices);
     QFETCH(QString, change);
@@ -452,12 +671,112 @@ void TestSiteCheck::fixes()
                                       [](const SiteFinding &f) { return f.level != Level::Note; });
     QVERIFY(problem != before.end());
     QCOMPARE(problem->fix ? siteFixText(devices, *problem->fix) : QString(), change);
-    if (!problem->fix)
+    if (!problem->fix) {
+        QVERIFY(problem->fixes.isEmpty());
+        QVERIFY2(problem->text.contains("Keine einzelne Änderung behebt das: "),
+                 qPrintable(problem->text));
         return;
+    }
     QList<SiteDevice> fixed = devices;
     applySiteFix(fixed[problem->fix->device].cells, *problem->fix);
     const QList<SiteFinding> after = checkSite(fixed);
     QVERIFY2(!hasProblems(after), qPrintable(lines(after).join('\n')));
+}
+
+// Every change a finding offers, made alone: no finding, nor a device in one, that was not
+// there, fewer Fehler and Warnungen, and that finding smaller or gone. Its text offers each.
+void TestSiteCheck::everyOfferedChangeMends()
+{
+    QFETCH(QList<SiteDevice>, devices);
+    const QList<SiteFinding> before = checkSite(devices);
+    const QSet<QString> beforeMarks = marks(before);
+    int offered = 0;
+    for (const SiteFinding &finding : before) {
+        if (finding.fix)
+            QCOMPARE(*finding.fix, finding.fixes.first());
+        for (const SiteFix &fix : finding.fixes) {
+            ++offered;
+            QVERIFY(finding.text.contains(fixAdvice(devices, fix)));
+            QList<SiteDevice> changed = devices;
+            applySiteFix(changed[fix.device].cells, fix);
+            const QList<SiteFinding> after = checkSite(changed);
+            const QSet<QString> afterMarks = marks(after);
+            const QString what = siteFixText(devices, fix) + " for " + finding.line();
+            QVERIFY2(beforeMarks.contains(afterMarks), qPrintable(what));
+            QVERIFY2(problemWeight(after) < problemWeight(before), qPrintable(what));
+            QVERIFY2(marks({finding}) != (marks({finding}) & afterMarks), qPrintable(what));
+        }
+        if (finding.level != Level::Note && finding.fixes.isEmpty())
+            QVERIFY2(finding.text.contains("Keine einzelne Änderung behebt das: "),
+                     qPrintable(finding.line()));
+    }
+    // A row without an offer has nothing that one change mends.
+    if (offered == 0)
+        QVERIFY(std::none_of(before.begin(), before.end(),
+                             [](const SiteFinding &f) { return f.fix.has_value(); }));
+}
+
+// Following the first offered change, again and again, as an installer would, ends where no
+// single change helps: each step mends without a new finding.
+void TestSiteCheck::adviceFollowedToTheEnd_data()
+{
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("left"); // the rules of the Fehler and Warnungen left
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("factory of 34")
+        << sitetest::factoryPlant()
+        << QStringList{"kette3.rt1: Betriebsart Broadcastbetrieb → Normalbetrieb",
+                       "lampe.rt1: Betriebsart Broadcastbetrieb → Normalbetrieb",
+                       "paar4b.rt1: eigene Adresse 12 → 13",
+                       "schalter.rt1: Empfang von Adresse 50 → 52",
+                       "leitstand.rt1: Empfang von Adresse 29 → 31",
+                       "leitstand.rt1: Fehlerzustand nach … ohne Antwort von C 0 s → 12 s",
+                       "sirene7.rt1: Fehlerzustand nach … ohne Nachricht von A 10 s → 15 s",
+                       "tor.rt1: Funktion Relais 1 Fehler -> abgefallen  ;  Empfang o.k. -> "
+                       "Schaltbetrieb → keine Änderung bei Fehler (Schaltbetrieb)"}
+        << QStringList{"4", "9", "9"} << "34 Geräte geprüft: 3 Fehler, 0 Warnungen, 4 Hinweise.";
+    QTest::newRow("mixed site of 32")
+        << sitetest::mixedPlant()
+        << QStringList{"melder.rt1: autom. Meldeintervall B 0 s → 5 s",
+                       "strecke4.rt1: Empfang von Adresse 9 → 23",
+                       "zuhoerer.rt1: selbst senden aus → ein",
+                       "posten.rt1: Fehlerzustand nach … ohne Nachricht von A 12 s → 30 s",
+                       "verteiler.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb"}
+        << QStringList{"5"} << "32 Geräte geprüft: 0 Fehler, 1 Warnung, 5 Hinweise.";
+}
+
+void TestSiteCheck::adviceFollowedToTheEnd()
+{
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, left);
+    QFETCH(QString, summary);
+    QStringList taken;
+    QList<SiteFinding> found = checkSite(devices);
+    for (int step = 0; step < 100; ++step) {
+        const auto offer = std::find_if(found.begin(), found.end(),
+                                        [](const SiteFinding &f) { return f.fix.has_value(); });
+        if (offer == found.end())
+            break;
+        taken << siteFixText(devices, *offer->fix);
+        applySiteFix(devices[offer->fix->device].cells, *offer->fix);
+        const QList<SiteFinding> after = checkSite(devices);
+        QVERIFY2(marks(found).contains(marks(after)), qPrintable(taken.last()));
+        QVERIFY2(problemWeight(after) < problemWeight(found), qPrintable(taken.last()));
+        found = after;
+    }
+    QCOMPARE(taken, steps);
+    QStringList rules;
+    for (const SiteFinding &f : found) {
+        if (f.level == Level::Note)
+            continue;
+        rules << QLatin1String(siteRules().at(std::size_t(f.rule)).number);
+        QVERIFY2(f.text.contains("Keine einzelne Änderung behebt das: "), qPrintable(f.line()));
+    }
+    QCOMPARE(rules, left);
+    QCOMPARE(siteSummary(int(devices.size()), found), summary);
 }
 
 void TestSiteCheck::links_data()
@@ -503,15 +822,18 @@ void TestSiteCheck::ruleTable()
                     .arg(QLatin1String(rule.number), levelText(rule.level),
                          QLatin1String(rule.helpLines))
                     .trimmed();
-    QCOMPARE(rows, (QStringList{"1 Fehler 34, 44-47", "2 Fehler 48", "3 Warnung 48",
-                                "4a Warnung 55-61", "4b Fehler 25, 55-61", "5 Hinweis", "6 Hinweis",
-                                "7 Fehler 9-10, 16", "8a Fehler 13, 16, 44-47", "8b Warnung 13, 16",
-                                "9 Fehler 34, 37-41", "10 Hinweis 37-47, 69"}));
+    QCOMPARE(rows,
+             (QStringList{"1 Fehler 34, 44-47", "2 Fehler 48", "3 Warnung 48", "4 Fehler 9-10, 25",
+                          "5 Warnung 25", "6 Fehler 38, 53, 57-61", "7 Warnung 57-58",
+                          "8 Fehler 33, 51-63", "9 Fehler 9-10, 16", "10 Fehler 13, 16, 44-47",
+                          "11 Warnung 13, 16", "12 Fehler 34, 37-41", "13 Fehler 37-42",
+                          "14 Warnung 29-32, 37-42", "15 Warnung 37-47, 69", "16 Hinweis 69",
+                          "17 Hinweis", "18 Hinweis"}));
     // The window's tooltip for a finding.
     const QList<SiteFinding> found =
         checkSite({device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1), device("c.rt1", 1, 1, 1)});
     QCOMPARE(found.size(), 1);
-    QCOMPARE(ruleReference(found.first()), "Regel 4b, nach der Hilfe Zeile 25, 55-61");
+    QCOMPARE(ruleReference(found.first()), "Regel 4, nach der Hilfe Zeile 9-10, 25");
 }
 
 // A note on the input (one file named twice) is a Hinweis after the rules' findings.

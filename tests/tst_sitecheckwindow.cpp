@@ -1,8 +1,10 @@
 // "Anlage prüfen" through the window: opened from the main window's menu, three files added,
 // the findings, the marked picture and what a screen reader finds of them, the picture
-// saved; then the main window's image followed, a file changed on disk read again, drops.
+// saved; then the main window's image followed, a file changed on disk read again, drops;
+// files that cannot be read, each a red entry with its reason, counted.
 #include "Appearance.h"
 #include "BeepCounter.h"
+#include "FileCases.h"
 #include "FileCommands.h"
 #include "FileLinks.h"
 #include "PdfPages.h"
@@ -48,6 +50,31 @@ bool writeConfig(const QString &path, const CellImage &image)
         path, rt1::encodeLines(rt1::buildLines(image, QStringLiteral("COM1"), "0.0")));
 }
 
+// What the window shows of its devices: the device list (" (rot)" after a red entry), the
+// findings, the summary and the message line.
+QString viewText(const SiteCheckWindow &window)
+{
+    const Ui::SiteCheckWindow &u = *window.form();
+    QStringList lines;
+    for (int i = 0; i < u.DeviceList->count(); ++i) {
+        const QListWidgetItem *item = u.DeviceList->item(i);
+        const bool red = item->foreground().color() == QColor(0xB0, 0x00, 0x00);
+        lines << "Gerät: " + item->text() + (red ? " (rot)" : "");
+    }
+    for (const QString &finding : texts(u.FindingList))
+        lines << "Befund: " + finding;
+    lines << "Zusammenfassung: " + u.Summary->text();
+    lines << "Meldung: " + (u.Message->isHidden() ? QString() : u.Message->text());
+    return lines.join('\n');
+}
+
+QByteArray badLine61()
+{
+    QStringList lines = rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
+    lines[60] = QStringLiteral("x");
+    return rt1::encodeLines(lines);
+}
+
 // Opens the window as a user does, from the main window's menu.
 SiteCheckWindow *openFrom(TForm1 &form)
 {
@@ -70,6 +97,8 @@ private slots:
     void proposalTakenAndUndone();
     void openedInMainWindowAndProgrammed();
     void reportSaved();
+    void unreadableFiles_data();
+    void unreadableFiles();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -89,9 +118,7 @@ void TestSiteCheckWindow::initTestCase()
     QVERIFY(writeConfig(path("g1.rt1"), cells(1, 2, 3)));
     QVERIFY(writeConfig(path("g2.rt1"), cells(2, 3, 4, kSends | kAck | kCyclic)));
     QVERIFY(writeConfig(path("sirene.rt1"), cells(3, 4, 3, kCyclic, 5, 4)));
-    QStringList bad = rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
-    bad[60] = QStringLiteral("x");
-    QVERIFY(testsupport::writeFile(path("bad.rt1"), rt1::encodeLines(bad)));
+    QVERIFY(testsupport::writeFile(path("bad.rt1"), badLine61()));
 }
 
 void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
@@ -118,20 +145,20 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
              (QStringList{"Fehler: sirene.rt1 geht nach 4 s ohne Nachricht von g2.rt1 in den "
                           "Fehlerzustand, g2.rt1 meldet sich aber nur alle 5 s: die Zeit muss "
                           "größer sein als das Meldeintervall. Abhilfe: bei sirene.rt1 "
-                          "\"Fehlerzustand nach … ohne Nachricht von A\" auf mindestens 15 s "
-                          "stellen (das 3-fache Meldeintervall).",
+                          "\"Fehlerzustand nach … ohne Nachricht von A\" auf 15 s stellen oder "
+                          "bei g2.rt1 \"autom. Meldeintervall B\" auf 1 s stellen.",
                           "Fehler: g2.rt1 verlangt eine Rückmeldung von sirene.rt1 (\"Rückmeldung "
                           "erforderlich\"), aber sirene.rt1 sendet nicht selbst und agiert nur als "
                           "Zuhörer: g2.rt1 geht nach 12 s ohne Antwort von C in den "
                           "Fehlerzustand. Abhilfe: bei g2.rt1 \"Rückmeldung erforderlich\" "
-                          "ausschalten oder bei sirene.rt1 \"selbst senden\" einschalten.",
+                          "ausschalten.",
                           "Hinweis: g1.rt1 empfängt von Adresse 1, die kein anderes Gerät der "
                           "Auswahl hat; der Sender ist vielleicht nicht dabei."}));
     QCOMPARE(u.Summary->text(),
              QStringLiteral("3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."));
     QCOMPARE(u.FindingList->item(0)->toolTip(), QStringLiteral("Regel 2, nach der Hilfe Zeile 48"));
     QCOMPARE(u.FindingList->item(1)->toolTip(),
-             QStringLiteral("Regel 9, nach der Hilfe Zeile 34, 37-41"));
+             QStringLiteral("Regel 12, nach der Hilfe Zeile 34, 37-41"));
 
     // Choosing a finding marks its devices in the picture.
     QCOMPARE(u.Picture->marked(), -1);
@@ -258,7 +285,9 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     QVERIFY(drop.isAccepted());
-    QCOMPARE(texts(u.DeviceList), (QStringList{"aktuelles Bild", "wechsel.rt1", "g2.rt1"}));
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"aktuelles Bild", "wechsel.rt1",
+                          "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl", "g2.rt1"}));
     QCOMPARE(u.Message->text(), QStringLiteral("Nicht gelesen: bad.rt1 (Zeile 61 ist keine Zahl)"));
     QCOMPARE(beeps.count(), 1);
     QMimeData other;
@@ -270,10 +299,16 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     // "Entfernen" on the current image unticks its box.
     u.DeviceList->setCurrentRow(0);
     QTest::mouseClick(u.RemoveButton, Qt::LeftButton);
-    QCOMPARE(texts(u.DeviceList), (QStringList{"wechsel.rt1", "g2.rt1"}));
+    QCOMPARE(
+        texts(u.DeviceList),
+        (QStringList{"wechsel.rt1", "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl", "g2.rt1"}));
     QVERIFY(!u.CurrentBox->isChecked());
-    // The Delete key in the list does the same.
+    // The Delete key in the list does the same, also for a file that is not checked.
     u.DeviceList->setFocus();
+    u.DeviceList->setCurrentRow(2);
+    QTest::keyClick(u.DeviceList, Qt::Key_Delete);
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"wechsel.rt1", "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl"}));
     u.DeviceList->setCurrentRow(1);
     QTest::keyClick(u.DeviceList, Qt::Key_Delete);
     QCOMPARE(texts(u.DeviceList), QStringList{"wechsel.rt1"});
@@ -472,12 +507,15 @@ void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
     QCOMPARE(texts(u.DeviceList).at(0), QStringLiteral("pumpe.rt1"));
 }
 
-// "Bericht speichern…": the report of what the window shows, under the name chosen with .pdf
-// added; never over a device's file, whatever name leads there.
+// "Bericht speichern…": the report of what the window shows, a file it could not read among
+// it, under the name chosen with .pdf added; never over a device's file, whatever name leads
+// there.
 void TestSiteCheckWindow::reportSaved()
 {
     const QString folder = systemFolder(m_dir, "bericht");
     QVERIFY(!folder.isEmpty());
+    // Named in the report, not left out.
+    QVERIFY(testsupport::writeFile(folder + "/kaputt.rt1", badLine61()));
     testsupport::WindowRig w;
     SiteCheckWindow *window = openSite(w);
     const Ui::SiteCheckWindow &u = *window->form();
@@ -502,6 +540,8 @@ void TestSiteCheckWindow::reportSaved()
     const QString text = pdftest::flowingText(pdftest::pdfPages(file.readAll()).texts);
     for (const QString &part :
          {QStringLiteral("Anlagenbericht bericht"),
+          QStringLiteral("Befunde 3 Geräte geprüft, 1 Datei nicht geprüft: "),
+          QStringLiteral("nicht geprüft: kaputt.rt1 (Zeile 61 ist keine Zahl)"),
           QStringLiteral("Fehler: pumpe.rt1 sendet an sirene.rt1"),
           "pumpe.rt1 Datei: " + QDir::toNativeSeparators(folder + "/pumpe.rt1"),
           QStringLiteral("A Empfang von: 2 B eigene Adresse: 1 C Ziel-Adresse: 2"),
@@ -522,6 +562,113 @@ void TestSiteCheckWindow::reportSaved()
                                           "Gerätedatei "),
              qPrintable(u.Message->text()));
     QCOMPARE(testsupport::readFile(folder + "/sirene.rt1"), device);
+}
+
+// A file the window cannot read is an entry of its own, red, with the reason, and counted in
+// the summary: from a folder ("Anlage öffnen…") as from "Dateien hinzufügen…". Nothing waits
+// on a FIFO or a device.
+void TestSiteCheckWindow::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("added"); // through "Dateien hinzufügen…", else the folder opened
+    QTest::addColumn<QStringList>("view");
+
+    const QString pairUnchecked = QStringLiteral(
+        "Zusammenfassung: 2 Geräte geprüft, 1 Datei nicht geprüft: 0 Fehler, 0 Warnungen, "
+        "0 Hinweise.");
+    const auto pairWith = [&](const QString &why, const QString &message = QString()) {
+        return QStringList{"Gerät: a.rt1", "Gerät: b.rt1",
+                           "Gerät: pumpe.rt1 – nicht geprüft: " + why + " (rot)", pairUnchecked,
+                           "Meldung: " + message};
+    };
+    QTest::newRow("a bad line") << "bad" << false << pairWith("Zeile 61 ist keine Zahl");
+    QTest::newRow("a bad line, added")
+        << "bad" << true
+        << pairWith("Zeile 61 ist keine Zahl",
+                    "Nicht gelesen: pumpe.rt1 (Zeile 61 ist keine Zahl)");
+    QTest::newRow("a Windows-1252 name")
+        << "cp1252" << false
+        << QStringList{"Gerät: Pumpe\\xE4.rt1", "Gerät: zentrale.rt1",
+                       "Befund: Fehler: Pumpe\\xE4.rt1 erwartet zyklische Meldungen von "
+                       "zentrale.rt1 (Adresse 1), aber zentrale.rt1 sendet nicht selbst: "
+                       "Pumpe\\xE4.rt1 geht nach 16 s in den Fehlerzustand. Abhilfe: bei "
+                       "zentrale.rt1 \"selbst senden\" einschalten.",
+                       "Zusammenfassung: 2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.",
+                       "Meldung: "};
+    QTest::newRow("a FIFO") << "fifo" << false << pairWith("keine Datei, sondern eine FIFO");
+    QTest::newRow("a FIFO, added")
+        << "fifo" << true
+        << pairWith("keine Datei, sondern eine FIFO",
+                    "Nicht gelesen: pumpe.rt1 (keine Datei, sondern eine FIFO)");
+    QTest::newRow("a dangling link")
+        << "dangling" << false << pairWith("ein Verweis, der ins Leere zeigt");
+    QTest::newRow("a link to /dev/zero")
+        << "zero" << false << pairWith("ein Verweis auf ein Gerät");
+    QTest::newRow("a link loop") << "loop" << false
+                                 << pairWith("nicht lesbar: zu viele Ebenen symbolischer Verweise");
+    QTest::newRow("a file nobody may read")
+        << "nobody" << false << pairWith("nicht lesbar: keine Berechtigung");
+}
+
+void TestSiteCheckWindow::unreadableFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, added);
+    QFETCH(QStringList, view);
+    if (kind != QLatin1String("bad") && !testsupport::onLinux())
+        QSKIP("FIFOs, links to devices, names of bytes and user nobody are POSIX's");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path();
+    const QString pumpe = dir.filePath("pumpe.rt1");
+    bool made = true;
+    if (kind == QLatin1String("cp1252")) {
+        // A receiver under a Windows-1252 name that waits for the cyclic messages of a device
+        // that does not send.
+        made = writeConfig(dir.filePath("zentrale.rt1"), cells(2, 1, 2, 0)) &&
+               testsupport::writeFileNamed(
+                   folder, "Pumpe\xe4.rt1",
+                   rt1::encodeLines(rt1::buildLines(cells(1, 2, 1, kCyclic), "COM1", "0.0")));
+    } else {
+        made = writeConfig(dir.filePath("a.rt1"), cells(1, 1, 1)) &&
+               writeConfig(dir.filePath("b.rt1"), cells(1, 1, 1));
+        if (kind == QLatin1String("bad"))
+            made = made && testsupport::writeFile(pumpe, badLine61());
+        else if (kind == QLatin1String("fifo"))
+            made = made && testsupport::makeFifo(pumpe);
+        else if (kind == QLatin1String("dangling"))
+            made = made && testsupport::makeSymbolicLink(dir.filePath("fehlt.rt1"), pumpe);
+        else if (kind == QLatin1String("zero"))
+            made = made && testsupport::makeSymbolicLink("/dev/zero", pumpe);
+        else if (kind == QLatin1String("loop"))
+            made = made && testsupport::makeSymbolicLink("pumpe.rt1", pumpe);
+        else if (kind == QLatin1String("nobody"))
+            made = made && writeConfig(pumpe, cells(1, 1, 1)) &&
+                   testsupport::openToEveryone(folder) && testsupport::closeToOthers(pumpe);
+    }
+    QVERIFY(made);
+
+    const auto shown = [&] {
+        SiteCheckWindow window(SiteCheckWindow::MainWindow{});
+        if (added)
+            window.addFiles({dir.filePath("a.rt1"), dir.filePath("b.rt1"), pumpe});
+        else
+            window.openFolder(folder);
+        return viewText(window).toUtf8();
+    };
+    QByteArray text;
+    if (kind == QLatin1String("nobody")) {
+        QString why;
+        const std::optional<QByteArray> asNobody = testsupport::asNobody(shown, why);
+        if (!asNobody)
+            QSKIP(qPrintable(why));
+        text = *asNobody;
+    } else {
+        text = shown();
+    }
+    if (kind == QLatin1String("cp1252"))
+        QVERIFY(testsupport::removeFileNamed(folder, "Pumpe\xe4.rt1"));
+    QCOMPARE(QString::fromUtf8(text).split('\n'), view);
 }
 
 QTEST_MAIN(TestSiteCheckWindow)

@@ -1,10 +1,14 @@
-// The devices of a system as files: a folder opened and another one after it, a proposed fix
-// taken into a file and undone with the old file kept as a backup, a device read from the
-// line saved under a name of its own.
+// The devices of a system as files: a folder opened and another one after it, files that
+// cannot be read kept with their reason and read again, a proposed fix taken into a file and
+// undone with the old file kept as a backup, a device read from the line saved under a name
+// of its own.
 #include "Backups.h"
+#include "FileCases.h"
+#include "FileLinks.h"
 #include "Rt1File.h"
 #include "SiteCells.h"
 #include "SiteDevices.h"
+#include "VisibleText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +31,23 @@ bool writeConfig(const QString &path, const CellImage &cells, const QString &por
 {
     return testsupport::writeFile(path, rt1::encodeLines(rt1::buildLines(cells, port, "2.10")));
 }
+
+QByteArray badLine61()
+{
+    QStringList lines = rt1::buildLines(cells(1, 1, 1), QStringLiteral("COM1"), "2.10");
+    lines[60] = QStringLiteral("x");
+    return rt1::encodeLines(lines);
+}
+
+// Each entry as "name: problem", or the name alone where it was read.
+QString entriesText(const SiteDevices &site)
+{
+    QStringList lines;
+    for (const SiteDevices::Entry &e : site.entries())
+        lines << visibleText(QFileInfo(e.path).fileName()) +
+                     (e.problem.isEmpty() ? QString() : ": " + e.problem);
+    return lines.join('\n');
+}
 } // namespace
 
 class TestSiteDevices : public QObject
@@ -34,7 +55,11 @@ class TestSiteDevices : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void folders();
+    void unreadable_data();
+    void unreadable();
+    void readAgain();
     void fixAndUndo();
     void newDevice_data();
     void newDevice();
@@ -58,6 +83,12 @@ void TestSiteDevices::init()
     QVERIFY(writeConfig(path("lose.rt1"), cells(3, 3, 3)));
 }
 
+// A name of bytes, which the temporary folder's removal cannot take.
+void TestSiteDevices::cleanup()
+{
+    testsupport::removeFileNamed(path("anlage"), "Tor\xe4.rt1");
+}
+
 void TestSiteDevices::folders()
 {
     SiteDevices site;
@@ -74,6 +105,105 @@ void TestSiteDevices::folders()
     QCOMPARE(site.openFolder(path("fehlt")),
              "Ordner " + QDir::toNativeSeparators(path("fehlt")) + " nicht vorhanden");
     QCOMPARE(site.folder(), path("andere"));
+}
+
+// Every .rt1 entry of the folder is an entry, those that cannot be read with the reason: none
+// is left out, none is waited on.
+void TestSiteDevices::unreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("a bad line") << "bad"
+                                << QStringList{"pumpe.rt1", "sirene.rt1",
+                                               "tor.rt1: Zeile 61 ist keine Zahl"};
+    QTest::newRow("a Windows-1252 name")
+        << "cp1252" << QStringList{"Tor\\xE4.rt1", "pumpe.rt1", "sirene.rt1"};
+    QTest::newRow("a FIFO") << "fifo"
+                            << QStringList{"pumpe.rt1", "sirene.rt1",
+                                           "tor.rt1: keine Datei, sondern eine FIFO"};
+    QTest::newRow("a dangling link")
+        << "dangling"
+        << QStringList{"pumpe.rt1", "sirene.rt1", "tor.rt1: ein Verweis, der ins Leere zeigt"};
+    QTest::newRow("a link to /dev/zero")
+        << "zero" << QStringList{"pumpe.rt1", "sirene.rt1", "tor.rt1: ein Verweis auf ein Gerät"};
+    QTest::newRow("a link loop") << "loop"
+                                 << QStringList{"pumpe.rt1", "sirene.rt1",
+                                                "tor.rt1: nicht lesbar: zu viele Ebenen "
+                                                "symbolischer Verweise"};
+    QTest::newRow("a file nobody may read")
+        << "nobody"
+        << QStringList{"pumpe.rt1", "sirene.rt1", "tor.rt1: nicht lesbar: keine Berechtigung"};
+    // Not opened: the folder's files cannot be known.
+    QTest::newRow("a folder nobody may read")
+        << "nobody folder" << QStringList{"Ordner @/anlage nicht lesbar: keine Berechtigung"};
+}
+
+void TestSiteDevices::unreadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, entries);
+    if (kind != QLatin1String("bad") && !testsupport::onLinux())
+        QSKIP("FIFOs, links to devices, names of bytes and user nobody are POSIX's");
+    const QString tor = path("anlage/tor.rt1");
+    bool made = true;
+    if (kind == QLatin1String("bad"))
+        made = testsupport::writeFile(tor, badLine61());
+    else if (kind == QLatin1String("cp1252"))
+        made = testsupport::writeFileNamed(
+            path("anlage"), "Tor\xe4.rt1",
+            rt1::encodeLines(rt1::buildLines(cells(5, 5, 5), "COM1", "2.10")));
+    else if (kind == QLatin1String("fifo"))
+        made = testsupport::makeFifo(tor);
+    else if (kind == QLatin1String("dangling"))
+        made = testsupport::makeSymbolicLink(path("anlage/fehlt.rt1"), tor);
+    else if (kind == QLatin1String("zero"))
+        made = testsupport::makeSymbolicLink("/dev/zero", tor);
+    else if (kind == QLatin1String("loop"))
+        made = testsupport::makeSymbolicLink("tor.rt1", tor);
+    else if (kind == QLatin1String("nobody"))
+        made = writeConfig(tor, cells(5, 5, 5)) && testsupport::openToEveryone(m_dir->path()) &&
+               testsupport::closeToOthers(tor);
+    else if (kind == QLatin1String("nobody folder"))
+        made = testsupport::openToEveryone(m_dir->path()) &&
+               testsupport::closeToOthers(path("anlage"));
+    QVERIFY(made);
+    entries.replaceInStrings(QStringLiteral("@"), m_dir->path());
+
+    const auto open = [this] {
+        SiteDevices site;
+        const QString problem = site.openFolder(path("anlage"));
+        return (problem.isEmpty() ? entriesText(site) : problem).toUtf8();
+    };
+    QByteArray text;
+    if (kind.startsWith(QLatin1String("nobody"))) {
+        QString why;
+        const std::optional<QByteArray> asNobody = testsupport::asNobody(open, why);
+        if (!asNobody)
+            QSKIP(qPrintable(why));
+        text = *asNobody;
+    } else {
+        text = open();
+    }
+    QCOMPARE(QString::fromUtf8(text), entries.join('\n'));
+}
+
+// A file that cannot be read, added from elsewhere, is kept and named; once mended on disk it
+// is read with the next refresh.
+void TestSiteDevices::readAgain()
+{
+    SiteDevices site;
+    QCOMPARE(site.openFolder(path("anlage")), QString());
+    QVERIFY(testsupport::writeFile(path("kaputt.rt1"), badLine61()));
+    const SiteDevices::Added added = site.addFiles({path("kaputt.rt1")});
+    QCOMPARE(added.unread, QStringList{"kaputt.rt1 (Zeile 61 ist keine Zahl)"});
+    QCOMPARE(entriesText(site), "pumpe.rt1\nsirene.rt1\nkaputt.rt1: Zeile 61 ist keine Zahl");
+    site.refresh();
+    QCOMPARE(entriesText(site), "pumpe.rt1\nsirene.rt1\nkaputt.rt1: Zeile 61 ist keine Zahl");
+
+    QVERIFY(writeConfig(path("kaputt.rt1"), cells(4, 4, 4)));
+    QVERIFY(site.refresh());
+    QCOMPARE(entriesText(site), "pumpe.rt1\nsirene.rt1\nkaputt.rt1");
+    QCOMPARE(int(site.entries().at(2).cells[cell::kOwnAddress]), 4);
 }
 
 // The fix of rule 7 into sirene.rt1, the old file kept as a backup first; then undone.

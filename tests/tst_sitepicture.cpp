@@ -85,16 +85,19 @@ void TestSitePicture::arrows_data()
     QTest::newRow("9: the broken sending beside the supervision")
         << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, kCyclic)}
         << QStringList{"0>1 sends [ohne Rückmeldung]", "0>1 supervises"};
-    QTest::newRow("7") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
+    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
                                             device("y.rt1", 7, 2, 1, 0)}
                        << QStringList{"0>1 sends [empfängt von 7]"};
-    QTest::newRow("7 and 9 on one link")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 7, 2, 1, 0)}
-        << QStringList{"0>1 sends [empfängt von 7, ohne Rückmeldung]"};
-    QTest::newRow("8a") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+    // y follows two senders with one address, and does not answer the one that asks for it.
+    QTest::newRow("4 and 12 on one link")
+        << QList<SiteDevice>{device("x.rt1", 9, 1, 2), device("x2.rt1", 9, 1, 2, kSends),
+                             device("y.rt1", 1, 2, 1, 0)}
+        << QStringList{"0>2 sends [Adresse 1 mehrfach, ohne Rückmeldung]",
+                       "1>2 sends [Adresse 1 mehrfach]"};
+    QTest::newRow("10") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
                                              device("y.rt1", 1, 2, 1, kCyclic)}
                         << QStringList{"0>1 supervises [sendet an 5]"};
-    QTest::newRow("8b") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
+    QTest::newRow("11") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
                                              device("y.rt1", 1, 2, 1, 0)}
                         << QStringList{"0>1 listens [sendet an 5]"};
     QTest::newRow("broadcast to two, both supervising")

@@ -23,7 +23,7 @@ const QDateTime kMade(QDate(2026, 3, 14), QTime(10, 22));
 const QDateTime kModified(QDate(2026, 2, 1), QTime(8, 30));
 
 // A pump station: the centre sends to the pump, which listens to address 7 instead (Fehler);
-// the siren supervises the centre with too short a time (Warnung); the main window's image
+// the siren supervises the centre, which sends elsewhere (Fehler); the main window's image
 // stands apart.
 SiteReport smallSite()
 {
@@ -173,7 +173,7 @@ void TestSiteReport::everyFinding_data()
     QTest::addColumn<SiteReport>("report");
     QTest::addColumn<QString>("summary");
     QTest::newRow("small site") << smallSite()
-                                << "4 Geräte geprüft: 2 Fehler, 1 Warnung, 3 Hinweise.";
+                                << "4 Geräte geprüft: 2 Fehler, 0 Warnungen, 3 Hinweise.";
     QTest::newRow("40 devices") << largeReport(1)
                                 << "40 Geräte geprüft: 1 Fehler, 1 Warnung, 2 Hinweise.";
 }

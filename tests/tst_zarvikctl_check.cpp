@@ -1,5 +1,6 @@
-// zarvikctl check: the findings and exit statuses for a site's files, bad arguments, and the
-// picture written as PNG and as PDF.
+// zarvikctl check: the findings and exit statuses for a site's files, bad arguments, files
+// that cannot be read (named, the rest checked), and the picture written as PNG and as PDF.
+#include "FileCases.h"
 #include "FileLinks.h"
 #include "PdfText.h"
 #include "SiteCells.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,8 +21,12 @@ class TestZarvikctlCheck : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void exitStatus_data();
     void exitStatus();
+    void uncheckedFiles_data();
+    void uncheckedFiles();
+    void imageOfTheReadable();
     void imageNeverOverAnInput_data();
     void imageNeverOverAnInput();
     void pngWritten();
@@ -29,9 +35,25 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString deepFolder() const;
     QTemporaryDir m_dir;
     bool m_symbolicLinks = false; // the system let this account make them
+    bool m_posixFiles = false;    // the FIFOs, links and byte names below could be made
 };
+
+namespace {
+// A name of 255 bytes, the most a folder's entry may have.
+const QString kLongName = QString(251, 'p') + ".rt1";
+} // namespace
+
+// A folder whose path is shorter than PATH_MAX (4096 on Linux) while the path of kLongName in
+// it is longer: below folders of 200 bytes, as many as fit.
+QString TestZarvikctlCheck::deepFolder() const
+{
+    const qsizetype room = 4095 - QStringLiteral("/a.rt1").size() - m_dir.path().size() -
+                           QStringLiteral("/tief/kurz").size();
+    return "tief" + QString("/" + QString(200, 'd')).repeated(room / 201) + "/kurz";
+}
 
 void TestZarvikctlCheck::initTestCase()
 {
@@ -69,7 +91,8 @@ void TestZarvikctlCheck::initTestCase()
     m_symbolicLinks = testsupport::makeSymbolicLink(path("a.rt1"), path("link.rt1")) &&
                       testsupport::makeSymbolicLink(path("g1.rt1"), path("link.png"));
     // A system's folder: two devices, a note, and a backups folder that is not read.
-    QVERIFY(QDir(m_dir.path()).mkpath("anlage/backups/leer"));
+    QDir dir(m_dir.path());
+    QVERIFY(dir.mkpath("anlage/backups/leer"));
     QVERIFY(writeFile(path("anlage/pumpe.RT1"), fileBytes(cells(1, 1, 1), "COM1")));
     QVERIFY(writeFile(path("anlage/sirene.rt1"), fileBytes(cells(1, 1, 1), "COM1")));
     QVERIFY(writeFile(path("anlage/notiz.txt"), "kein Gerät\n"));
@@ -77,7 +100,53 @@ void TestZarvikctlCheck::initTestCase()
     QVERIFY(testsupport::makeHardLink(path("g1.rt1"), path("hard.pdf")));
     QStringList bad = zarvik::rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
     bad[60] = QStringLiteral("x");
-    QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
+    const QByteArray badBytes = zarvik::rt1::encodeLines(bad);
+    QVERIFY(writeFile(path("bad.rt1"), badBytes));
+
+    // Folders of the help text's pair, each with a file that cannot be checked beside it.
+    const QByteArray pair = fileBytes(cells(1, 1, 1), "COM1");
+    for (const char *folder :
+         {"kaputt", "fifo", "verweis", "geraet", "kreis", "geheim", "gemischt", "kurz"}) {
+        QVERIFY(dir.mkdir(folder));
+        QVERIFY(writeFile(path(folder) + "/a.rt1", pair));
+        QVERIFY(writeFile(path(folder) + "/b.rt1", pair));
+    }
+    QVERIFY(writeFile(path("kaputt/pumpe.rt1"), badBytes));
+    QVERIFY(writeFile(path("gemischt/kaputt.rt1"), badBytes));
+    QVERIFY(writeFile(path("geheim/pumpe.rt1"), pair));
+    // A receiver under a Windows-1252 name ("Pumpeä.rt1" from an old system) that waits for
+    // the cyclic messages of a device that does not send.
+    QVERIFY(dir.mkdir("cp1252"));
+    QVERIFY(writeFile(path("cp1252/zentrale.rt1"), fileBytes(cells(2, 1, 2, 0), "COM1")));
+    if (!testsupport::onLinux())
+        return;
+    m_posixFiles =
+        testsupport::writeFileNamed(path("cp1252"), "Pumpe\xe4.rt1",
+                                    fileBytes(cells(1, 2, 1, kCyclic), "COM1")) &&
+        testsupport::makeFifo(path("fifo/pumpe.rt1")) &&
+        testsupport::makeSymbolicLink(path("verweis/fehlt.rt1"), path("verweis/pumpe.rt1")) &&
+        testsupport::makeSymbolicLink("/dev/zero", path("geraet/pumpe.rt1")) &&
+        testsupport::makeSymbolicLink("pumpe.rt1", path("kreis/pumpe.rt1")) &&
+        testsupport::makeFifo(path("gemischt/fifo.rt1")) &&
+        testsupport::makeSymbolicLink(path("gemischt/fehlt.rt1"), path("gemischt/leer.rt1")) &&
+        testsupport::makeSymbolicLink("/dev/zero", path("gemischt/null.rt1"));
+    QVERIFY(m_posixFiles);
+    // User nobody enters every folder and reads every file but one.
+    QVERIFY(testsupport::openToEveryone(m_dir.path()));
+    QVERIFY(testsupport::closeToOthers(path("geheim/pumpe.rt1")));
+    // Moved below the deep folders whole: no name over PATH_MAX can be made directly.
+    QVERIFY(writeFile(path("kurz/" + kLongName), pair));
+    QVERIFY(QDir().mkpath(path(deepFolder()).chopped(5)));
+    QVERIFY(QDir().rename(path("kurz"), path(deepFolder())));
+}
+
+// What the temporary folder's removal cannot take: a name of bytes, a path over PATH_MAX.
+void TestZarvikctlCheck::cleanupTestCase()
+{
+    if (!m_posixFiles)
+        return;
+    QVERIFY(testsupport::removeFileNamed(path("cp1252"), "Pumpe\xe4.rt1"));
+    QVERIFY(QDir().rename(path(deepFolder()), path("kurz")));
 }
 
 void TestZarvikctlCheck::exitStatus_data()
@@ -127,43 +196,57 @@ void TestZarvikctlCheck::exitStatus_data()
         << QStringList{"Warnung: r.rt1 geht nach 6 s ohne Nachricht von s.rt1 in den "
                        "Fehlerzustand, s.rt1 meldet sich alle 5 s: empfohlen ist mindestens der "
                        "3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht "
-                       "von A\" auf mindestens 15 s stellen (das 3-fache Meldeintervall).",
+                       "von A\" auf 15 s stellen oder bei s.rt1 \"autom. Meldeintervall B\" "
+                       "auf 2 s stellen.",
                        "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise."}
         << QString();
-    QTest::newRow("4b: two pairs on one address")
+    QTest::newRow("4: two pairs on one address")
         << QStringList{"@/a.rt1", "@/b.rt1", "@/c.rt1", "@/d.rt1"} << 1
-        << QStringList{"Fehler: 4 Geräte haben die eigene Adresse 1 (a.rt1, b.rt1, c.rt1, "
-                       "d.rt1), 4 davon senden im Normalbetrieb (a.rt1, b.rt1, c.rt1, d.rt1): "
-                       "ihre Sendungen und Antworten überlagern sich. Abhilfe: sind es getrennte "
-                       "Anlagen, braucht jede ihre eigene Adresse (\"eigene Adresse\", "
-                       "\"Ziel-Adresse\", \"Empfang von Adresse\"); soll ein Sender mehrere "
-                       "Empfänger schalten, bei ihm \"Broadcastbetrieb\" wählen.",
+        << QStringList{"Fehler: Die eigene Adresse 1 haben 4 Geräte (a.rt1, b.rt1, c.rt1 und "
+                       "d.rt1): jedes von ihnen empfängt von Adresse 1 und folgt damit allen "
+                       "anderen zugleich. Keine einzelne Änderung behebt das: eine Adresse darf "
+                       "nur ein Gerät haben, dem andere folgen; bei den übrigen \"eigene "
+                       "Adresse\" ändern und bei den Geräten, die ihnen folgen sollen, "
+                       "\"Empfang von Adresse\" (frei ist z. B. Adresse 2).",
                        "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise."}
         << QString();
-    QTest::newRow("7 and 9") << QStringList{"@/x.rt1", "@/deaf.rt1", "@/mute.rt1"} << 1
-                             << QStringList{"Fehler: x.rt1 sendet an deaf.rt1 (Adresse 2), aber "
-                                            "deaf.rt1 empfängt von Adresse 7, nicht von x.rt1 "
-                                            "(Adresse 1): deaf.rt1 ignoriert das Schaltsignal "
-                                            "von x.rt1. Abhilfe: bei deaf.rt1 \"Empfang von "
-                                            "Adresse\" auf 1 stellen oder bei x.rt1 die "
-                                            "\"Ziel-Adresse\" ändern.",
-                                            "Fehler: x.rt1 verlangt eine Rückmeldung von "
-                                            "mute.rt1 (\"Rückmeldung erforderlich\"), aber "
-                                            "mute.rt1 sendet nicht selbst und agiert nur als "
-                                            "Zuhörer: x.rt1 geht nach 12 s ohne Antwort von C in "
-                                            "den Fehlerzustand. Abhilfe: bei x.rt1 \"Rückmeldung "
-                                            "erforderlich\" ausschalten oder bei mute.rt1 "
-                                            "\"selbst senden\" einschalten.",
-                                            "Hinweis: deaf.rt1 empfängt von Adresse 7, die kein "
-                                            "anderes Gerät der Auswahl hat; der Sender ist "
-                                            "vielleicht nicht dabei.",
-                                            "3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."}
-                             << QString();
+    // One sender, two receivers: one ignores it, the other does not answer.
+    QTest::newRow("9, 12 and 7")
+        << QStringList{"@/x.rt1", "@/deaf.rt1", "@/mute.rt1"} << 1
+        << QStringList{"Fehler: x.rt1 sendet an deaf.rt1 (Adresse 2), aber deaf.rt1 empfängt von "
+                       "Adresse 7, nicht von x.rt1 (Adresse 1): deaf.rt1 ignoriert das "
+                       "Schaltsignal von x.rt1. Abhilfe: bei deaf.rt1 \"Empfang von Adresse\" "
+                       "auf 1 stellen.",
+                       "Fehler: x.rt1 verlangt eine Rückmeldung von mute.rt1 (\"Rückmeldung "
+                       "erforderlich\"), aber mute.rt1 sendet nicht selbst und agiert nur als "
+                       "Zuhörer: x.rt1 geht nach 12 s ohne Antwort von C in den Fehlerzustand. "
+                       "Abhilfe: bei x.rt1 \"Rückmeldung erforderlich\" ausschalten.",
+                       "Warnung: x.rt1 sendet im Normalbetrieb an Adresse 2, die 2 Geräte haben "
+                       "(deaf.rt1 und mute.rt1): das Handshakeprotokoll des Normalbetriebs gilt "
+                       "einem Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Keine "
+                       "einzelne Änderung behebt das: soll x.rt1 mehrere Empfänger schalten, "
+                       "x.rt1 auf \"Broadcastbetrieb\" stellen und bei den Empfängern \"selbst "
+                       "senden\" ausschalten; sonst braucht jeder Empfänger eine eigene Adresse.",
+                       "Hinweis: deaf.rt1 empfängt von Adresse 7, die kein anderes Gerät der "
+                       "Auswahl hat; der Sender ist vielleicht nicht dabei.",
+                       "3 Geräte geprüft: 2 Fehler, 1 Warnung, 1 Hinweis."}
+        << QString();
     QTest::newRow("no file") << QStringList{} << 2 << QStringList{}
                              << "zarvikctl check: einen Ordner oder mindestens eine Datei angeben";
+    // Named, and the rest checked.
     QTest::newRow("a bad file")
-        << QStringList{"@/g1.rt1", "@/bad.rt1"} << 2 << QStringList{}
-        << "Fehler bei \"Datei laden!\": Zeile 61 ist keine Zahl (@/bad.rt1)";
+        << QStringList{"@/g1.rt1", "@/bad.rt1"} << 2
+        << QStringList{"nicht geprüft: bad.rt1 (Zeile 61 ist keine Zahl)",
+                       "Hinweis: g1.rt1 sendet an Adresse 3, die kein anderes Gerät der Auswahl "
+                       "hat; der Empfänger ist vielleicht nicht dabei.",
+                       "Hinweis: g1.rt1 empfängt von Adresse 1, die kein anderes Gerät der "
+                       "Auswahl hat; der Sender ist vielleicht nicht dabei.",
+                       "1 Gerät geprüft, 1 Datei nicht geprüft: 0 Fehler, 0 Warnungen, "
+                       "2 Hinweise."}
+        << QString();
+    QTest::newRow("a file that is not there")
+        << QStringList{"@/g1.rt1", "@/fehlt.rt1"} << 2 << QStringList{}
+        << "Fehler bei \"Datei laden!\": nicht vorhanden (@/fehlt.rt1)";
     // A folder stands for the .rt1 files directly in it: not its subfolders, not other files.
     QTest::newRow("a folder") << QStringList{"@/anlage"} << 0
                               << QStringList{"2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."}
@@ -205,6 +288,133 @@ void TestZarvikctlCheck::exitStatus()
     QCOMPARE(run.outLines(), expectedLines(out, m_dir.path()));
     if (!firstError.isEmpty())
         QCOMPARE(run.errLines().value(0), expectedLine(firstError, m_dir.path()));
+}
+
+// Every .rt1 file of a folder, and every file given, is checked or named on a line of its
+// own, with the reason, before the findings; the summary counts it; the status is 2. A FIFO
+// or a link to a device is never read, so nothing waits on it.
+void TestZarvikctlCheck::uncheckedFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the files' folder
+    QTest::addColumn<QString>("run");           // "", "shell" (globbed by sh) or "nobody"
+    QTest::addColumn<bool>("posix");            // needs the FIFOs, links and byte names
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QStringList>("out");
+
+    const QString pairUnchecked =
+        QStringLiteral("2 Geräte geprüft, 1 Datei nicht geprüft: 0 Fehler, 0 Warnungen, "
+                       "0 Hinweise.");
+    QTest::newRow("a bad line") << QStringList{"@/kaputt"} << "" << false << 2
+                                << QStringList{"nicht geprüft: pumpe.rt1 (Zeile 61 ist keine "
+                                               "Zahl)",
+                                               pairUnchecked};
+    // The name as the system has it, its byte that is no UTF-8 shown as \xE4; the same from
+    // the folder as from the shell's list of its files.
+    const QStringList cp1252{
+        "Fehler: Pumpe\\xE4.rt1 erwartet zyklische Meldungen von zentrale.rt1 (Adresse 1), "
+        "aber zentrale.rt1 sendet nicht selbst: Pumpe\\xE4.rt1 geht nach 16 s in den "
+        "Fehlerzustand. Abhilfe: bei zentrale.rt1 \"selbst senden\" einschalten.",
+        "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise."};
+    QTest::newRow("a Windows-1252 name, the folder")
+        << QStringList{"@/cp1252"} << "" << true << 1 << cp1252;
+    QTest::newRow("a Windows-1252 name, folder/*")
+        << QStringList{"@/cp1252"} << "shell" << true << 1 << cp1252;
+    QTest::newRow("a FIFO") << QStringList{"@/fifo"} << "" << true << 2
+                            << QStringList{"nicht geprüft: pumpe.rt1 (keine Datei, sondern eine "
+                                           "FIFO)",
+                                           pairUnchecked};
+    QTest::newRow("a FIFO given") << QStringList{"@/fifo/a.rt1", "@/fifo/pumpe.rt1"} << "" << true
+                                  << 2
+                                  << QStringList{"nicht geprüft: pumpe.rt1 (keine Datei, sondern "
+                                                 "eine FIFO)",
+                                                 "Hinweis: a.rt1 sendet an Adresse 1, die kein "
+                                                 "anderes Gerät der Auswahl hat; der Empfänger "
+                                                 "ist vielleicht nicht dabei.",
+                                                 "Hinweis: a.rt1 empfängt von Adresse 1, die kein "
+                                                 "anderes Gerät der Auswahl hat; der Sender ist "
+                                                 "vielleicht nicht dabei.",
+                                                 "1 Gerät geprüft, 1 Datei nicht geprüft: 0 "
+                                                 "Fehler, 0 Warnungen, 2 Hinweise."};
+    QTest::newRow("a dangling link")
+        << QStringList{"@/verweis"} << "" << true << 2
+        << QStringList{"nicht geprüft: pumpe.rt1 (ein Verweis, der ins Leere zeigt)",
+                       pairUnchecked};
+    QTest::newRow("a link to /dev/zero")
+        << QStringList{"@/geraet"} << "" << true << 2
+        << QStringList{"nicht geprüft: pumpe.rt1 (ein Verweis auf ein Gerät)", pairUnchecked};
+    QTest::newRow("a link loop")
+        << QStringList{"@/kreis"} << "" << true << 2
+        << QStringList{"nicht geprüft: pumpe.rt1 (nicht lesbar: zu viele Ebenen symbolischer "
+                       "Verweise)",
+                       pairUnchecked};
+    QTest::newRow("a file nobody may read")
+        << QStringList{"@/geheim"} << "nobody" << true << 2
+        << QStringList{"nicht geprüft: pumpe.rt1 (nicht lesbar: keine Berechtigung)",
+                       pairUnchecked};
+    QTest::newRow("a path over PATH_MAX")
+        << QStringList{"@/" + deepFolder()} << "" << true << 2
+        << QStringList{"nicht geprüft: " + kLongName + " (nicht lesbar: Name zu lang)",
+                       pairUnchecked};
+    // In the order of the files.
+    QTest::newRow("several") << QStringList{"@/gemischt"} << "" << true << 2
+                             << QStringList{"nicht geprüft: fifo.rt1 (keine Datei, sondern eine "
+                                            "FIFO)",
+                                            "nicht geprüft: kaputt.rt1 (Zeile 61 ist keine Zahl)",
+                                            "nicht geprüft: leer.rt1 (ein Verweis, der ins Leere "
+                                            "zeigt)",
+                                            "nicht geprüft: null.rt1 (ein Verweis auf ein Gerät)",
+                                            "2 Geräte geprüft, 4 Dateien nicht geprüft: 0 Fehler, "
+                                            "0 Warnungen, 0 Hinweise."};
+}
+
+void TestZarvikctlCheck::uncheckedFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, run);
+    QFETCH(bool, posix);
+    QFETCH(int, exit);
+    QFETCH(QStringList, out);
+    if (posix && !m_posixFiles)
+        QSKIP("FIFOs, links to devices and names of bytes are POSIX's (Windows names are "
+              "UTF-16)");
+    arguments.replaceInStrings(QStringLiteral("@"), m_dir.path());
+    Run result;
+    if (run == QLatin1String("shell")) {
+        // As a user types `zarvikctl check anlage/*`: the shell hands the names over as bytes.
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", "exec \"$0\" --utf8 check \"$1\"/*",
+                                QStringLiteral(ZARVIKCTL_PATH), arguments.first()});
+        result = finishRun(shell);
+    } else if (run == QLatin1String("nobody")) {
+        QString why;
+        const auto asNobody = testsupport::runProgramAsNobody(
+            ZARVIKCTL_PATH, QStringList{"--utf8", "check"} + arguments, why);
+        if (!asNobody)
+            QSKIP(qPrintable(why));
+        result = Run{asNobody->exitCode, decoded(asNobody->out), decoded(asNobody->err)};
+    } else {
+        result = zarvikctl(QStringList{QStringLiteral("check")} + arguments);
+    }
+    QVERIFY2(result.exitCode == exit, qPrintable(result.report()));
+    QCOMPARE(result.outLines(), out);
+    QCOMPARE(result.errLines(), QStringList{});
+}
+
+// The picture is written for the devices that could be read: the same as of those alone.
+void TestZarvikctlCheck::imageOfTheReadable()
+{
+    const Run withBad = zarvikctl({"check", "--image", path("mit.png"), path("kaputt")});
+    QVERIFY2(withBad.exitCode == 2, qPrintable(withBad.report()));
+    QCOMPARE(withBad.outLines(),
+             (QStringList{"nicht geprüft: pumpe.rt1 (Zeile 61 ist keine Zahl)",
+                          "2 Geräte geprüft, 1 Datei nicht geprüft: 0 Fehler, 0 Warnungen, "
+                          "0 Hinweise."}));
+    const Run alone = zarvikctl(
+        {"check", "--image", path("ohne.png"), path("kaputt/a.rt1"), path("kaputt/b.rt1")});
+    QVERIFY2(alone.exitCode == 0, qPrintable(alone.report()));
+    const QByteArray png = readFile(path("mit.png"));
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QCOMPARE(png, readFile(path("ohne.png")));
 }
 
 // The picture is refused, and nothing written, where it would land on a device's file: the
@@ -277,7 +487,7 @@ void TestZarvikctlCheck::pdfWritten()
     QCOMPARE(bytes.count("/Type /Page\n"), 1);
     QVERIFY(bytes.contains("/MediaBox [0 0 842.000000 595.000000]"));
     const QStringList lines = pdftest::pdfText(bytes).split(QLatin1Char('\n'));
-    QVERIFY2(lines.contains("3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."),
+    QVERIFY2(lines.contains("3 Geräte geprüft: 2 Fehler, 1 Warnung, 1 Hinweis."),
              qPrintable(lines.join('\n')));
     for (const char *device : {"x.rt1", "deaf.rt1", "mute.rt1"})
         QVERIFY2(lines.contains(QLatin1String(device)), qPrintable(lines.join('\n')));

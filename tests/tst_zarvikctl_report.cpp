@@ -1,6 +1,8 @@
 // zarvikctl report: the exit statuses (1 for a Fehler only), bad arguments and inputs with
-// nothing written, never over a device's file (through a link or a hard link, or a name
+// nothing written, files that cannot be read (named on standard output and in the report, the
+// rest reported), never over a device's file (through a link or a hard link, or a name
 // without .pdf), the system's name in the report.
+#include "FileCases.h"
 #include "FileLinks.h"
 #include "PdfPages.h"
 #include "SiteCells.h"
@@ -19,8 +21,11 @@ class TestZarvikctlReport : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void exitStatus_data();
     void exitStatus();
+    void uncheckedFiles_data();
+    void uncheckedFiles();
     void neverOverAnInput_data();
     void neverOverAnInput();
     void siteName_data();
@@ -29,6 +34,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     bool m_symbolicLinks = false; // the system let this account make them
+    bool m_posixFiles = false;    // the FIFOs, links and byte names below could be made
     QTemporaryDir m_dir;
 };
 
@@ -62,6 +68,43 @@ void TestZarvikctlReport::initTestCase()
     QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
     m_symbolicLinks = testsupport::makeSymbolicLink(path("anlage/pumpe.rt1"), path("link.pdf"));
     QVERIFY(testsupport::makeHardLink(path("anlage/pumpe.rt1"), path("hard.pdf")));
+
+    // Folders of the help text's pair, each with a file that cannot be checked beside it.
+    const QByteArray pair = fileBytes(cells(1, 1, 1), QStringLiteral("COM1"));
+    for (const char *folder : {"fifo", "verweis", "geraet", "kreis", "geheim"}) {
+        QVERIFY(dir.mkdir(folder));
+        QVERIFY(writeFile(path(folder) + "/a.rt1", pair));
+        QVERIFY(writeFile(path(folder) + "/b.rt1", pair));
+    }
+    QVERIFY(writeFile(path("geheim/pumpe.rt1"), pair));
+    // A receiver under a Windows-1252 name that waits for the cyclic messages of a device
+    // that does not send; the reports of user nobody go to a folder everyone may write.
+    for (const char *folder : {"cp1252", "ausgabe"})
+        QVERIFY(dir.mkdir(folder));
+    QVERIFY(writeFile(path("cp1252/zentrale.rt1"), fileBytes(cells(2, 1, 2, 0), "COM1")));
+    if (!testsupport::onLinux())
+        return;
+    m_posixFiles =
+        testsupport::writeFileNamed(path("cp1252"), "Pumpe\xe4.rt1",
+                                    fileBytes(cells(1, 2, 1, kCyclic), "COM1")) &&
+        testsupport::makeFifo(path("fifo/pumpe.rt1")) &&
+        testsupport::makeSymbolicLink(path("verweis/fehlt.rt1"), path("verweis/pumpe.rt1")) &&
+        testsupport::makeSymbolicLink("/dev/zero", path("geraet/pumpe.rt1")) &&
+        testsupport::makeSymbolicLink("pumpe.rt1", path("kreis/pumpe.rt1"));
+    QVERIFY(m_posixFiles);
+    QVERIFY(testsupport::openToEveryone(m_dir.path()));
+    QVERIFY(testsupport::closeToOthers(path("geheim/pumpe.rt1")));
+    QVERIFY(QFile::setPermissions(path("ausgabe"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::WriteOther | QFileDevice::ExeOther));
+}
+
+// What the temporary folder's removal cannot take: a name of bytes.
+void TestZarvikctlReport::cleanupTestCase()
+{
+    if (m_posixFiles)
+        QVERIFY(testsupport::removeFileNamed(path("cp1252"), "Pumpe\xe4.rt1"));
 }
 
 void TestZarvikctlReport::exitStatus_data()
@@ -75,29 +118,17 @@ void TestZarvikctlReport::exitStatus_data()
     QTest::newRow("a Fehler: 1, written")
         << QStringList{"-o", "@/bericht.pdf", "@/anlage"} << 1
         << QStringList{"Fehler: zentrale.rt1 sendet an pumpe.rt1 (Adresse 2), aber pumpe.rt1 "
-                       "empfängt von "
-                       "Adresse 7, nicht von zentrale.rt1 (Adresse 1): pumpe.rt1 ignoriert das "
-                       "Schaltsignal von zentrale.rt1. Abhilfe: bei pumpe.rt1 \"Empfang von "
-                       "Adresse\" auf "
-                       "1 stellen oder bei zentrale.rt1 die \"Ziel-Adresse\" ändern.",
+                       "empfängt von Adresse 7, nicht von zentrale.rt1 (Adresse 1): pumpe.rt1 "
+                       "ignoriert das Schaltsignal von zentrale.rt1. Abhilfe: bei pumpe.rt1 "
+                       "\"Empfang von Adresse\" auf 1 stellen.",
                        "Fehler: sirene.rt1 empfängt von Adresse 1 (zentrale.rt1), aber "
-                       "zentrale.rt1 sendet "
-                       "an Adresse 2, nicht an sirene.rt1 (Adresse 3): sirene.rt1 geht nach 6 s "
-                       "ohne "
-                       "Nachricht von A in den Fehlerzustand. Abhilfe: bei zentrale.rt1 die "
-                       "\"Ziel-Adresse\" auf 3 stellen oder bei sirene.rt1 die \"eigene Adresse\" "
-                       "auf 2.",
-                       "Warnung: sirene.rt1 geht nach 6 s ohne Nachricht von zentrale.rt1 in den "
-                       "Fehlerzustand, zentrale.rt1 meldet sich alle 5 s: empfohlen ist mindestens "
-                       "der "
-                       "3-fache Wert. Abhilfe: bei sirene.rt1 \"Fehlerzustand nach … ohne "
-                       "Nachricht von "
-                       "A\" auf mindestens 15 s stellen (das 3-fache Meldeintervall).",
+                       "zentrale.rt1 sendet an Adresse 2, nicht an sirene.rt1 (Adresse 3): "
+                       "sirene.rt1 geht nach 6 s ohne Nachricht von A in den Fehlerzustand. Keine "
+                       "einzelne Änderung behebt das: sirene.rt1 hört nur, was an seine Adresse 3 "
+                       "geht; zentrale.rt1 braucht dafür \"Ziel-Adresse\" 3.",
                        "Hinweis: pumpe.rt1 empfängt von Adresse 7, die kein anderes Gerät der "
-                       "Auswahl hat; "
-                       "der Sender ist vielleicht nicht dabei.",
-                       "3 Geräte geprüft: 2 Fehler, 1 Warnung, 1 Hinweis.",
-                       saved}
+                       "Auswahl hat; der Sender ist vielleicht nicht dabei.",
+                       "3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis.", saved}
         << QString();
     // check says 1 here; the report is a document, its 1 means a Fehler.
     QTest::newRow("a Warnung alone: 0")
@@ -105,7 +136,8 @@ void TestZarvikctlReport::exitStatus_data()
         << QStringList{"Warnung: r.rt1 geht nach 6 s ohne Nachricht von s.rt1 in den "
                        "Fehlerzustand, s.rt1 meldet sich alle 5 s: empfohlen ist mindestens der "
                        "3-fache Wert. Abhilfe: bei r.rt1 \"Fehlerzustand nach … ohne Nachricht "
-                       "von A\" auf mindestens 15 s stellen (das 3-fache Meldeintervall).",
+                       "von A\" auf 15 s stellen oder bei s.rt1 \"autom. Meldeintervall B\" "
+                       "auf 2 s stellen.",
                        "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.", saved}
         << QString();
     QTest::newRow("files, --output=")
@@ -126,9 +158,6 @@ void TestZarvikctlReport::exitStatus_data()
     QTest::newRow("unknown option")
         << QStringList{"--image", "@/bild.png", "-o", "@/bericht.pdf", "@/anlage"} << 2
         << QStringList{} << "zarvikctl report: unbekannte Option: --image";
-    QTest::newRow("a file that cannot be read")
-        << QStringList{"-o", "@/bericht.pdf", "@/paar/a.rt1", "@/bad.rt1"} << 2 << QStringList{}
-        << "Fehler bei \"Datei laden!\": Zeile 61 ist keine Zahl (@/bad.rt1)";
     QTest::newRow("a file that is not there")
         << QStringList{"-o", "@/bericht.pdf", "@/fehlt.rt1"} << 2 << QStringList{}
         << "Fehler bei \"Datei laden!\": nicht vorhanden (@/fehlt.rt1)";
@@ -164,6 +193,89 @@ void TestZarvikctlReport::exitStatus()
         QCOMPARE(run.errLines().value(0), expectedLine(firstError, m_dir.path()));
     QCOMPARE(readFile(report).startsWith("%PDF-1."), exit != 2);
     QVERIFY(!QFile::exists(path("anders.pdf")));
+}
+
+// A file that cannot be read is named with its reason, on standard output as in the report
+// beside the findings, and counted in the summary; the report of the rest is written; the
+// status is 2.
+void TestZarvikctlReport::uncheckedFiles_data()
+{
+    QTest::addColumn<QStringList>("inputs"); // "@" stands for the files' folder
+    QTest::addColumn<bool>("asNobody");
+    QTest::addColumn<bool>("posix"); // needs the FIFOs, links and byte names
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("findings"); // the report's section, as it flows
+
+    const QString saved = QStringLiteral("Bericht gespeichert: @/ausgabe/bericht.pdf");
+    const QString pairUnchecked =
+        QStringLiteral("2 Geräte geprüft, 1 Datei nicht geprüft: 0 Fehler, 0 Warnungen, "
+                       "0 Hinweise.");
+    QTest::newRow("a bad line, given")
+        << QStringList{"@/paar/a.rt1", "@/bad.rt1", "@/paar/b.rt1"} << false << false << 2
+        << QStringList{"nicht geprüft: bad.rt1 (Zeile 61 ist keine Zahl)", pairUnchecked, saved}
+        << "Befunde " + pairUnchecked + " nicht geprüft: bad.rt1 (Zeile 61 ist keine Zahl)";
+    const QString cp1252Fehler = QStringLiteral(
+        "Fehler: Pumpe\\xE4.rt1 erwartet zyklische Meldungen von zentrale.rt1 (Adresse 1), "
+        "aber zentrale.rt1 sendet nicht selbst: Pumpe\\xE4.rt1 geht nach 16 s in den "
+        "Fehlerzustand. Abhilfe: bei zentrale.rt1 \"selbst senden\" einschalten.");
+    const QString cp1252Summary =
+        QStringLiteral("2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.");
+    QTest::newRow("a Windows-1252 name") << QStringList{"@/cp1252"} << false << true << 1
+                                         << QStringList{cp1252Fehler, cp1252Summary, saved}
+                                         << "Befunde " + cp1252Summary + " " + cp1252Fehler;
+    const struct
+    {
+        const char *tag;
+        const char *folder;
+        bool asNobody;
+        const char *why;
+    } unchecked[] = {
+        {"a FIFO", "fifo", false, "keine Datei, sondern eine FIFO"},
+        {"a dangling link", "verweis", false, "ein Verweis, der ins Leere zeigt"},
+        {"a link to /dev/zero", "geraet", false, "ein Verweis auf ein Gerät"},
+        {"a link loop", "kreis", false, "nicht lesbar: zu viele Ebenen symbolischer Verweise"},
+        {"a file nobody may read", "geheim", true, "nicht lesbar: keine Berechtigung"},
+    };
+    for (const auto &u : unchecked) {
+        const QString line = QStringLiteral("nicht geprüft: pumpe.rt1 (%1)").arg(u.why);
+        QTest::newRow(u.tag) << QStringList{QStringLiteral("@/") + u.folder} << u.asNobody << true
+                             << 2 << QStringList{line, pairUnchecked, saved}
+                             << "Befunde " + pairUnchecked + " " + line;
+    }
+}
+
+void TestZarvikctlReport::uncheckedFiles()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, asNobody);
+    QFETCH(bool, posix);
+    QFETCH(int, exit);
+    QFETCH(QStringList, out);
+    QFETCH(QString, findings);
+    if (posix && !m_posixFiles)
+        QSKIP("FIFOs, links to devices and names of bytes are POSIX's (Windows names are "
+              "UTF-16)");
+    const QString report = path("ausgabe/bericht.pdf");
+    QFile::remove(report);
+    const QStringList arguments = QStringList{"report", "-o", report} +
+                                  inputs.replaceInStrings(QStringLiteral("@"), m_dir.path());
+    Run run;
+    if (asNobody) {
+        QString why;
+        const auto result =
+            testsupport::runProgramAsNobody(ZARVIKCTL_PATH, QStringList{"--utf8"} + arguments, why);
+        if (!result)
+            QSKIP(qPrintable(why));
+        run = Run{result->exitCode, decoded(result->out), decoded(result->err)};
+    } else {
+        run = zarvikctl(arguments);
+    }
+    QVERIFY2(run.exitCode == exit, qPrintable(run.report()));
+    QCOMPARE(run.outLines(), expectedLines(out, m_dir.path()));
+    QCOMPARE(run.errLines(), QStringList{});
+    const QString text = pdftest::flowingText(pdftest::pdfPages(readFile(report)).texts);
+    QVERIFY2(text.contains(findings), qPrintable(text));
 }
 
 // The report is refused, and nothing written, where it would land on a device's file: through

@@ -26,9 +26,12 @@ int cmdCheck(const QStringList &arguments)
             "oder \"Hinweis:\", mit der Abhilfe in den Worten des Fensters, dann "
             "eine Zusammenfassung. Die Geräte heißen nach ihren Dateien; eine Datei, "
             "die unter mehreren Namen angegeben ist, zählt einmal. Nicht prüfen kann "
-            "der Befehl die Funkreichweite und Geräte, die nicht angegeben sind.\n"
+            "der Befehl die Funkreichweite und Geräte, die nicht angegeben sind. Eine "
+            ".rt1-Datei, die sich nicht lesen lässt oder keine Gerätedatei ist, steht als "
+            "Zeile \"nicht geprüft: NAME (Grund)\" vor den Befunden; die übrigen Geräte werden "
+            "geprüft.\n"
             "Exit-Status: 0 weder Fehler noch Warnung, 1 Fehler oder Warnung, "
-            "2 falsche Angaben, Datei nicht lesbar oder Bild nicht geschrieben."));
+            "2 falsche Angaben, eine Datei nicht geprüft oder Bild nicht geschrieben."));
     cl.parser.addOption({"image",
                          "Bild der Anlage in diese Datei schreiben, als PNG oder PDF nach der "
                          "Endung; nie über eine der Gerätedateien.",
@@ -53,13 +56,11 @@ int cmdCheck(const QStringList &arguments)
         printErr(QStringLiteral("Fehler bei \"Datei laden!\": %1").arg(site.problem));
         return kExitUsage;
     }
-    const QStringList &inputs = site.files;
-    const QList<QStringList> &otherSpellings = site.otherSpellings;
     // Exit 1 stays the answer "the site has faults": a picture that cannot be written is
     // refused before anything is checked.
     if (!imagePath.isEmpty()) {
         QString problem = outputProblem(imagePath);
-        for (const QString &input : inputs) {
+        for (const QString &input : site.files) {
             if (problem.isEmpty() && sameFile(imagePath, input))
                 problem = QStringLiteral("das Bild würde die Gerätedatei %1 überschreiben")
                               .arg(visiblePath(input));
@@ -71,28 +72,13 @@ int cmdCheck(const QStringList &arguments)
         }
     }
 
-    const QStringList names = siteDeviceNames(inputs);
-    QList<SiteDevice> devices;
-    QList<SiteFinding> notes;
-    bool allRead = true;
-    for (int i = 0; i < inputs.size(); ++i) {
-        const auto loaded = loadOrReport(inputs.at(i));
-        if (loaded)
-            devices << SiteDevice{names.at(i), loaded->cells};
-        allRead = allRead && loaded.has_value();
-        if (!otherSpellings.at(i).isEmpty())
-            notes << repeatedFileNote(i, names.at(i), otherSpellings.at(i));
-    }
-    if (!allRead)
-        return kExitUsage;
-
-    const QList<SiteFinding> findings = checkSite(devices, notes);
-    for (const SiteFinding &finding : findings)
-        printOut(finding.line());
-    printOut(siteSummary(int(devices.size()), findings));
+    // A file that cannot be read is named, and the rest is checked all the same.
+    const SiteRead read = readSite(site);
+    const QList<SiteFinding> findings = checkSite(read.devices, read.notes);
+    printSiteCheck(read, findings);
 
     if (!imagePath.isEmpty()) {
-        const SitePicture picture(devices, findings);
+        const SitePicture picture(read.devices, findings);
         const rt1::SaveResult saved = rt1::saveFile(imagePath, pictureBytes(picture, format));
         if (!saved.ok) {
             printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
@@ -100,6 +86,8 @@ int cmdCheck(const QStringList &arguments)
             return kExitUsage;
         }
     }
+    if (!read.unchecked.isEmpty())
+        return kExitUsage;
     return hasProblems(findings) ? kExitFailed : kExitOk;
 }
 

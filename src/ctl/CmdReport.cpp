@@ -51,10 +51,13 @@ int cmdReport(const QStringList &arguments)
                        "deren Zeit und alle Einstellungen in den Worten des Fensters; auf jeder "
                        "Seite \"Seite n von m\", keine Schrift kleiner als 8 pt. Ein Ordner steht "
                        "für die .rt1-Dateien darin (ohne Unterordner). Die Befunde und die "
-                       "Zusammenfassung erscheinen auch hier, wie bei check.\n"
+                       "Zusammenfassung erscheinen auch hier, wie bei check. Eine .rt1-Datei, "
+                       "die sich nicht lesen lässt oder keine Gerätedatei ist, steht als Zeile "
+                       "\"nicht geprüft: NAME (Grund)\" vor den Befunden, im Bericht wie hier; "
+                       "der Bericht gilt den übrigen Geräten.\n"
                        "Exit-Status: 0 Bericht geschrieben, 1 Bericht geschrieben und die Prüfung "
-                       "fand einen Fehler (eine Warnung allein nicht), 2 falsche Angaben, Datei "
-                       "nicht lesbar oder Bericht nicht geschrieben."));
+                       "fand einen Fehler (eine Warnung allein nicht), 2 falsche Angaben, eine "
+                       "Datei nicht geprüft oder Bericht nicht geschrieben."));
     cl.parser.addOption({{"o", "output"},
                          "Den Bericht in diese Datei schreiben (Endung .pdf); nie über eine der "
                          "Gerätedateien.",
@@ -105,29 +108,20 @@ int cmdReport(const QStringList &arguments)
     SiteReport report;
     report.siteName = names.isEmpty() ? siteNameOf(paths, site.files) : names.first();
     report.made = QDateTime::currentDateTime();
-    const QStringList deviceNames = siteDeviceNames(site.files);
-    QList<SiteDevice> devices;
-    QList<SiteFinding> notes;
-    bool allRead = true;
-    for (int i = 0; i < site.files.size(); ++i) {
-        const QString &file = site.files.at(i);
-        const auto loaded = loadOrReport(file);
-        allRead = allRead && loaded.has_value();
-        if (!loaded)
-            continue;
-        devices << SiteDevice{deviceNames.at(i), loaded->cells};
-        report.devices << ReportDevice{
-            deviceNames.at(i), loaded->cells, file, QFileInfo(file).lastModified(), {}};
-        if (!site.otherSpellings.at(i).isEmpty())
-            notes << repeatedFileNote(i, deviceNames.at(i), site.otherSpellings.at(i));
+    // A file that cannot be read is named in the report as on standard output; the rest is
+    // checked and reported all the same.
+    const SiteRead read = readSite(site);
+    for (int i = 0; i < read.devices.size(); ++i) {
+        const QString &file = read.deviceFiles.at(i);
+        report.devices << ReportDevice{read.devices.at(i).name,
+                                       read.devices.at(i).cells,
+                                       file,
+                                       QFileInfo(file).lastModified(),
+                                       {}};
     }
-    if (!allRead)
-        return kExitUsage;
-
-    report.findings = checkSite(devices, notes);
-    for (const SiteFinding &finding : report.findings)
-        printOut(finding.line());
-    printOut(siteSummary(int(devices.size()), report.findings));
+    report.unchecked = read.unchecked;
+    report.findings = checkSite(read.devices, read.notes);
+    printSiteCheck(read, report.findings);
 
     const rt1::SaveResult saved = rt1::saveFile(output, siteReportPdf(report));
     if (!saved.ok) {
@@ -136,6 +130,8 @@ int cmdReport(const QStringList &arguments)
         return kExitUsage;
     }
     printOut(QStringLiteral("Bericht gespeichert: ") + visiblePath(output));
+    if (!read.unchecked.isEmpty())
+        return kExitUsage;
     const bool fault =
         std::any_of(report.findings.begin(), report.findings.end(),
                     [](const SiteFinding &finding) { return finding.level == Level::Error; });

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "FileSystem.h"
 #include "Rt1File.h"
+#include "SiteCheck.h"
 #include "VisibleText.h"
 
 #include <QFileInfo>
@@ -41,6 +42,34 @@ std::optional<LoadedFile> loadOrReport(const QString &path)
         return std::nullopt;
     }
     return LoadedFile{result.cells, result.portName};
+}
+
+SiteRead readSite(const SiteInputs &site)
+{
+    SiteRead result;
+    const QStringList names = siteDeviceNames(site.files);
+    for (int i = 0; i < site.files.size(); ++i) {
+        const rt1::LoadResult loaded = loadSiteFile(site.files.at(i));
+        if (!loaded.ok) {
+            result.unchecked << UncheckedFile{names.at(i), loaded.errorText};
+            continue;
+        }
+        result.devices << SiteDevice{names.at(i), loaded.cells};
+        result.deviceFiles << site.files.at(i);
+        if (!site.otherSpellings.at(i).isEmpty())
+            result.notes << repeatedFileNote(int(result.devices.size()) - 1, names.at(i),
+                                             site.otherSpellings.at(i));
+    }
+    return result;
+}
+
+void printSiteCheck(const SiteRead &site, const QList<SiteFinding> &findings)
+{
+    for (const UncheckedFile &file : site.unchecked)
+        printOut(file.line());
+    for (const SiteFinding &finding : findings)
+        printOut(finding.line());
+    printOut(siteSummary(int(site.devices.size()), findings, int(site.unchecked.size())));
 }
 
 } // namespace zarvik::ctl

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "SiteCheck.h"
+#include "SiteFiles.h"
+#include "SiteReport.h"
 
 #include <QString>
 #include <optional>
@@ -21,5 +24,18 @@ struct LoadedFile
     QString portName;
 };
 std::optional<LoadedFile> loadOrReport(const QString &path);
+
+// The files of a system as check and report read them: the devices that could be read, and
+// the files that could not, each under the name the check gives it.
+struct SiteRead
+{
+    QList<SiteDevice> devices;
+    QStringList deviceFiles;  // each device's file
+    QList<SiteFinding> notes; // a file given under several names
+    QList<UncheckedFile> unchecked;
+};
+SiteRead readSite(const SiteInputs &site);
+// On standard output: a line for each file not checked, then the findings and the summary.
+void printSiteCheck(const SiteRead &site, const QList<SiteFinding> &findings);
 
 } // namespace zarvik::ctl

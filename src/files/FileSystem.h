@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The questions the program asks the file system, answered once per platform
@@ -13,13 +14,21 @@ namespace zarvik::fs {
 
 // What a path leads to, links followed.
 enum class Kind { Missing, Regular, Folder, Other };
+// What a Kind::Other is.
+enum class Special { None, Pipe, Socket, Device };
 struct Status
 {
     Kind kind = Kind::Missing;
     int errorNumber = 0; // why it could not be looked at (ENOENT when missing)
     int names = 0;       // hard links of a regular file
+    Special special = Special::None;
+    bool link = false; // the name itself is a symbolic link, also one that leads nowhere
 };
 Status status(const QString &path);
+
+// The names of a folder's entries (without "." and ".."), each exactly as the system has it,
+// in the system's order. Returns 0 or the error number.
+int folderEntries(const QString &folder, QStringList &names);
 
 // Whether this user may write the file, or make files in the folder.
 bool mayWrite(const QString &path);

@@ -48,16 +48,44 @@ QByteArray folderOf(const QByteArray &path)
 Status status(const QString &path)
 {
     Status result;
+    const QByteArray name = nativePath(path);
     struct stat st = {};
-    if (::stat(nativePath(path).constData(), &st) != 0) {
+    result.link = ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::stat(name.constData(), &st) != 0) {
         result.errorNumber = errno;
         return result;
     }
     result.kind = S_ISREG(st.st_mode)   ? Kind::Regular
                   : S_ISDIR(st.st_mode) ? Kind::Folder
                                         : Kind::Other;
+    result.special = S_ISFIFO(st.st_mode)                         ? Special::Pipe
+                     : S_ISSOCK(st.st_mode)                       ? Special::Socket
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? Special::Device
+                                                                  : Special::None;
     result.names = int(st.st_nlink);
     return result;
+}
+
+int folderEntries(const QString &folder, QStringList &names)
+{
+    names.clear();
+    DIR *dir = ::opendir(nativePath(folder).constData());
+    if (!dir)
+        return errno;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << pathFromNative(name);
+    }
+    ::closedir(dir);
+    return error;
 }
 
 bool mayWrite(const QString &path)

@@ -39,11 +39,25 @@ Status status(const QString &path)
     const QFileInfo info(path);
     if (!info.exists()) {
         result.errorNumber = ENOENT;
+        result.link = info.isSymLink();
         return result;
     }
     result.kind = info.isFile() ? Kind::Regular : info.isDir() ? Kind::Folder : Kind::Other;
     result.names = 1;
+    result.link = info.isSymLink();
     return result;
+}
+
+int folderEntries(const QString &folder, QStringList &names)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return ENOENT;
+    if (!dir.isReadable())
+        return EACCES;
+    names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDir::Unsorted);
+    return 0;
 }
 
 bool mayWrite(const QString &path)

@@ -46,7 +46,7 @@ bool SiteDevices::read(Entry &entry)
     const QFileInfo info(entry.path);
     entry.modified = info.lastModified();
     entry.size = info.size();
-    const rt1::LoadResult loaded = rt1::loadFile(entry.path);
+    const rt1::LoadResult loaded = loadSiteFile(entry.path);
     if (!loaded.ok) {
         entry.problem = loaded.errorText;
         return false;
@@ -61,13 +61,18 @@ QString SiteDevices::openFolder(const QString &folder)
 {
     if (fs::status(folder).kind != fs::Kind::Folder)
         return QStringLiteral("Ordner %1 nicht vorhanden").arg(visiblePath(folder));
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    QString problem;
+    const QStringList files = siteFilesIn(absolute, problem);
+    if (!problem.isEmpty())
+        return problem;
     const QString previous = m_folder;
-    m_folder = QFileInfo(folder).absoluteFilePath();
+    m_folder = absolute;
     // The files of the folder opened before go; files added from elsewhere stay.
     if (!previous.isEmpty())
         m_entries.removeIf(
             [&](const Entry &e) { return sameFile(QFileInfo(e.path).absolutePath(), previous); });
-    addFiles(siteFilesIn(m_folder));
+    addFiles(files);
     return {};
 }
 
@@ -82,10 +87,11 @@ SiteDevices::Added SiteDevices::addFiles(const QStringList &paths)
             added.known << displayName(path);
             continue;
         }
-        if (read(entry))
-            m_entries << entry;
-        else
+        // One that cannot be read stays as an entry, named with its problem, and is tried
+        // again with every refresh.
+        if (!read(entry))
             added.unread << QStringLiteral("%1 (%2)").arg(displayName(path), entry.problem);
+        m_entries << entry;
     }
     return added;
 }

@@ -26,14 +26,14 @@ public:
         QStringList lines; // the file's lines as read
         QDateTime modified;
         qint64 size = -1;
-        QString problem;      // why the file can no longer be read; the check leaves it out
+        QString problem;      // why the file cannot be read (loadSiteFile); not checked then
         QDateTime programmed; // when the main window last programmed it, in this run
     };
 
     // What adding files came to, for the window's message line.
     struct Added
     {
-        QStringList unread; // "name (why)"
+        QStringList unread; // "name (why)"; added all the same, as entries with a problem
         QStringList known;  // names already among the devices
     };
 
@@ -50,10 +50,12 @@ public:
     QStringList names() const;
     QString folder() const { return m_folder; }
 
-    // The folder's .rt1 files in place of the files of the folder opened before; files added
-    // from elsewhere stay. Empty, or why the folder cannot be a system's.
+    // The folder's .rt1 files in place of the files of the folder opened before, those that
+    // cannot be read among them; files added from elsewhere stay. Empty, or why the folder
+    // cannot be a system's.
     QString openFolder(const QString &folder);
-    // Reads each file once (one file under several names too).
+    // Reads each file once (one file under several names too); a file that cannot be read
+    // becomes an entry with its problem.
     Added addFiles(const QStringList &paths);
     void remove(int index);
     // Reads again what changed on disk; true if anything did.

@@ -23,4 +23,14 @@ bool storeChoice(CellImage &image, const ChoiceField &field, bool checked)
     return true;
 }
 
+int listEntry(const CellImage &image, const ListField &field)
+{
+    return relayBehaviourIndex(image[field.cell]);
+}
+
+void storeListEntry(CellImage &image, const ListField &field, int entry)
+{
+    setRelayBehaviour(image, field.cell, entry);
+}
+
 } // namespace zarvik

@@ -157,8 +157,19 @@ private:
     void findings()
     {
         heading(QStringLiteral("Befunde"));
-        m_flow.add(
-            text(siteSummary(int(m_report.devices.size()), m_report.findings), kBodyPoints, true));
+        m_flow.add(text(siteSummary(int(m_report.devices.size()), m_report.findings,
+                                    int(m_report.unchecked.size())),
+                        kBodyPoints, true));
+        // The files the check could not read first: the findings hold for the rest only.
+        for (const UncheckedFile &file : m_report.unchecked) {
+            QTextCharFormat words;
+            words.setFontWeight(QFont::Bold);
+            words.setForeground(picture::levelColour(Level::Error, Qt::black));
+            const QList<QTextLayout::FormatRange> formats{
+                {0, int(QStringLiteral("nicht geprüft:").size()), words}};
+            m_flow.skip(dots(5));
+            m_flow.add(text(file.line(), kBodyPoints, false, -1, Qt::black, 0, formats));
+        }
         for (const SiteFinding &finding : m_report.findings) {
             QTextCharFormat level;
             level.setFontWeight(QFont::Bold);

@@ -74,6 +74,11 @@ void paintFoot(QPainter &painter, QPaintDevice *device, const QString &title, in
 
 } // namespace
 
+QString UncheckedFile::line() const
+{
+    return QStringLiteral("nicht geprüft: %1 (%2)").arg(name, why);
+}
+
 QString reportTimeText(const QDateTime &time)
 {
     return time.toString(QStringLiteral("dd.MM.yyyy, HH:mm")) + QStringLiteral(" Uhr");

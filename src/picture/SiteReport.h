@@ -22,12 +22,23 @@ struct ReportDevice
     QDateTime programmed; // when it was last programmed, where known; invalid otherwise
 };
 
+// A file of the system that could not be checked: its name as the check calls it
+// (siteDeviceNames), and why.
+struct UncheckedFile
+{
+    QString name;
+    QString why;
+    // "nicht geprüft: pumpe.rt1 (Zeile 61 ist keine Zahl)"
+    QString line() const;
+};
+
 struct SiteReport
 {
     QString siteName; // the folder's name or one given; may be empty
     QDateTime made;   // the date and time in the title
     QList<ReportDevice> devices;
-    QList<SiteFinding> findings; // checkSite's for these devices, in this order
+    QList<SiteFinding> findings;    // checkSite's for these devices, in this order
+    QList<UncheckedFile> unchecked; // in the order of the files
 };
 
 // "14.03.2026, 10:22 Uhr".
@@ -36,8 +47,9 @@ QString reportTimeText(const QDateTime &time);
 // The report as a PDF on A4 pages, no text below 8 pt: the title with the system's name, date
 // and time; the picture of the site, beside the title where it fits, else on pages of its own
 // (landscape where that holds it better, in parts where one page cannot hold it with its text
-// at 8 pt); the findings with their levels and the summary; a section for every device with its
-// file, the file's time and every setting in the window's words; "Seite n von m" on every page.
+// at 8 pt); the files not checked, the findings with their levels and the summary; a section
+// for every device with its file, the file's time and every setting in the window's words;
+// "Seite n von m" on every page.
 QByteArray siteReportPdf(const SiteReport &report);
 
 } // namespace zarvik

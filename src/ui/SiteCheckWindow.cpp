@@ -163,6 +163,7 @@ void SiteCheckWindow::recheck()
     m_rows.clear();
     m_checked.clear();
     QList<SiteDevice> devices;
+    int unchecked = 0;
     if (m_currentIncluded) {
         m_rows << -1;
         m_checked << -1;
@@ -173,6 +174,8 @@ void SiteCheckWindow::recheck()
         if (entries.at(i).problem.isEmpty()) {
             m_checked << i;
             devices << SiteDevice{fileNames.at(i), entries.at(i).cells};
+        } else {
+            ++unchecked;
         }
     }
 
@@ -188,7 +191,7 @@ void SiteCheckWindow::recheck()
         const SiteDevices::Entry &entry = entries.at(index);
         QString text = fileNames.at(index);
         if (!entry.problem.isEmpty()) {
-            text += QStringLiteral(" – nicht lesbar: ") + entry.problem;
+            text += QStringLiteral(" – nicht geprüft: ") + entry.problem;
             item->setForeground(levelTextColour(Level::Error));
         } else if (entry.programmed.isValid()) {
             text += QStringLiteral(" – programmiert um ") +
@@ -212,8 +215,9 @@ void SiteCheckWindow::recheck()
     ui->Picture->setPicture(devices.isEmpty() ? std::nullopt
                                               : std::optional(SitePicture(devices, m_findings)));
     ui->Picture->setMarked(ui->FindingList->currentRow());
-    ui->Summary->setText(devices.isEmpty() ? QString()
-                                           : siteSummary(int(devices.size()), m_findings));
+    ui->Summary->setText(devices.isEmpty() && unchecked == 0
+                             ? QString()
+                             : siteSummary(int(devices.size()), m_findings, unchecked));
     ui->SaveButton->setEnabled(!devices.isEmpty());
     ui->ReportButton->setEnabled(!devices.isEmpty());
     const QString folder = m_devices.folder();
@@ -291,6 +295,10 @@ SiteReport SiteCheckWindow::siteReport() const
                                        entry.programmed};
     }
     report.findings = m_findings;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!entries.at(i).problem.isEmpty())
+            report.unchecked << UncheckedFile{fileNames.at(i), entries.at(i).problem};
+    }
     return report;
 }
 
