@@ -91,6 +91,7 @@ private slots:
     void initTestCase();
     void addThreeFilesSeeFindingsSavePicture();
     void followsMainWindowAndDisk();
+    void currentImageTakesItsFilesPlace();
     void folderRemembered();
     void readDeviceIntoFolder();
     void readDeviceFails();
@@ -505,6 +506,44 @@ void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
     QVERIFY2(texts(u.DeviceList).at(2).startsWith("tor.rt1 – programmiert um "),
              qPrintable(texts(u.DeviceList).at(2)));
     QCOMPARE(texts(u.DeviceList).at(0), QStringLiteral("pumpe.rt1"));
+}
+
+// "aktuelles Bild einbeziehen" while the main window holds a device of the system: that
+// device as it is edited there, once, under its file's name; a proposal never writes its file.
+void TestSiteCheckWindow::currentImageTakesItsFilesPlace()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeConfig(dir.filePath("a.rt1"), cells(1, 1, 1)));
+    QVERIFY(writeConfig(dir.filePath("b.rt1"), cells(1, 1, 1)));
+    TForm1 form;
+    SiteCheckWindow *window = openFrom(form);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(dir.path());
+    u.DeviceList->setCurrentRow(0);
+    QTest::mouseClick(u.OpenMainButton, Qt::LeftButton);
+    QCOMPARE(int(form.image()[cell::kOwnAddress]), 1);
+    QTest::mouseClick(u.CurrentBox, Qt::LeftButton);
+    QCOMPARE(texts(u.DeviceList), (QStringList{"a.rt1 – aktuelles Bild", "b.rt1"}));
+    QCOMPARE(u.Summary->text(),
+             QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
+
+    // Edited there: "selbst senden" off, so b.rt1 waits for an answer in vain.
+    QTest::mouseClick(form.form()->CBtransmit, Qt::LeftButton);
+    QCOMPARE(texts(u.FindingList),
+             (QStringList{"Fehler: b.rt1 verlangt eine Rückmeldung von a.rt1 (aktuelles Bild) "
+                          "(\"Rückmeldung erforderlich\"), aber a.rt1 (aktuelles Bild) sendet "
+                          "nicht selbst und agiert nur als Zuhörer: b.rt1 geht nach 12 s ohne "
+                          "Antwort von C in den Fehlerzustand. Abhilfe: bei a.rt1 (aktuelles "
+                          "Bild) \"selbst senden\" einschalten oder bei b.rt1 \"Rückmeldung "
+                          "erforderlich\" ausschalten."}));
+    // The edited device's change is the main window's to make: not taken into its file.
+    u.FindingList->setCurrentRow(0);
+    QVERIFY(!u.ProposalButton->isEnabled());
+
+    QTest::mouseClick(u.CurrentBox, Qt::LeftButton);
+    QCOMPARE(texts(u.DeviceList), (QStringList{"a.rt1", "b.rt1"}));
+    // This folder is gone with the test: the next one starts without a remembered one.
+    userSettings()->clear();
 }
 
 // "Bericht speichern…": the report of what the window shows, a file it could not read among

@@ -58,6 +58,7 @@ void FileCommands::save()
     const rt1::SaveResult saved = rt1::saveFile(*chosen, rt1::encodeLines(Memo1));
     if (saved.ok) {
         m_openName = *chosen;
+        m_imageFile = *chosen;
         // Saved all the same: the file is the user's, only the port name lost characters.
         const QString loss = rt1::portLineLoss(m_parts.port.port());
         if (loss.isEmpty())
@@ -79,6 +80,7 @@ bool FileCommands::fileLoaded(QString &errorDetail)
         return false;
     }
     m_parts.image = loaded.cells;
+    m_imageFile = m_openName;
     // An open port is reopened under the loaded name at once. When that fails the cells
     // stay: they are complete, and the status line says that the load did not succeed.
     const PortResult port = m_parts.port.setPort(loaded.portName);

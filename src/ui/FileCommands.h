@@ -50,6 +50,10 @@ public:
     QString openName() const { return m_openName; }
     QString saveName() const { return m_saveName; }
     void setOpenName(const QString &name) { m_openName = name; }
+    // The file the image came from, by its last load or save; empty after a read-out, which
+    // brings a device's image instead.
+    QString imageFile() const { return m_imageFile; }
+    void forgetImageFile() { m_imageFile.clear(); }
     // The lines of the last file built or read (`Memo1`).
     const QStringList &lines() const { return Memo1; }
 
@@ -68,6 +72,7 @@ private:
     QStringList Memo1; // line buffer for building and reading configuration files
     std::unique_ptr<FileDialogs> m_dialogs = std::make_unique<QtFileDialogs>();
     QString m_openName; // OpenDialog1's file name, shown in the status bar
+    QString m_imageFile;
     QString m_saveName = QStringLiteral("default.rt1");
 };
 

@@ -164,14 +164,30 @@ void SiteCheckWindow::recheck()
     m_checked.clear();
     QList<SiteDevice> devices;
     int unchecked = 0;
-    if (m_currentIncluded) {
+    // The main window's image, loaded from a file of the system: that device as it is now
+    // edited, once, under its file's name.
+    const QString currentFile = m_main.currentFile ? m_main.currentFile() : QString();
+    int currentEntry = -1;
+    for (int i = 0; m_currentIncluded && !currentFile.isEmpty() && i < entries.size(); ++i) {
+        if (sameFile(entries.at(i).path, currentFile)) {
+            currentEntry = i;
+            break;
+        }
+    }
+    if (m_currentIncluded && currentEntry < 0) {
         m_rows << -1;
         m_checked << -1;
         devices << SiteDevice{kCurrentName, m_current};
     }
     for (int i = 0; i < entries.size(); ++i) {
         m_rows << i;
-        if (entries.at(i).problem.isEmpty()) {
+        if (i == currentEntry) {
+            // Its changes are the main window's to save: no proposal writes the file.
+            m_checked << -1;
+            devices << SiteDevice{fileNames.at(i) + QStringLiteral(" (") + kCurrentName +
+                                      QLatin1Char(')'),
+                                  m_current};
+        } else if (entries.at(i).problem.isEmpty()) {
             m_checked << i;
             devices << SiteDevice{fileNames.at(i), entries.at(i).cells};
         } else {
@@ -190,7 +206,9 @@ void SiteCheckWindow::recheck()
         }
         const SiteDevices::Entry &entry = entries.at(index);
         QString text = fileNames.at(index);
-        if (!entry.problem.isEmpty()) {
+        if (index == currentEntry) {
+            text += QStringLiteral(" – ") + kCurrentName;
+        } else if (!entry.problem.isEmpty()) {
             text += QStringLiteral(" – nicht geprüft: ") + entry.problem;
             item->setForeground(levelTextColour(Level::Error));
         } else if (entry.programmed.isValid()) {

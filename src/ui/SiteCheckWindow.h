@@ -35,6 +35,9 @@ public:
     struct MainWindow
     {
         std::function<CellImage()> currentImage;
+        // The file that image came from; where it is one of the system's, the image takes
+        // its place in the check.
+        std::function<QString()> currentFile;
         std::function<bool()> busy;        // an exchange runs there
         std::function<QString()> portName; // the port chosen there
         std::function<void(ReadDone done)> readDevice;

@@ -198,6 +198,7 @@ zarvik::SiteCheckWindow *TForm1::showSiteCheck()
     using zarvik::SiteCheckWindow;
     SiteCheckWindow::MainWindow main;
     main.currentImage = [this] { return EDATA; };
+    main.currentFile = [this] { return m_files->imageFile(); };
     main.busy = [this] { return m_exchangeControls->busy(); };
     main.portName = [this] { return RS232->port(); };
     main.readDevice = [this](SiteCheckWindow::ReadDone done) {

@@ -8,6 +8,7 @@
 #include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "ExchangeControls.h"
+#include "FileCommands.h"
 #include "PortMenu.h"
 #include "StatusLine.h"
 #include "TrafficRecorder.h"
@@ -35,7 +36,10 @@ void TForm1::setupExchange()
                                               u.Gauge, u.Sichern1,   u.Pruefen1};
     m_exchangeControls = std::make_unique<ExchangeControls>(controls, *m_exchange, *RS232, EDATA,
                                                             *m_status, *m_traffic);
-    connect(m_exchangeControls.get(), &ExchangeControls::readoutCompleted, this, &TForm1::showdata);
+    connect(m_exchangeControls.get(), &ExchangeControls::readoutCompleted, this, [this] {
+        m_files->forgetImageFile();
+        showdata();
+    });
     connect(m_exchangeControls.get(), &ExchangeControls::errorBox, this, &TForm1::showErrorBox);
 
     connect(u.Protokoll1, &QAction::triggered, m_traffic.get(),
