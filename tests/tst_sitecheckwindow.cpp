@@ -583,9 +583,9 @@ void TestSiteCheckWindow::reportSaved()
           QStringLiteral("nicht geprüft: kaputt.rt1 (Zeile 61 ist keine Zahl)"),
           QStringLiteral("Fehler: pumpe.rt1 sendet an sirene.rt1"),
           "pumpe.rt1 Datei: " + QDir::toNativeSeparators(folder + "/pumpe.rt1"),
-          QStringLiteral("A Empfang von: 2 B eigene Adresse: 1 C Ziel-Adresse: 2"),
+          QStringLiteral("A Empfang von Adresse: 2 B eigene Adresse: 1 C Ziel-Adresse: 2"),
           "tor.rt1 Datei: " + QDir::toNativeSeparators(folder + "/tor.rt1"),
-          QStringLiteral("A Empfang von: 5 B eigene Adresse: 5 C Ziel-Adresse: 5")})
+          QStringLiteral("A Empfang von Adresse: 5 B eigene Adresse: 5 C Ziel-Adresse: 5")})
         QVERIFY2(text.contains(part), qPrintable(part + "\n" + text));
 
     // The next report is offered under the last one's name; a name that leads to a device's

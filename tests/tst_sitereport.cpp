@@ -118,16 +118,16 @@ void TestSiteReport::contents_data()
         << QStringList{
                "Anlagenbericht Pumpwerk Nord " + made,
                "zentrale.rt1 Datei: /anlage/zentrale.rt1 Datei zuletzt geändert: 01.02.2026, "
-               "08:30 Uhr Adressen A Empfang von: 2 B eigene Adresse: 1 C Ziel-Adresse: 2 "
+               "08:30 Uhr Adressen A Empfang von Adresse: 2 B eigene Adresse: 1 C Ziel-Adresse: 2 "
                "Betriebsart: Normalbetrieb Optionen (Zelle 9 = 1) selbst senden: ja "
                "Rückmeldung erforderlich: nein zykl. Meldung erforderlich: nein Zeiten "
                "autom. Meldeintervall B: 5 sec Fehlerzustand nach 1200 x 0.01 sec (12.00 sec) "
                "ohne Antwort von C Fehlerzustand nach 16 sec ohne Nachricht von A",
                "pumpe.rt1 Datei: /anlage/pumpe.rt1 Datei zuletzt geändert: 01.02.2026, 08:30 "
-               "Uhr Zuletzt programmiert: 14.03.2026, 10:05 Uhr Adressen A Empfang von: 7 "
+               "Uhr Zuletzt programmiert: 14.03.2026, 10:05 Uhr Adressen A Empfang von Adresse: 7 "
                "B eigene Adresse: 2 C Ziel-Adresse: 1",
                "sirene.rt1 Datei: /anlage/sirene.rt1 Datei zuletzt geändert: 01.02.2026, 08:30 "
-               "Uhr Adressen A Empfang von: 1 B eigene Adresse: 3 C Ziel-Adresse: 1 "
+               "Uhr Adressen A Empfang von Adresse: 1 B eigene Adresse: 3 C Ziel-Adresse: 1 "
                "Betriebsart: Normalbetrieb Optionen (Zelle 9 = 4) selbst senden: nein "
                "Rückmeldung erforderlich: nein zykl. Meldung erforderlich: ja",
                "Fehlerzustand nach 6 sec ohne Nachricht von A Systemparameter HF-Timeout: "
@@ -137,18 +137,19 @@ void TestSiteReport::contents_data()
                "Relais 1: 0 x 0.01s (0.00 sec) (nur mit Timer-Funktion) Funktion Relais 2 "
                "(Zelle 91 = 0)",
                "Version: 0.0 Firmware: 0.0",
-               "aktuelles Bild Datei: keine, das Bild des Hauptfensters Adressen A Empfang von: "
+               "aktuelles Bild Datei: keine, das Bild des Hauptfensters Adressen A Empfang von "
+               "Adresse: "
                "40 B eigene Adresse: 41 C Ziel-Adresse: 42",
            };
     QTest::newRow("40 devices") << largeReport(1)
                                 << QStringList{"Anlagenbericht Klärwerk " + made,
                                                "t1-kette0.rt1 Datei: /klaerwerk/t1-kette0.rt1",
-                                               "A Empfang von: 0 B eigene Adresse: 1 C "
+                                               "A Empfang von Adresse: 0 B eigene Adresse: 1 C "
                                                "Ziel-Adresse: 2",
                                                "t1-zentrale.rt1 Datei: /klaerwerk/t1-zentrale.rt1",
                                                "Betriebsart: Broadcastbetrieb, Wiederholungen: 10",
                                                "t1-paar5b.rt1 Datei: /klaerwerk/t1-paar5b.rt1",
-                                               "A Empfang von: 45 B eigene Adresse: 45 C "
+                                               "A Empfang von Adresse: 45 B eigene Adresse: 45 C "
                                                "Ziel-Adresse: 45"};
 }
 

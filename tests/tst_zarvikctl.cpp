@@ -95,8 +95,8 @@ void TestZarvikctl::readToStdout()
     QCOMPARE(run.err.trimmed(), QString("Daten erfolgreich gelesen"));
     const QStringList lines = run.outLines();
     for (const QString &expected :
-         {QString("Schnittstelle: ") + sim.terminalPath(), QString("  A  Empfang von:    21"),
-          QString("  B  eigene Adresse: 22"), QString("  C  Ziel-Adresse:   23"),
+         {QString("Schnittstelle: ") + sim.terminalPath(), QString("  A  Empfang von Adresse: 21"),
+          QString("  B  eigene Adresse:      22"), QString("  C  Ziel-Adresse:        23"),
           QString("Betriebsart: Broadcastbetrieb, Wiederholungen: 4"),
           QString("Funktion Relais 1 (Zelle 90 = 0)"), QString("Version: ") + kToolVersionText,
           QString("Firmware: 3.7")})

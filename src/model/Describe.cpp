@@ -1,6 +1,10 @@
 #include "Describe.h"
 
 #include "CellMeanings.h"
+#include "ChoiceFields.h"
+#include "NumberFields.h"
+
+#include <utility>
 
 namespace zarvik {
 
@@ -24,23 +28,30 @@ QString scaled(int value, const char *unit, double factor, const char *baseUnit)
              QLatin1String(baseUnit));
 }
 
-void describeRelay(QStringList &lines, const CellImage &image, int number, int relayCell,
-                   int timerCell)
+struct RelayRows
 {
-    const std::uint8_t value = image[relayCell];
-    const int timer = pairValue(image, timerCell);
+    const ListField &behaviour;
+    const ChoiceField &momentary;
+    const ChoiceField &timer;
+    const NumberField &onTime;
+};
+
+void describeRelay(QStringList &lines, const CellImage &image, const RelayRows &relay)
+{
+    const std::uint8_t value = image[relay.behaviour.cell];
     lines << QStringLiteral("%1 (Zelle %2 = %3)")
-                 .arg(cellMeaning(relayCell))
-                 .arg(relayCell)
+                 .arg(QString::fromUtf8(relay.behaviour.label))
+                 .arg(relay.behaviour.cell)
                  .arg(value);
     lines << QStringLiteral("  Betriebsart mit überwachter Funkstrecke: ") +
-                 relayBehaviourText(relayBehaviourIndex(value));
-    const bool timerFunction = (value & relay::kTimerFunction) != 0;
-    lines << QStringLiteral("  ") + (timerFunction ? QStringLiteral("Timer-Funktion")
-                                                   : QStringLiteral("Tast-Funktion"));
+                 relayBehaviourText(listEntry(image, relay.behaviour));
+    const bool timerFunction = choiceChecked(image, relay.timer);
+    lines << QStringLiteral("  ") +
+                 QString::fromUtf8(timerFunction ? relay.timer.label : relay.momentary.label);
+    const int timer = fieldValue(image, relay.onTime);
     const QString time = (value & relay::kUnitSeconds) != 0 ? QStringLiteral("%1 x 1sec").arg(timer)
                                                             : scaled(timer, "0.01s", 0.01, "sec");
-    lines << QStringLiteral("  Timer Relais %1: %2").arg(number).arg(time) +
+    lines << QStringLiteral("  %1: %2").arg(QString::fromUtf8(relay.onTime.label), time) +
                  (timerFunction ? QString() : QStringLiteral(" (nur mit Timer-Funktion)"));
 }
 
@@ -50,35 +61,52 @@ QStringList describeImage(const CellImage &image)
 {
     QStringList lines;
     const std::uint8_t flags = image[cell::kFlags];
+    // The addresses by their fields' labels, their values in one column.
     lines << QStringLiteral("Adressen");
-    lines << QStringLiteral("  A  Empfang von:    %1").arg(image[cell::kReceiveFrom]);
-    lines << QStringLiteral("  B  eigene Adresse: %1").arg(image[cell::kOwnAddress]);
-    lines << QStringLiteral("  C  Ziel-Adresse:   %1").arg(image[cell::kTargetAddress]);
+    const std::pair<char, const NumberField *> addresses[] = {{'A', &numberfield::kReceiveFrom},
+                                                              {'B', &numberfield::kOwnAddress},
+                                                              {'C', &numberfield::kTargetAddress}};
+    for (const auto &[letter, field] : addresses)
+        lines << QStringLiteral("  %1  %2 %3")
+                     .arg(QLatin1Char(letter))
+                     .arg(QString::fromUtf8(field->label) + QLatin1Char(':'), -20)
+                     .arg(fieldValue(image, *field));
     if (isBroadcastMode(image))
         lines << QStringLiteral("Betriebsart: Broadcastbetrieb, Wiederholungen: %1")
                      .arg(image[cell::kMode]);
     else
         lines << QStringLiteral("Betriebsart: Normalbetrieb");
     lines << QStringLiteral("Optionen (Zelle 9 = %1)").arg(flags);
-    lines << QStringLiteral("  selbst senden: ") + yesNo(flags & flag::kTransmitSelf);
-    lines << QStringLiteral("  Rückmeldung erforderlich: ") + yesNo(flags & flag::kAckRequired);
-    lines << QStringLiteral("  zykl. Meldung erforderlich: ") +
-                 yesNo(flags & flag::kCyclicRequired);
+    for (const ChoiceField *option :
+         {&choicefield::kTransmitSelf, &choicefield::kAckRequired, &choicefield::kCyclicRequired})
+        lines << QStringLiteral("  %1: ").arg(QString::fromUtf8(option->label)) +
+                     yesNo(choiceChecked(image, *option));
     lines << QStringLiteral("Zeiten");
-    lines << QStringLiteral("  autom. Meldeintervall B: %1 sec")
-                 .arg(pairValue(image, cell::kReportInterval));
-    lines << QStringLiteral("  Fehlerzustand nach %1 ohne Antwort von C")
-                 .arg(scaled(pairValue(image, cell::kErrorAfterNoAck), "0.01 sec", 0.01, "sec"));
-    lines << QStringLiteral("  Fehlerzustand nach %1 sec ohne Nachricht von A")
-                 .arg(pairValue(image, cell::kErrorAfterNoMsgA));
+    // The time stands where the label has its "…".
+    const auto timed = [](const NumberField &field, const QString &value) {
+        return QStringLiteral("  ") + QString::fromUtf8(field.label).replace(u'…', value);
+    };
+    lines << QStringLiteral("  %1: %2 sec")
+                 .arg(QString::fromUtf8(numberfield::kReportInterval.label))
+                 .arg(fieldValue(image, numberfield::kReportInterval));
+    lines << timed(
+        numberfield::kErrorAfterNoAck,
+        scaled(fieldValue(image, numberfield::kErrorAfterNoAck), "0.01 sec", 0.01, "sec"));
+    lines << timed(numberfield::kErrorAfterNoMsgA,
+                   QStringLiteral("%1 sec").arg(fieldValue(image, numberfield::kErrorAfterNoMsgA)));
     lines << QStringLiteral("Systemparameter");
-    lines << QStringLiteral("  HF-Timeout: ") +
-                 scaled(image[cell::kRadioTimeout], "0.5 ms", 0.5, "ms");
-    lines << QStringLiteral("  nächster Versuch: ") +
-                 scaled(image[cell::kRetryDelay], "0.5 ms", 0.5, "ms");
-    lines << QStringLiteral("  Anzahl Versuche: %1").arg(image[cell::kRetryCount]);
-    describeRelay(lines, image, 1, cell::kRelay1, cell::kOnTimeRelay1);
-    describeRelay(lines, image, 2, cell::kRelay2, cell::kOnTimeRelay2);
+    for (const NumberField *field : {&numberfield::kRadioTimeout, &numberfield::kRetryDelay})
+        lines << QStringLiteral("  %1: ").arg(QString::fromUtf8(field->label)) +
+                     scaled(fieldValue(image, *field), "0.5 ms", 0.5, "ms");
+    lines << QStringLiteral("  %1: %2")
+                 .arg(QString::fromUtf8(numberfield::kRetryCount.label))
+                 .arg(fieldValue(image, numberfield::kRetryCount));
+    describeRelay(lines, image,
+                  {listfield::kRelay1Behaviour, choicefield::kRelay1Momentary,
+                   choicefield::kRelay1Timer, numberfield::kOnTimeRelay1});
+    describeRelay(lines, image,
+                  {listfield::kRelay2Behaviour, choicefield::kRelay2Momentary,
+                   choicefield::kRelay2Timer, numberfield::kOnTimeRelay2});
     lines << QStringLiteral("Version: %1.%2")
                  .arg(image[cell::kToolVersionMajor])
                  .arg(image[cell::kToolVersionMinor]);
