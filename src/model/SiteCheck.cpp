@@ -1,85 +1,17 @@
 #include "SiteCheck.h"
 
+#include "SiteFixes.h"
+
 #include "VisibleText.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
-#include <optional>
 
 namespace zarvik {
 
 namespace {
-
-QString causeKey(const RuleFinding &finding)
-{
-    return QLatin1String(siteRules().at(std::size_t(finding.rule)).number) + QLatin1Char(':') +
-           finding.cause;
-}
-
-Level levelOf(const RuleFinding &finding)
-{
-    return siteRules().at(std::size_t(finding.rule)).level;
-}
-
-// The Fehler and Warnungen, each as often as the devices it names: one cause is one finding
-// with all the devices it touches, and mending one of them is progress too.
-int problemsIn(const QList<RuleFinding> &findings)
-{
-    int weight = 0;
-    for (const RuleFinding &f : findings) {
-        if (levelOf(f) != Level::Note)
-            weight += std::max(1, int(f.devices.size()));
-    }
-    return weight;
-}
-
-// A finding's marks: its cause with each device it names. A change must not add one.
-QStringList marksOf(const RuleFinding &finding)
-{
-    const QString key = causeKey(finding);
-    if (finding.devices.isEmpty())
-        return {key};
-    QStringList marks;
-    for (int d : finding.devices)
-        marks << key + QLatin1Char('@') + QString::number(d);
-    return marks;
-}
-
-// What the check knows of the system as it is, to judge a change by.
-struct Before
-{
-    const QList<SiteDevice> &devices;
-    QSet<QString> marks;
-    int problems = 0;
-};
-
-// The marks a change leaves, or nothing where it does not mend: the system with it must have
-// fewer Fehler and Warnungen (problemsIn) and no finding, nor a device in one, that the system
-// did not have.
-std::optional<QSet<QString>> marksAfter(const Before &before, const SiteFix &fix)
-{
-    QList<SiteDevice> changed = before.devices;
-    CellImage &cells = changed[fix.device].cells;
-    const CellImage old = cells;
-    applySiteFix(cells, fix);
-    if (cells == old)
-        return std::nullopt;
-    const QList<RuleFinding> after = ruleFindings(SiteModel(changed));
-    if (problemsIn(after) >= before.problems)
-        return std::nullopt;
-    QSet<QString> marks;
-    for (const RuleFinding &f : after) {
-        for (const QString &mark : marksOf(f)) {
-            if (!before.marks.contains(mark))
-                return std::nullopt;
-            marks << mark;
-        }
-    }
-    return marks;
-}
 
 QString textWithFixes(const QList<SiteDevice> &devices, const RuleFinding &raw,
                       const QList<SiteFix> &fixes, Level level)
@@ -114,53 +46,19 @@ QString ruleReference(const SiteFinding &finding)
 QList<SiteFinding> checkSite(const QList<SiteDevice> &devices, const QList<SiteFinding> &inputNotes)
 {
     const QList<RuleFinding> raw = ruleFindings(SiteModel(devices));
-    Before before{devices, {}, problemsIn(raw)};
-    for (const RuleFinding &f : raw) {
-        for (const QString &mark : marksOf(f))
-            before.marks << mark;
-    }
-    // Every change a rule thinks of, proven once: what one finding proposes may mend another
-    // of the same cause.
-    QList<SiteFix> pool;
-    QList<std::optional<QSet<QString>>> proofs;
-    for (const RuleFinding &r : raw) {
-        if (levelOf(r) == Level::Note)
-            continue;
-        for (const SiteFix &fix : r.candidates) {
-            if (!pool.contains(fix)) {
-                pool << fix;
-                proofs << marksAfter(before, fix);
-            }
-        }
-    }
+    const QList<QList<SiteFix>> proven = provenFixes(devices, raw);
 
     QList<SiteFinding> findings;
-    for (const RuleFinding &r : raw) {
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const RuleFinding &r = raw.at(i);
         SiteFinding finding;
         finding.rule = r.rule;
-        finding.level = levelOf(r);
+        finding.level = siteRules().at(std::size_t(r.rule)).level;
         finding.devices = r.devices;
         finding.links = r.links;
         finding.linkLabel = r.linkLabel;
         finding.cause = causeKey(r);
-        if (finding.level != Level::Note) {
-            // Its own proposals first, then those of other findings that mend it too.
-            QList<SiteFix> offered = r.candidates;
-            for (const SiteFix &fix : pool) {
-                if (!offered.contains(fix) && r.devices.contains(fix.device))
-                    offered << fix;
-            }
-            // A change mends the finding where it takes away one of its marks: the whole
-            // cause, or one device of it.
-            const QStringList marks = marksOf(r);
-            for (const SiteFix &fix : offered) {
-                const auto &proof = proofs.at(pool.indexOf(fix));
-                if (proof && !finding.fixes.contains(fix) &&
-                    std::any_of(marks.begin(), marks.end(),
-                                [&](const QString &m) { return !proof->contains(m); }))
-                    finding.fixes << fix;
-            }
-        }
+        finding.fixes = proven.at(i);
         if (!finding.fixes.isEmpty())
             finding.fix = finding.fixes.first();
         finding.text = textWithFixes(devices, r, finding.fixes, finding.level);
