@@ -4,6 +4,7 @@
 // files that cannot be read, each a red entry with its reason, counted.
 #include "Appearance.h"
 #include "BeepCounter.h"
+#include "ExchangeControls.h"
 #include "FileCases.h"
 #include "FileCommands.h"
 #include "FileLinks.h"
@@ -97,6 +98,8 @@ private slots:
     void readDeviceFails();
     void proposalTakenAndUndone();
     void openedInMainWindowAndProgrammed();
+    void anotherDeviceOfTheSystemAsked_data();
+    void anotherDeviceOfTheSystemAsked();
     void reportSaved();
     void unreadableFiles_data();
     void unreadableFiles();
@@ -501,8 +504,10 @@ void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
     QCOMPARE(w.form.files().openName(), folder + "/tor.rt1");
     QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 5);
     QCOMPARE(w.form.status().text(), QStringLiteral(" Datei geladen "));
-    QVERIFY(w.programWait());
-    QVERIFY(w.succeeded());
+    // A file of a system: the device is read first (it is none of the others), then
+    // programmed.
+    QTest::mouseClick(w.u.ProgButton, Qt::LeftButton);
+    QTRY_COMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich programmiert"));
     QVERIFY2(texts(u.DeviceList).at(2).startsWith("tor.rt1 – programmiert um "),
              qPrintable(texts(u.DeviceList).at(2)));
     QCOMPARE(texts(u.DeviceList).at(0), QStringLiteral("pumpe.rt1"));
@@ -543,6 +548,49 @@ void TestSiteCheckWindow::currentImageTakesItsFilesPlace()
     QTest::mouseClick(u.CurrentBox, Qt::LeftButton);
     QCOMPARE(texts(u.DeviceList), (QStringList{"a.rt1", "b.rt1"}));
     // This folder is gone with the test: the next one starts without a remembered one.
+    userSettings()->clear();
+}
+
+// The main window programs a file of the system onto the device of another one of its files:
+// asked, naming both with their addresses, "Nein" leaves the device as it is.
+void TestSiteCheckWindow::anotherDeviceOfTheSystemAsked_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("Nein") << false
+                          << "Nicht programmiert: das Gerät ist sirene.rt1 (Adresse 9), nicht "
+                             "empfaenger.rt1 (Adresse 3)";
+    QTest::newRow("Ja") << true << "Daten erfolgreich programmiert";
+}
+
+void TestSiteCheckWindow::anotherDeviceOfTheSystemAsked()
+{
+    QFETCH(bool, yes);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    QVERIFY(writeConfig(dir.filePath("empfaenger.rt1"), cells(1, 3, 1)));
+    QVERIFY(writeConfig(dir.filePath("sirene.rt1"), cells(3, 9, 3, kSends | kCyclic)));
+    FakePort::Script script;
+    script.cells = cells(3, 9, 3, kSends | kCyclic); // the siren is on the line
+    testsupport::WindowRig w(script);
+    QStringList asked;
+    w.form.exchangeControls().setOtherDeviceAsker([&](QWidget *, const QString &question) {
+        asked << question;
+        return yes;
+    });
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(dir.path());
+    u.DeviceList->setCurrentRow(0);
+    QTest::mouseClick(u.OpenMainButton, Qt::LeftButton);
+    QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 3);
+
+    QTest::mouseClick(w.u.ProgButton, Qt::LeftButton);
+    QTRY_COMPARE(w.form.status().text(), status);
+    QCOMPARE(asked, QStringList{"Das Gerät an COM1 ist offenbar sirene.rt1 (Adresse 9), "
+                                "nicht empfaenger.rt1 (Adresse 3).\n\nTrotzdem programmieren?"});
+    QCOMPARE(int(w.device->cells()[cell::kOwnAddress]), yes ? 3 : 9);
+    QCOMPARE(texts(u.DeviceList).at(0).contains("programmiert"), yes);
     userSettings()->clear();
 }
 

@@ -8,6 +8,7 @@
 #include "Rt1File.h"
 #include "SiteCells.h"
 #include "SiteDevices.h"
+#include "SiteIdentity.h"
 #include "VisibleText.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ private slots:
     void fixAndUndo();
     void newDevice_data();
     void newDevice();
+    void deviceOnTheLine_data();
+    void deviceOnTheLine();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -282,6 +285,40 @@ void TestSiteDevices::newDevice()
     QCOMPARE(site.suggestedName(read), "Gerät B4 (2)");
     QCOMPARE(site.saveNew(name, read, "/dev/ttyUSB0"),
              "Den Namen „Gerät B4“ hat schon ein Gerät dieser Anlage.");
+}
+
+// Before pumpe.rt1 (B 1) is programmed, the device read from the line: another device of
+// its system, or the one meant. sirene.rt1 beside it has B 2; the backups folder is no part.
+void TestSiteDevices::deviceOnTheLine_data()
+{
+    QTest::addColumn<CellImage>("device");
+    QTest::addColumn<QString>("other"); // empty: the device meant
+    CellImage start;
+    initdata(start);
+    CellImage sirene = cells(7, 2, 1, 0);
+    applyProgrammingStart(sirene);
+    sirene[cell::kToolVersionMajor] = 1; // programmed by an older tool
+    QTest::newRow("sirene.rt1 as programmed") << sirene << "sirene.rt1 (Adresse 2), nicht "
+                                                          "pumpe.rt1 (Adresse 1)";
+    QTest::newRow("another configuration with sirene.rt1's address")
+        << cells(4, 2, 4, kSends) << "sirene.rt1 (Adresse 2), nicht pumpe.rt1 (Adresse 1)";
+    QTest::newRow("the start values") << start << QString();
+    QTest::newRow("pumpe.rt1's own address") << cells(9, 1, 9) << QString();
+    QTest::newRow("a device of no file, another address") << cells(5, 5, 5) << QString();
+    QTest::newRow("alt.rt1 of the backups folder") << cells(9, 9, 9) << QString();
+}
+
+void TestSiteDevices::deviceOnTheLine()
+{
+    QFETCH(CellImage, device);
+    QFETCH(QString, other);
+    const QString file = path("anlage/pumpe.rt1");
+    QVERIFY(inSystem(file));
+    QVERIFY(!inSystem(path("lose.rt1")));
+    QVERIFY(!inSystem(path("andere/tor.rt1")));
+    const CellImage programmed = cells(2, 1, 2, kSends);
+    const std::optional<OtherDevice> found = otherDeviceOfSystem(file, programmed, device);
+    QCOMPARE(found ? otherDeviceText(*found, file, programmed) : QString(), other);
 }
 
 QTEST_GUILESS_MAIN(TestSiteDevices)

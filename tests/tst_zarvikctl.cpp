@@ -47,6 +47,8 @@ private slots:
     void programVerify_data();
     void programVerify();
     void programWithBackup();
+    void programAnotherDeviceOfTheSystem_data();
+    void programAnotherDeviceOfTheSystem();
     void backupsOfABatch();
     void programSeveralAtOnce();
     void trace_data();
@@ -177,7 +179,7 @@ void TestZarvikctl::program()
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const CellImage file = deviceImage(40, std::uint8_t(mode));
-    const QString path = m_dir.filePath("program.rt1");
+    const QString path = aloneIn(m_dir.path(), "program.rt1");
     QVERIFY(writeFile(path, fileBytes(file, portFromFile ? sim.terminalPath() : "COM4")));
 
     const QStringList arguments = portFromFile
@@ -218,7 +220,7 @@ void TestZarvikctl::programVerify()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const CellImage file = deviceImage(40, 0);
     QCOMPARE(int(file[10]), 154);
-    const QString path = m_dir.filePath("verify.rt1");
+    const QString path = aloneIn(m_dir.path(), "verify.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
 
     const Run run = zarvikctl({"program", "--port", sim.terminalPath(), "--verify", path});
@@ -232,13 +234,74 @@ void TestZarvikctl::programVerify()
     }
 }
 
+// A file of a system (a folder with other device files): the device on the line is read
+// first; another device of the system is refused, no byte written, unless with --force.
+void TestZarvikctl::programAnotherDeviceOfTheSystem_data()
+{
+    QTest::addColumn<CellImage>("device");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err");
+    const CellImage sirene = testsupport::pattern(3, {{cell::kOwnAddress, 9}, {cell::kMode, 0}});
+    CellImage start;
+    initdata(start);
+    QTest::newRow("sirene.rt1 on the line")
+        << programmed(sirene, sirene) << false << 1 << QStringList{}
+        << QStringList{"Nicht programmiert: das Gerät ist sirene.rt1 (Adresse 9), nicht "
+                       "empfaenger.rt1 (Adresse 3); --force programmiert trotzdem"};
+    QTest::newRow("sirene.rt1, --force")
+        << programmed(sirene, sirene) << true << 0 << QStringList{"Daten erfolgreich programmiert"}
+        << QStringList{"Das Gerät ist sirene.rt1 (Adresse 9), nicht empfaenger.rt1 (Adresse 3): "
+                       "mit --force programmiert."};
+    QTest::newRow("another configuration with sirene.rt1's address")
+        << testsupport::pattern(8, {{cell::kOwnAddress, 9}}) << false << 1 << QStringList{}
+        << QStringList{"Nicht programmiert: das Gerät ist sirene.rt1 (Adresse 9), nicht "
+                       "empfaenger.rt1 (Adresse 3); --force programmiert trotzdem"};
+    QTest::newRow("the start values")
+        << start << false << 0 << QStringList{"Daten erfolgreich programmiert"} << QStringList{};
+    QTest::newRow("empfaenger.rt1's own address")
+        << testsupport::pattern(8, {{cell::kOwnAddress, 3}}) << false << 0
+        << QStringList{"Daten erfolgreich programmiert"} << QStringList{};
+}
+
+void TestZarvikctl::programAnotherDeviceOfTheSystem()
+{
+    QFETCH(CellImage, device);
+    QFETCH(bool, force);
+    QFETCH(int, exit);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+    SimulatorProcess sim({}, device);
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const QString folder = m_dir.filePath(QStringLiteral("anlage-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const CellImage empfaenger =
+        testsupport::pattern(5, {{cell::kOwnAddress, 3}, {cell::kMode, 0}});
+    const CellImage sirene = testsupport::pattern(3, {{cell::kOwnAddress, 9}, {cell::kMode, 0}});
+    const QString path = folder + "/empfaenger.rt1";
+    QVERIFY(writeFile(path, fileBytes(empfaenger, "COM1")));
+    QVERIFY(writeFile(folder + "/sirene.rt1", fileBytes(sirene, "COM1")));
+
+    QStringList arguments{"program", "--port", sim.terminalPath(), path};
+    if (force)
+        arguments.insert(1, "--force");
+    const Run run = zarvikctl(arguments);
+    QVERIFY2(run.exitCode == exit, qPrintable(run.report()));
+    QCOMPARE(run.outLines(), out);
+    QCOMPARE(run.errLines(), err);
+    QVERIFY(sim.stop());
+    // Refused: nothing written, the device as it was.
+    QCOMPARE(*sim.dump(), exit == 0 ? programmed(empfaenger, device) : device);
+}
+
 void TestZarvikctl::programWithBackup()
 {
     const CellImage device = deviceImage(0, 0);
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const CellImage file = asWindowShowsIt(deviceImage(40, 0));
-    const QString path = m_dir.filePath("backup-source.rt1");
+    const QString path = aloneIn(m_dir.path(), "backup-source.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
     const QString folder = m_dir.filePath("sicherungen");
 
@@ -290,7 +353,7 @@ void TestZarvikctl::backupsOfABatch()
         ports << link;
         arguments << "--port" << link;
     }
-    const QString path = m_dir.filePath("batch-backup-source.rt1");
+    const QString path = aloneIn(m_dir.path(), "batch-backup-source.rt1");
     QVERIFY(writeFile(path, fileBytes(deviceImage(77, 0), "COM1")));
 
     const Run run = zarvikctl(arguments << "--backup" << folder << path);
@@ -330,7 +393,7 @@ void TestZarvikctl::programSeveralAtOnce()
         arguments << "--port" << sims.back()->terminalPath();
     }
     const CellImage file = deviceImage(77, 0);
-    const QString path = m_dir.filePath("batch.rt1");
+    const QString path = aloneIn(m_dir.path(), "batch.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
     const QString tracePath = m_dir.filePath("batch-trace.txt");
 
@@ -389,7 +452,7 @@ void TestZarvikctl::trace()
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const CellImage file = asWindowShowsIt(deviceImage(60, 0));
-    const QString path = m_dir.filePath("trace-source.rt1");
+    const QString path = aloneIn(m_dir.path(), "trace-source.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
     const QString tracePath = m_dir.filePath("trace.txt");
 
@@ -433,7 +496,7 @@ void TestZarvikctl::portNameWithControlCharacter()
     // Line 129 is the file's business: the file loads, but the name opens no port.
     SimulatorProcess sim({}, deviceImage(5, 0));
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QString path = m_dir.filePath("nul-port.rt1");
+    const QString path = aloneIn(m_dir.path(), "nul-port.rt1");
     QVERIFY(writeFile(path, fileBytes(deviceImage(60, 0), sim.terminalPath() + QChar(0) + "junk")));
 
     const Run run = zarvikctl({"program", path});
@@ -479,10 +542,10 @@ void TestZarvikctl::exitStatus()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
 
-    QMap<QString, QString> names{{"FILE", m_dir.filePath("status-file.rt1")},
-                                 {"OTHER", m_dir.filePath("status-other.rt1")},
-                                 {"BAD", m_dir.filePath("status-bad.rt1")},
-                                 {"NONE", m_dir.filePath("status-none.rt1")}};
+    QMap<QString, QString> names{{"FILE", aloneIn(m_dir.path(), "status-file.rt1")},
+                                 {"OTHER", aloneIn(m_dir.path(), "status-other.rt1")},
+                                 {"BAD", aloneIn(m_dir.path(), "status-bad.rt1")},
+                                 {"NONE", aloneIn(m_dir.path(), "status-none.rt1")}};
     QVERIFY(writeFile(names["FILE"], fileBytes(deviceImage(30, 0), "COM1")));
     QVERIFY(writeFile(names["OTHER"], fileBytes(deviceImage(31, 0), "COM1")));
     QStringList bad = rt1::decodeLines(fileBytes(deviceImage(30, 0), "COM1"));

@@ -171,7 +171,7 @@ void TestZarvikctlJobs::program()
     QFETCH(QStringList, errLines);
     QFETCH(int, cellsWritten);
     const CellImage file = deviceImage(40, 0);
-    const QString path = m_dir.filePath("program.rt1");
+    const QString path = aloneIn(m_dir.path(), "program.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
 
     const InProcessRun run = runInProcess(
@@ -193,7 +193,7 @@ void TestZarvikctlJobs::programSeveralAtOnce()
     const QString b = QStringLiteral("/dev/fake-b");
     const QString c = QStringLiteral("/dev/fake-c");
     const CellImage file = deviceImage(77, 0);
-    const QString path = m_dir.filePath("batch.rt1");
+    const QString path = aloneIn(m_dir.path(), "batch.rt1");
     QVERIFY(writeFile(path, fileBytes(file, "COM1")));
 
     const InProcessRun run =
@@ -221,7 +221,7 @@ void TestZarvikctlJobs::programSeveralAtOnce()
 void TestZarvikctlJobs::backupBeforeProgramming()
 {
     const CellImage cells = deviceImage(5, 0);
-    const QString path = m_dir.filePath("backup-source.rt1");
+    const QString path = aloneIn(m_dir.path(), "backup-source.rt1");
     QVERIFY(writeFile(path, fileBytes(deviceImage(40, 0), "COM1")));
     const QString folder = m_dir.filePath("sicherungen");
 

@@ -71,7 +71,7 @@ void TestZarvikctlStops::interrupted()
     SimulatorProcess sim({"--baud", "1200"}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const CellImage file = asWindowShowsIt(deviceImage(60, 0));
-    const QString source = m_dir.filePath("interrupted-source.rt1");
+    const QString source = aloneIn(m_dir.path(), "interrupted-source.rt1");
     QVERIFY(writeFile(source, fileBytes(file, "COM1")));
     const QString output = m_dir.filePath("interrupted-output.rt1");
     QVERIFY(writeFile(output, "kept as it was\n"));
@@ -144,7 +144,7 @@ void TestZarvikctlStops::twoQuickSignals()
     SimulatorProcess sim({"--baud", "1200"}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const CellImage file = asWindowShowsIt(deviceImage(61, 0));
-    const QString source = m_dir.filePath("two-signals.rt1");
+    const QString source = aloneIn(m_dir.path(), "two-signals.rt1");
     QVERIFY(writeFile(source, fileBytes(file, "COM1")));
     const QString tracePath = m_dir.filePath("two-signals-trace.txt");
     QFile::remove(tracePath);

@@ -8,6 +8,7 @@
 #include "Rt1File.h"
 #include "RunJobs.h"
 #include "SerialPort.h"
+#include "SiteIdentity.h"
 #include "Trace.h"
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
@@ -25,7 +26,8 @@ int cmdProgram(const QStringList &arguments)
     const auto started = Trace::Clock::now();
     CommandLine cl(
         QStringLiteral("program"),
-        QStringLiteral("[--port P]... [--backup ORDNER] [--verify] [--trace DATEI] DATEI.rt1"),
+        QStringLiteral("[--port P]... [--backup ORDNER] [--verify] [--force] [--trace DATEI] "
+                       "DATEI.rt1"),
         QStringLiteral(
             "Programmiert die Konfiguration aus DATEI.rt1 in ein Gerät oder, mit mehreren "
             "--port, gleichzeitig in mehrere Geräte. Die Datei wird wie im Fenster geladen "
@@ -36,6 +38,10 @@ int cmdProgram(const QStringList &arguments)
             "Mit --backup wird jedes Gerät vorher ganz ausgelesen und als .rt1-Datei in ORDNER "
             "gesichert (die neuesten 20 bleiben); programmiert wird erst, wenn die Sicherung "
             "geschrieben ist.\n"
+            "Liegen neben DATEI.rt1 weitere .rt1-Dateien (eine Anlage), wird jedes Gerät "
+            "vorher gelesen: ist es ein anderes Gerät der Anlage (es hat die Konfiguration "
+            "einer anderen Datei oder deren eigene Adresse), wird es nicht programmiert, außer "
+            "mit --force.\n"
             "Exit-Status: 0 alle Geräte programmiert (und geprüft), 1 mindestens ein Gerät "
             "gescheitert, 2 falsche Angaben oder Datei nicht lesbar.")
             .arg(QLatin1String(kToolVersionText)));
@@ -48,6 +54,8 @@ int cmdProgram(const QStringList &arguments)
     cl.parser.addOption({"verify",
                          "Danach alle Zellen zurücklesen und 0 bis 125 vergleichen; jede "
                          "Abweichung wird mit Zelle, erwartetem und gelesenem Wert gemeldet."});
+    cl.parser.addOption({"force", "Auch ein Gerät programmieren, das ein anderes Gerät der "
+                                  "Anlage ist."});
     cl.parser.addOption({"trace",
                          "Jedes gesendete und empfangene Byte mit Zeit in diese Datei schreiben.",
                          "DATEI"});
@@ -96,6 +104,15 @@ int cmdProgram(const QStringList &arguments)
 
     DeviceJob::Options options;
     options.verify = cl.parser.isSet(QStringLiteral("verify"));
+    options.force = cl.parser.isSet(QStringLiteral("force"));
+    // In a system, the device on the line is read first and must not be another of it.
+    const QString file = files.first();
+    if (inSystem(file)) {
+        options.identity = [file, image](const CellImage &device) {
+            const std::optional<OtherDevice> other = otherDeviceOfSystem(file, image, device);
+            return other ? otherDeviceText(*other, file, image) : QString();
+        };
+    }
     if (backup) {
         // Checked before any device is touched: without a place for the backup nothing is
         // programmed anyway.

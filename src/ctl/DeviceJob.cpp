@@ -35,6 +35,14 @@ DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
         connect(&m_exchange, &Exchange::finished, this, &DeviceJob::onReadFinished);
     else
         connect(&m_programming, &SafeProgramming::finished, this, &DeviceJob::onProgrammed);
+    connect(&m_programming, &SafeProgramming::otherDevice, this, [this](const QString &which) {
+        if (!m_options.force) {
+            m_programming.cancel();
+            return;
+        }
+        m_notices << QStringLiteral("Das Gerät ist %1: mit --force programmiert.").arg(which);
+        m_programming.proceed();
+    });
 }
 
 void DeviceJob::start()
@@ -47,7 +55,7 @@ void DeviceJob::start()
     // The batch's other backups are spared when the folder is pruned.
     if (!m_options.backupPath.isEmpty())
         backup = rt1::backupWriter(m_options.backupPath, m_port->port(), m_options.batchBackups);
-    m_programming.start(m_options.verify, backup);
+    m_programming.start(m_options.verify, backup, m_options.identity);
 }
 
 void DeviceJob::cancel()
@@ -81,6 +89,10 @@ void DeviceJob::onProgrammed(const ProgrammingResult &result)
 {
     m_differences = result.differences;
     m_backupWritten = result.backupWritten;
+    if (result.kind == ProgrammingResult::Kind::OtherDevice) {
+        finish(false, result.text + QStringLiteral("; --force programmiert trotzdem"));
+        return;
+    }
     finish(result.ok(), describe(result.outcome, result.text));
 }
 

@@ -16,6 +16,10 @@ namespace zarvik::ctl {
 struct DeviceJobOptions
 {
     bool verify = false;
+    // Is the device read first another one than meant? Then it is not programmed, unless
+    // `force` says to all the same.
+    SafeProgramming::Identity identity;
+    bool force = false;
     QString backupPath;       // the backup file of this device; empty: no backup
     QStringList batchBackups; // the backup files of every device of the batch
 };

@@ -37,21 +37,37 @@ SafeProgramming::SafeProgramming(Exchange &exchange, CellImage &edata, QObject *
     connect(&m_exchange, &Exchange::finished, this, &SafeProgramming::onExchangeFinished);
 }
 
-void SafeProgramming::start(bool check, BackupWriter backup)
+void SafeProgramming::start(bool check, BackupWriter backup, Identity identity)
 {
     cancel();
     m_check = check;
     m_backup = std::move(backup);
+    m_identity = std::move(identity);
     m_backupWritten = false;
+    m_waiting = false;
     m_running = true;
     emit runningChanged(true);
-    startStep(m_backup ? Step::Backup : Step::Programming, true);
+    startStep(readsFirst() ? Step::Backup : Step::Programming, true);
+}
+
+void SafeProgramming::proceed()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    afterRead(m_readOutcome);
 }
 
 void SafeProgramming::cancel()
 {
     if (!m_running)
         return;
+    if (m_waiting) {
+        m_waiting = false;
+        finish(ProgrammingResult::Kind::OtherDevice, m_readOutcome,
+               QStringLiteral("Nicht programmiert: das Gerät ist ") + m_other);
+        return;
+    }
     if (m_ownExchange) {
         m_exchange.cancel(); // ends through onExchangeFinished()
         return;
@@ -69,6 +85,8 @@ QString SafeProgramming::cancelText() const
         return {};
     // Between two steps: after the backup nothing is programmed, after the programming
     // (its step still named until the check starts) everything is.
+    if (m_waiting)
+        return QStringLiteral("Nicht programmiert: das Gerät ist ") + m_other;
     if (!m_ownExchange)
         return m_step == Step::Backup ? QStringLiteral("abgebrochen; nichts programmiert")
                                       : QStringLiteral("Daten programmiert; Prüfung abgebrochen");
@@ -76,7 +94,7 @@ QString SafeProgramming::cancelText() const
     const QString text = m_exchange.cancelText();
     switch (m_step) {
     case Step::Backup:
-        return QStringLiteral("Sicherung ") + text + QStringLiteral("; nichts programmiert");
+        return readWord() + QLatin1Char(' ') + text + QStringLiteral("; nichts programmiert");
     case Step::Programming:
         return text;
     case Step::Check:
@@ -116,12 +134,12 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
     if (!outcome.ok()) {
         QString text = outcome.text;
         if (m_step == Step::Backup && outcome.kind == Outcome::Kind::Cancelled)
-            text = QStringLiteral("Sicherung ") + outcome.text +
+            text = readWord() + QLatin1Char(' ') + outcome.text +
                    QStringLiteral("; nichts programmiert");
         else if (m_step == Step::Backup && (outcome.kind == Outcome::Kind::TimedOut ||
                                             outcome.kind == Outcome::Kind::PortLost ||
                                             outcome.kind == Outcome::Kind::LineFault))
-            text = QStringLiteral("Sicherung fehlgeschlagen: ") + outcome.text;
+            text = readWord() + QStringLiteral(" fehlgeschlagen: ") + outcome.text;
         else if (m_step == Step::Check && outcome.kind == Outcome::Kind::Cancelled)
             text = QStringLiteral("Daten programmiert; Prüfung ") + outcome.text;
         // All cells were written and confirmed: a failed read-back must not read like a
@@ -136,13 +154,17 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
     // that ended this one: it reopens the port.
     switch (m_step) {
     case Step::Backup:
-        if (const QString error = m_backup(m_exchange.RXTXData()); !error.isEmpty()) {
-            finish(Kind::BackupNotWritten, outcome,
-                   QStringLiteral("Sicherung fehlgeschlagen: ") + error);
-            return;
+        m_read = m_exchange.RXTXData();
+        m_readOutcome = outcome;
+        if (m_identity) {
+            m_other = m_identity(m_read);
+            if (!m_other.isEmpty()) {
+                m_waiting = true;
+                emit otherDevice(m_other);
+                return;
+            }
         }
-        m_backupWritten = true;
-        QTimer::singleShot(0, this, [this] { startStep(Step::Programming); });
+        afterRead(outcome);
         return;
     case Step::Programming:
         if (!m_check) {
@@ -163,6 +185,24 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
         return;
     }
     }
+}
+
+void SafeProgramming::afterRead(const Outcome &outcome)
+{
+    if (m_backup) {
+        if (const QString error = m_backup(m_read); !error.isEmpty()) {
+            finish(ProgrammingResult::Kind::BackupNotWritten, outcome,
+                   QStringLiteral("Sicherung fehlgeschlagen: ") + error);
+            return;
+        }
+        m_backupWritten = true;
+    }
+    QTimer::singleShot(0, this, [this] { startStep(Step::Programming); });
+}
+
+QString SafeProgramming::readWord() const
+{
+    return m_backup ? QStringLiteral("Sicherung") : QStringLiteral("Lesen vor dem Programmieren");
 }
 
 void SafeProgramming::finish(ProgrammingResult::Kind kind, const Outcome &outcome,

@@ -37,6 +37,7 @@ struct ProgrammingResult
         ExchangeFailed,   // an exchange of the step ended otherwise: see outcome
         BackupNotWritten, // the device was read, the backup file could not be written
         Mismatch,         // programmed, but the device holds other values: see differences
+        OtherDevice,      // read before it: another device than meant; nothing programmed
     };
 
     Kind kind = Kind::Done;
@@ -49,10 +50,11 @@ struct ProgrammingResult
     bool ok() const { return kind == Kind::Done; }
 };
 
-// Programming with two optional safety nets on one exchange: before it, a backup read of
-// the whole device written by the caller (programming starts only once the backup is
-// safe); after it, a read-back compared with what was sent. Without them it is exactly
-// the exchange's own programming. The window and zarvikctl both run it.
+// Programming with optional safety nets on one exchange: before it, a read of the whole
+// device, which the caller may write as a backup (programming starts only once the backup
+// is safe) and may judge (is it the device meant?); after it, a read-back compared with what
+// was sent. Without them it is exactly the exchange's own programming. The window and
+// zarvikctl both run it.
 class SafeProgramming : public QObject
 {
     Q_OBJECT
@@ -60,11 +62,18 @@ public:
     using Step = ProgrammingResult::Step;
     // Writes the backup of the device's cells; returns why it could not, empty when done.
     using BackupWriter = std::function<QString(const CellImage &cells)>;
+    // Which other device the one on the line is, in a few words ("pumpe.rt1 (Adresse 9)");
+    // empty when it is the one meant.
+    using Identity = std::function<QString(const CellImage &device)>;
 
     SafeProgramming(Exchange &exchange, CellImage &edata, QObject *parent = nullptr);
 
-    // Starts with the backup when a writer is given, else with the programming itself.
-    void start(bool check, BackupWriter backup = {});
+    // Starts with the read when a writer or an identity is given, else with the programming.
+    void start(bool check, BackupWriter backup = {}, Identity identity = {});
+    // After otherDevice(): programs all the same. cancel() instead ends it, nothing sent.
+    void proceed();
+    // Waits for proceed() or cancel() after otherDevice().
+    bool isWaiting() const { return m_waiting; }
     // Stops where it is; it ends with the cancelled exchange's outcome.
     void cancel();
     // The text a cancel() now would end with; empty when nothing runs.
@@ -73,15 +82,23 @@ public:
     bool isRunning() const { return m_running; }
     Step step() const { return m_step; }
     // The exchanges the last start runs when nothing stops it: 1 to 3.
-    int stepCount() const { return 1 + (m_backup ? 1 : 0) + (m_check ? 1 : 0); }
+    int stepCount() const { return 1 + (readsFirst() ? 1 : 0) + (m_check ? 1 : 0); }
 
 signals:
     // Right before each step's exchange starts.
     void stepStarted(zarvik::ProgrammingResult::Step step);
     void runningChanged(bool running);
+    // The device read first is another one than meant (`which`, from the identity); nothing
+    // is sent until proceed().
+    void otherDevice(const QString &which);
     void finished(const zarvik::ProgrammingResult &result);
 
 private:
+    bool readsFirst() const { return m_backup || m_identity; }
+    // The read before the programming is done and judged: the backup, then the programming.
+    void afterRead(const Outcome &outcome);
+    // The read's name in the texts: "Sicherung", or the read that only judges.
+    QString readWord() const;
     // The first step ends an exchange that runs (a read-out, say) before it starts its own.
     // A later step finds the exchange busy when someone else started one meanwhile: that
     // one wins, and this programming ends as cancelled.
@@ -94,6 +111,11 @@ private:
     CellImage &EDATA;
     bool m_check = false;
     BackupWriter m_backup;
+    Identity m_identity;
+    CellImage m_read{};
+    Outcome m_readOutcome;
+    QString m_other; // what the identity said of the device read
+    bool m_waiting = false;
     bool m_running = false;
     bool m_backupWritten = false;
     Step m_step = Step::Programming;

@@ -16,8 +16,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <utility>
 
@@ -52,6 +54,10 @@ ExchangeControls::ExchangeControls(const Controls &controls, Exchange &exchange,
     });
 
     connect(&m_programming, &SafeProgramming::runningChanged, this, &ExchangeControls::followBusy);
+    // Asked from the event loop, not inside the port's notification that ended the read.
+    connect(&m_programming, &SafeProgramming::otherDevice, this, [this](const QString &which) {
+        QTimer::singleShot(0, this, [this, which] { askOtherDevice(which); });
+    });
     connect(&m_programming, &SafeProgramming::finished, this,
             &ExchangeControls::programmingFinished);
     connect(&m_programming, &SafeProgramming::stepStarted, this,
@@ -91,7 +97,27 @@ void ExchangeControls::startProgramming()
         m_backupPath = rt1::backupPath(backupFolder(), name, QDateTime::currentDateTime());
         backup = rt1::backupWriter(m_backupPath, name);
     }
-    m_programming.start(m_controls.checkAfter->isChecked(), backup);
+    m_programming.start(m_controls.checkAfter->isChecked(), backup,
+                        m_identity ? m_identity() : SafeProgramming::Identity());
+}
+
+void ExchangeControls::askOtherDevice(const QString &which)
+{
+    const QString question =
+        QStringLiteral("Das Gerät an %1 ist offenbar %2.\n\nTrotzdem programmieren?")
+            .arg(visibleText(m_port.port()), which);
+    m_traffic.note(QStringLiteral("Anderes Gerät: ") + which);
+    const bool yes = m_askOther
+                         ? m_askOther(m_controls.window, question)
+                         : QMessageBox::question(m_controls.window, QStringLiteral("Programmieren"),
+                                                 question, QMessageBox::Yes | QMessageBox::No,
+                                                 QMessageBox::No) == QMessageBox::Yes;
+    if (!m_programming.isWaiting())
+        return; // ended meanwhile (the program is shutting down)
+    if (yes)
+        m_programming.proceed();
+    else
+        m_programming.cancel();
 }
 
 void ExchangeControls::shutDown(std::function<void(const QString &what)> ended)

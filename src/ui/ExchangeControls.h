@@ -60,6 +60,14 @@ public:
     // Zelle 10"), empty when nothing ran. No new exchange starts meanwhile.
     void shutDown(std::function<void(const QString &what)> ended);
 
+    // Before a programming: which other device the one on the line would be (empty: none),
+    // for the image programmed now; nothing where the image comes from no system.
+    using IdentityNow = std::function<SafeProgramming::Identity()>;
+    void setIdentity(IdentityNow identity) { m_identity = std::move(identity); }
+    // Asks whether to program another device than meant; a test answers instead of a person.
+    using OtherDeviceAsker = std::function<bool(QWidget *parent, const QString &question)>;
+    void setOtherDeviceAsker(OtherDeviceAsker asker) { m_askOther = std::move(asker); }
+
     // Where the backups go: "backups" in the user's data folder, unless set.
     QString backupFolder() const;
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
@@ -82,6 +90,7 @@ private:
     void lockButtons(bool locked);
     void readoutFinished(const Outcome &outcome);
     void programmingFinished(const ProgrammingResult &result);
+    void askOtherDevice(const QString &which);
     // What the user learns of an end: nothing for a cancelled exchange, a message box for a
     // start that could not send, else the status line, red with one beep when it failed.
     void tell(const Outcome &outcome, const QString &text, bool failed);
@@ -96,7 +105,9 @@ private:
     QStringList MM;
     SafeProgramming m_programming;
     QString m_backupFolder;
-    QString m_backupPath;             // of the backup being taken
+    QString m_backupPath; // of the backup being taken
+    IdentityNow m_identity;
+    OtherDeviceAsker m_askOther;
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
     std::function<void(const QString &)> m_shutDown; // set while shutting down
     int m_lastLine = -1; // meanwhile, what a second stop signal would still say

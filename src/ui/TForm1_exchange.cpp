@@ -10,6 +10,7 @@
 #include "ExchangeControls.h"
 #include "FileCommands.h"
 #include "PortMenu.h"
+#include "SiteIdentity.h"
 #include "StatusLine.h"
 #include "TrafficRecorder.h"
 
@@ -36,6 +37,17 @@ void TForm1::setupExchange()
                                               u.Gauge, u.Sichern1,   u.Pruefen1};
     m_exchangeControls = std::make_unique<ExchangeControls>(controls, *m_exchange, *RS232, EDATA,
                                                             *m_status, *m_traffic);
+    // An image from a system's file: the device on the line must not be another of it.
+    m_exchangeControls->setIdentity([this]() -> zarvik::SafeProgramming::Identity {
+        using namespace zarvik;
+        const QString file = m_files->imageFile();
+        if (!inSystem(file))
+            return {};
+        return [file, image = EDATA](const CellImage &device) {
+            const std::optional<OtherDevice> other = otherDeviceOfSystem(file, image, device);
+            return other ? otherDeviceText(*other, file, image) : QString();
+        };
+    });
     connect(m_exchangeControls.get(), &ExchangeControls::readoutCompleted, this, [this] {
         m_files->forgetImageFile();
         showdata();

@@ -69,6 +69,15 @@ inline Run zarvikctl(const QStringList &arguments)
 }
 #endif
 
+// A path for `name` in a folder of its own below `dir`: a file with no other device files
+// beside it belongs to no system, so zarvikctl programs it without reading the device first.
+inline QString aloneIn(const QString &dir, const QString &name)
+{
+    const QString folder = QDir(dir).filePath(name.section(QLatin1Char('.'), 0, 0));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name);
+}
+
 inline QByteArray fileBytes(const zarvik::CellImage &cells, const QString &port)
 {
     return zarvik::rt1::encodeLines(
