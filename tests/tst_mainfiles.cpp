@@ -241,6 +241,7 @@ enum class Target {
     ParentIsFile, // save: a path below a regular file
     Directory,    // save: an existing folder
     Complete,     // load: a complete file from another image, port "COM2"
+    SamePort,     // load: a complete file naming the port set before, "COM3"
     OtherPort,    // load: a complete file naming a second pseudo-terminal
     Missing,      // load: no such file
     SixtyLines,   // load: 60 number lines and nothing more
@@ -258,27 +259,37 @@ void TestMainFiles::outcomes_data()
     QTest::addColumn<bool>("error");
     QTest::addColumn<bool>("cellsFromFile");
     QTest::addColumn<QString>("port"); // empty: the name set before
+    // The last line of the status line's tool tip where the file changed the port, with
+    // BEFORE and AFTER for the two pseudo-terminals; empty: it tells of no change.
+    QTest::addColumn<QString>("portChange");
 
     const auto row = [](const char *name, bool isSave, Target target, bool portOpen,
-                        const QString &text, bool error, bool cellsFromFile, const QString &port) {
+                        const QString &text, bool error, bool cellsFromFile, const QString &port,
+                        const QString &portChange = {}) {
         QTest::newRow(name) << isSave << int(target) << portOpen << text << error << cellsFromFile
-                            << port;
+                            << port << portChange;
     };
     row("save cancelled", true, Target::Cancel, false, kSaveCancelled, false, false, {});
     row("saved", true, Target::NewFile, false, kSaved, false, false, {});
     row("save below a file", true, Target::ParentIsFile, false, kSaveFailed, true, false, {});
     row("save onto a folder", true, Target::Directory, false, kSaveFailed, true, false, {});
     row("load cancelled", false, Target::Cancel, false, kLoadCancelled, false, false, {});
-    row("loaded", false, Target::Complete, false, kLoaded, false, true, "COM2");
+    row("loaded", false, Target::Complete, false, kLoaded, false, true, "COM2",
+        "Schnittstelle von \"COM3\" auf \"COM2\" umgestellt (Zeile 129 der Datei)");
+    row("loaded, same port", false, Target::SamePort, false, kLoaded, false, true, "COM3");
     // An open port is reopened under the file's name at once.
-    row("loaded, port open", false, Target::OtherPort, true, kLoaded, false, true, "OTHER");
+    row("loaded, port open", false, Target::OtherPort, true, kLoaded, false, true, "OTHER",
+        "Schnittstelle von \"BEFORE\" auf \"AFTER\" umgestellt (Zeile 129 der Datei)");
     row("missing file", false, Target::Missing, false, kLoadFailed, true, false, {});
     row("file ends after line 60", false, Target::SixtyLines, false, kLoadFailed, true, false, {});
     row("empty file", false, Target::Empty, false, kLoadFailed, true, false, {});
     row("named pipe", false, Target::Pipe, false, kLoadFailed, true, false, {});
-    row("128 lines, port closed", false, Target::OnlyCells, false, kLoaded, false, true, "");
-    // The port cannot be reopened under an empty name: the complete cells stay.
-    row("128 lines, port open", false, Target::OnlyCells, true, kLoadFailed, true, true, "");
+    row("128 lines, port closed", false, Target::OnlyCells, false, kLoaded, false, true, "",
+        "Schnittstelle von \"COM3\" auf \"\" umgestellt (Zeile 129 der Datei)");
+    // The port cannot be reopened under an empty name: the complete cells stay, and the tool
+    // tip says why and what became of the name.
+    row("128 lines, port open", false, Target::OnlyCells, true, kLoadFailed, true, true, "",
+        "Schnittstelle von \"BEFORE\" auf \"\" umgestellt (Zeile 129 der Datei)");
 }
 
 void TestMainFiles::outcomes()
@@ -290,6 +301,7 @@ void TestMainFiles::outcomes()
     QFETCH(bool, error);
     QFETCH(bool, cellsFromFile);
     QFETCH(QString, port);
+    QFETCH(QString, portChange);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -316,6 +328,9 @@ void TestMainFiles::outcomes()
         break;
     case Target::Complete:
         QVERIFY(writeFile(*answer, fileBytes(fileCells, "COM2")));
+        break;
+    case Target::SamePort:
+        QVERIFY(writeFile(*answer, fileBytes(fileCells, "COM3")));
         break;
     case Target::OtherPort:
         QVERIFY(writeFile(*answer, fileBytes(fileCells, QFile::encodeName(port))));
@@ -362,6 +377,12 @@ void TestMainFiles::outcomes()
     const QString expectedPort = port.isNull() ? portBefore : port;
     QCOMPARE(rig.form.port().port(), expectedPort);
     QCOMPARE(rig.form.statusPanelText(0), expectedPort);
+    const QString tip = rig.form.form()->info->toolTip();
+    if (portChange.isEmpty())
+        QVERIFY2(!tip.contains("Schnittstelle von"), qPrintable(tip));
+    else
+        QCOMPARE(tip.split('\n').last(),
+                 QString(portChange).replace("BEFORE", portBefore).replace("AFTER", port));
     if (portOpen)
         QCOMPARE(rig.form.port().isOpen(), !error);
 

@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "ConfigImage.h"
 #include "FakePort.h"
+#include "PortList.h"
 #include "PortMenu.h"
 #include "SimulatorProcess.h"
 #include "StatusLine.h"
@@ -40,6 +41,34 @@ void openMenu(const TForm1 &form)
 {
     emit form.portMenu().moreMenu()->aboutToShow();
 }
+
+// The texts of the submenu's entries for ports, in order.
+QStringList portEntries(const TForm1 &form)
+{
+    QStringList texts;
+    const auto entries = form.portMenu().moreMenu()->actions();
+    for (QAction *entry : entries) {
+        if (!entry->data().toString().isEmpty())
+            texts << entry->text();
+    }
+    return texts;
+}
+
+PortInfo port(const QString &location, const QString &description = {})
+{
+    return {QFileInfo(location).fileName(), location, description, {}, {}, std::nullopt};
+}
+
+// What the machine is said to have: two of the ports that COM1 and COM4 open, two others.
+QList<PortInfo> machinePorts()
+{
+#ifdef Q_OS_WIN
+    return {port("COM1"), port("COM4"), port("COM5"), port("COM7", "USB Serial Port (COM7)")};
+#else
+    return {port("/dev/ttyS0"), port("/dev/ttyS3"), port("/dev/ttyS4"),
+            port("/dev/ttyUSB0", "FT232R USB UART")};
+#endif
+}
 } // namespace
 
 class TestPortMenu : public QObject
@@ -50,6 +79,8 @@ private slots:
     void initTestCase();
     void menuFollowsThePortItems();
     void stableNameIsListedChosenAndUsed();
+    void noPortTwice();
+    void otherAsksForAName_data();
     void otherAsksForAName();
     void cancelledOtherKeepsTheMark();
     void choiceOnItsOwn_data();
@@ -123,24 +154,75 @@ void TestPortMenu::stableNameIsListedChosenAndUsed()
     QCOMPARE(form.port().port(), QStringLiteral("COM2"));
 }
 
+void TestPortMenu::noPortTwice()
+{
+    // The ports that the items COM1..COM4 open are chosen there, not under "Weitere" too.
+    QTemporaryDir noStableNames;
+    TForm1 form;
+    form.portMenu().setStableNameFolder(noStableNames.path());
+    form.portMenu().setPortLister(&machinePorts);
+    openMenu(form);
+#ifdef Q_OS_WIN
+    QCOMPARE(portEntries(form), (QStringList{"COM5", "COM7 – USB Serial Port (COM7)"}));
+#else
+    QCOMPARE(portEntries(form), (QStringList{"/dev/ttyS4", "/dev/ttyUSB0 – FT232R USB UART"}));
+#endif
+}
+
+void TestPortMenu::otherAsksForAName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("marked"); // the text of the entry with the mark
+    QTest::newRow("a name of its own")
+        << "/dev/zarvik-elsewhere" << QString::fromUtf8("&Andere…: /dev/zarvik-elsewhere");
+    QTest::newRow("blanks around it")
+        << "  /dev/zarvik-elsewhere " << QString::fromUtf8("&Andere…: /dev/zarvik-elsewhere");
+    QTest::newRow("an ampersand, no access key")
+        << "/dev/a&b" << QString::fromUtf8("&Andere…: /dev/a&&b");
+#ifdef Q_OS_WIN
+    QTest::newRow("a port of the list") << "COM7"
+                                        << "COM7 – USB Serial Port (COM7)";
+#else
+    QTest::newRow("a port of the list") << "/dev/ttyUSB0"
+                                        << "/dev/ttyUSB0 – FT232R USB UART";
+#endif
+    QTest::newRow("a port item's name") << "COM2"
+                                        << "COM&2";
+}
+
 void TestPortMenu::otherAsksForAName()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, marked);
+    QTemporaryDir noStableNames;
     TForm1 form;
+    form.portMenu().setStableNameFolder(noStableNames.path());
+    form.portMenu().setPortLister(&machinePorts);
     QString offered;
     form.portMenu().setNameAsker([&](QWidget *, const QString &current) -> std::optional<QString> {
         offered = current;
-        return QStringLiteral("/dev/zarvik-elsewhere");
+        return typed;
     });
     openMenu(form);
     QAction *other = form.portMenu().moreMenu()->actions().last();
     other->trigger();
     QCOMPARE(offered, QStringLiteral("COM1"));
-    QCOMPARE(form.port().port(), QStringLiteral("/dev/zarvik-elsewhere"));
-    QCOMPARE(form.statusPanelText(0), QStringLiteral("/dev/zarvik-elsewhere"));
-    QCOMPARE(checkedName(form), QStringLiteral("Andere1|"));
-    // A name that is not in the list keeps its mark on "Andere…" when the menu reopens.
+    const QString name = typed.trimmed();
+    QCOMPARE(form.port().port(), name);
+    QCOMPARE(form.statusPanelText(0), name);
+    QAction *checked = form.form()->PortGroup->checkedAction();
+    QVERIFY(checked);
+    QCOMPARE(checked->text(), marked);
+    // The mark stays where it is when the menu reopens.
     openMenu(form);
-    QCOMPARE(checkedName(form), QStringLiteral("Andere1|"));
+    checked = form.form()->PortGroup->checkedAction();
+    QVERIFY(checked);
+    QCOMPARE(checked->text(), marked);
+    // Another port item takes the mark, and "Andere…" reads as before.
+    form.form()->COM31->trigger();
+    openMenu(form);
+    QCOMPARE(checkedName(form), QStringLiteral("COM31|"));
+    QCOMPARE(form.portMenu().moreMenu()->actions().last()->text(), QString::fromUtf8("&Andere…"));
 }
 
 void TestPortMenu::cancelledOtherKeepsTheMark()

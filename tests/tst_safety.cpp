@@ -60,13 +60,22 @@ QStringList logLines(const WindowRig &w)
     return w.form.traffic().log().lines();
 }
 
-// Its comments, without the "# ".
+QString rectText(const QRect &rect)
+{
+    return QString("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Its comments, without the "# " and the time of day that each one carries; a comment without
+// its time is kept whole, so that it fails a comparison.
 QStringList notes(const WindowRig &w)
 {
+    static const QRegularExpression timed("^# \\d\\d:\\d\\d:\\d\\d (.*)$");
     QStringList notes;
     for (const QString &line : logLines(w)) {
-        if (line.startsWith("# "))
-            notes << line.mid(2);
+        if (!line.startsWith("# "))
+            continue;
+        const QRegularExpressionMatch match = timed.match(line);
+        notes << (match.hasMatch() ? match.captured(1) : line);
     }
     return notes;
 }
@@ -87,6 +96,8 @@ private slots:
     void backupRoundTrip();
     void trafficOfReadout();
     void trafficWindow();
+    void trafficWindowBeside_data();
+    void trafficWindowBeside();
     void trafficLogCap_data();
     void trafficLogCap();
     void trafficLogRecordsAndView();
@@ -352,8 +363,8 @@ void TestSafety::backupRoundTrip()
     QCOMPARE(loaded.cells, pattern(42));
     QCOMPARE(loaded.portName, QString("COM1"));
     // Its name in the log's comment at the start of the backup.
-    QVERIFY(logLines(w).contains("# Sicherung: COM1 nach " +
-                                 w.dir.filePath("backups/" + files.first())));
+    QVERIFY(
+        notes(w).contains("Sicherung: COM1 nach " + w.dir.filePath("backups/" + files.first())));
 }
 
 void TestSafety::trafficOfReadout()
@@ -361,14 +372,18 @@ void TestSafety::trafficOfReadout()
     FakePort::Script script;
     script.cells = pattern(3);
     WindowRig w(script);
+    // Each comment at the start and the end of an exchange with the time of day it was made.
+    int asked = 0; // a second later each time
+    const auto timeOfDay = [&asked] { return QTime(22, 58, 3).addSecs(asked++); };
+    w.form.traffic().setTimeOfDay(timeOfDay);
     QTest::mouseClick(w.u.LeseButton, Qt::LeftButton);
     QVERIFY(w.finished.wait(kExchangeMs));
 
     // A comment, the lead-in, request and answer per cell, a comment.
     const QStringList lines = logLines(w);
     QCOMPARE(lines.size(), 1 + 4 + 3 * 128 + 1);
-    QCOMPARE(lines.first(), QString("# Auslesen: COM1"));
-    QCOMPARE(lines.last(), QString("# Daten erfolgreich gelesen"));
+    QCOMPARE(lines.first(), QString("# 22:58:03 Auslesen: COM1"));
+    QCOMPARE(lines.last(), QString("# 22:58:04 Daten erfolgreich gelesen"));
     const QRegularExpression byteLine("^(\\d+) (TX|RX) ([0-9A-F]{2}) COM1$");
     QStringList traffic;
     qint64 previous = 0;
@@ -386,10 +401,11 @@ void TestSafety::trafficOfReadout()
     // A failing exchange ends with what was awaited.
     script.faults.silent = true;
     WindowRig silent(script);
+    silent.form.traffic().setTimeOfDay(timeOfDay);
     QTest::mouseClick(silent.u.LeseButton, Qt::LeftButton);
     QVERIFY(silent.finished.wait(kExchangeMs));
     QCOMPARE(logLines(silent).last(),
-             QString("# Übertragungsfehler bei Byte 0: keine Antwort auf E3 00"));
+             QString("# 22:58:06 Übertragungsfehler bei Byte 0: keine Antwort auf E3 00"));
 }
 
 void TestSafety::trafficWindow()
@@ -409,10 +425,15 @@ void TestSafety::trafficWindow()
     auto *text = view->findChild<QPlainTextEdit *>("text");
     QVERIFY(text && text->isReadOnly());
     QVERIFY(QFontInfo(text->font()).fixedPitch());
-    // About 80 by 25 characters.
+    // About 80 by 25 characters, as far as the screen holds them, wholly on it.
     const QFontMetrics metrics(text->font());
-    QVERIFY(text->width() >= 78 * metrics.horizontalAdvance('0'));
+    QVERIFY(text->width() >= 78 * metrics.horizontalAdvance('0') ||
+            view->frameGeometry().width() == view->screen()->availableGeometry().width());
     QVERIFY(text->height() >= 24 * metrics.lineSpacing());
+    QVERIFY2(view->screen()->availableGeometry().contains(view->frameGeometry()),
+             qPrintable(rectText(view->frameGeometry()) + " beside " +
+                        rectText(w.form.frameGeometry()) + " on " +
+                        rectText(view->screen()->availableGeometry())));
 
     // Follows a new exchange live, without taking the focus from the main window.
     w.form.activateWindow();
@@ -438,15 +459,60 @@ void TestSafety::trafficWindow()
     QVERIFY(bytes.endsWith("# Pr\xC3\xBC"
                            "fung: \xC3\xA4\n"));
 
-    // Closed and opened again: the same lines. "Leeren" empties the view, nothing else.
-    view->close();
+    // Closed by "Schließen" or Esc and opened again: the same lines. "Leeren" empties the
+    // view, nothing else.
+    auto *closeButton = view->findChild<QPushButton *>("CloseButton");
+    QVERIFY(closeButton);
+    QCOMPARE(closeButton->text(), QString("Schließen"));
+    closeButton->click();
+    QVERIFY(!view->isVisible());
     w.form.form()->Protokoll1->trigger();
     QCOMPARE(w.form.traffic().window(), view);
+    QVERIFY(view->isVisible());
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(!view->isVisible());
+    w.form.form()->Protokoll1->trigger();
+    QVERIFY(view->isVisible());
     QCOMPARE(view->shownText(), w.form.traffic().log().text());
     const int logged = w.form.exchangeControls().receiveLog().size();
     view->findChild<QPushButton *>("ClearButton")->click();
     QCOMPARE(view->shownText(), QString());
     QCOMPARE(w.form.exchangeControls().receiveLog().size(), logged);
+}
+
+void TestSafety::trafficWindowBeside_data()
+{
+    QTest::addColumn<bool>("mainAtLeft");
+    QTest::newRow("main window at the left edge: right of it") << true;
+    QTest::newRow("main window at the right edge: left of it") << false;
+}
+
+void TestSafety::trafficWindowBeside()
+{
+    QFETCH(bool, mainAtLeft);
+    // A main window a quarter of the screen wide, at the top of the screen, at one edge.
+    QWidget main;
+    const QRect screen = main.screen()->availableGeometry();
+    main.resize(screen.width() / 4, screen.height() / 3);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const int left = mainAtLeft ? screen.left() : screen.right() + 1 - main.frameGeometry().width();
+    main.move(left, screen.top());
+    QTRY_COMPARE(main.frameGeometry().topLeft(), QPoint(left, screen.top()));
+    FakePort port;
+    CellImage cells{};
+    Exchange exchange(port, cells);
+    TrafficRecorder traffic(exchange, port, &main);
+
+    traffic.showWindow();
+    TrafficWindow *view = traffic.window();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    const QRect place = view->frameGeometry();
+    const QRect mainPlace = main.frameGeometry();
+    QVERIFY2(screen.contains(place), qPrintable(rectText(place) + " on " + rectText(screen)));
+    QVERIFY(!place.intersects(mainPlace));
+    QCOMPARE(place.left() > mainPlace.right(), mainAtLeft);
+    QCOMPARE(place.top(), mainPlace.top());
 }
 
 void TestSafety::trafficLogCap_data()

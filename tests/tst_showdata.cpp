@@ -1,4 +1,5 @@
 // The display refresh: every control of the main window shows the configuration image.
+#include "Appearance.h"
 #include "ChoiceFields.h"
 #include "ConfigImage.h"
 #include "ControlBindings.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -30,6 +32,27 @@ QWidget *control(const TForm1 &form, const QString &name)
         qFatal("no control %s", qPrintable(name));
     return w;
 }
+
+// The widget as it draws itself, children included, at `scale` device pixels per pixel.
+QImage drawn(QWidget *widget, qreal scale)
+{
+    QImage image(widget->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::magenta);
+    widget->render(&image);
+    return image;
+}
+
+// How many device pixels two drawings of one widget differ in.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
 } // namespace
 
 class TestShowdata : public QObject
@@ -37,6 +60,7 @@ class TestShowdata : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void visibility_data();
     void visibility();
     void checkBoxesFollowBits_data();
@@ -44,6 +68,8 @@ private slots:
     void relayBehaviour_data();
     void relayBehaviour();
     void relayFunctionBits();
+    void timerBoxCoversNotes_data();
+    void timerBoxCoversNotes();
     void broadcastEntry_data();
     void broadcastEntry();
     void normalEntryEnablesLists();
@@ -56,6 +82,11 @@ private slots:
     void firmware();
     void stampsToolVersion();
 };
+
+void TestShowdata::initTestCase()
+{
+    installAppearance();
+}
 
 void TestShowdata::visibility_data()
 {
@@ -205,6 +236,51 @@ void TestShowdata::relayFunctionBits()
     QVERIFY(u.RBF21->isChecked());
     QVERIFY(u.RBT22->isChecked());
     QVERIFY(u.Timer2Box->isHidden());
+}
+
+void TestShowdata::timerBoxCoversNotes_data()
+{
+    QTest::addColumn<int>("relayCell");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<qreal>("scale");
+    for (const qreal scale : {1.0, 2.0}) {
+        const QByteArray at = " at " + QByteArray::number(int(scale * 100)) + " %";
+        QTest::newRow("relay 1" + at) << int(cell::kRelay1) << "Timer1Box"
+                                      << QStringList{"Label12", "Label13", "Label14"} << scale;
+        QTest::newRow("relay 2" + at) << int(cell::kRelay2) << "Timer2Box"
+                                      << QStringList{"Label8", "Label6", "Label11"} << scale;
+    }
+}
+
+void TestShowdata::timerBoxCoversNotes()
+{
+    QFETCH(int, relayCell);
+    QFETCH(QString, box);
+    QFETCH(QStringList, notes);
+    QFETCH(qreal, scale);
+    TForm1 form;
+    QWidget *timerBox = control(form, box);
+    QWidget *group = timerBox->parentWidget();
+    const auto drawnWithoutNotes = [&] {
+        for (const QString &note : notes)
+            control(form, note)->hide();
+        const QImage image = drawn(group, scale);
+        for (const QString &note : notes)
+            control(form, note)->show();
+        return image;
+    };
+
+    // Hidden: the notes can be read where the box would be.
+    setCells(form, {{relayCell, 0}});
+    QVERIFY(timerBox->isHidden());
+    QVERIFY(differingPixels(drawn(group, scale), drawnWithoutNotes()) > 0);
+
+    // Shown: the group looks the same with its notes as without them, so no part of a note
+    // shows through the box or beside it.
+    setCells(form, {{relayCell, relay::kTimerFunction}});
+    QVERIFY(!timerBox->isHidden());
+    QCOMPARE(differingPixels(drawn(group, scale), drawnWithoutNotes()), 0);
 }
 
 void TestShowdata::broadcastEntry_data()

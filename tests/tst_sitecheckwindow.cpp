@@ -411,7 +411,13 @@ void TestSiteCheckWindow::readDeviceIntoFolder()
     QCOMPARE(w.form.image(), image);
     QVERIFY(w.u.LeseButton->isEnabled());
     QVERIFY(u.ReadButton->isEnabled());
-    QVERIFY(w.form.traffic().log().lines().contains("# Auslesen für Anlage prüfen: COM1"));
+    QCOMPARE(w.form.traffic()
+                 .log()
+                 .lines()
+                 .filter(QRegularExpression(
+                     "^# \\d\\d:\\d\\d:\\d\\d Auslesen für Anlage prüfen: COM1$"))
+                 .size(),
+             1);
 }
 
 void TestSiteCheckWindow::readDeviceFails()

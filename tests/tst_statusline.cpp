@@ -1,7 +1,13 @@
 // The status line on its own: one line, two lines grown upwards, elided with the whole
-// text in the tool tip, and its colour.
+// text in the tool tip, and its colour. The status bar's narrow port panel: the end of a
+// long name, the whole one in its tool tip and for a screen reader.
+#include "Appearance.h"
+#include "BytePort.h"
 #include "StatusLine.h"
+#include "TForm1.h"
+#include "ui_TForm1.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QtTest>
 
@@ -11,10 +17,18 @@ class TestStatusLine : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void layout_data();
     void layout();
     void colourAndDirectWrites();
+    void portPanel_data();
+    void portPanel();
 };
+
+void TestStatusLine::initTestCase()
+{
+    zarvik::installAppearance();
+}
 
 namespace {
 const QRect kHome(0, 29, 360, 16);
@@ -88,6 +102,42 @@ void TestStatusLine::colourAndDirectWrites()
     QCOMPARE(status.colour(), QColor(0x00, 0x00, 0x00));
     label->setText("von anderswo");
     QCOMPARE(status.text(), QString("von anderswo"));
+}
+
+void TestStatusLine::portPanel_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("whole"); // shown whole, else "…" and its end
+    QTest::addColumn<QString>("end");
+    QTest::newRow("COM1") << "COM1" << true << "COM1";
+    QTest::newRow("first adapter") << "/dev/ttyUSB0" << false << "USB0";
+    QTest::newRow("second adapter") << "/dev/ttyUSB1" << false << "USB1";
+    QTest::newRow("stable name") << "/dev/serial/by-id/usb-FTDI_FT232R_A10K3XYZ-if00-port0" << false
+                                 << "port0";
+}
+
+void TestStatusLine::portPanel()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, whole);
+    QFETCH(QString, end);
+    TForm1 form;
+    QVERIFY(form.port().setPort(port).ok());
+    form.showdata();
+    QLabel *panel = form.form()->SB1Panel0;
+
+    const QString shown = panel->text();
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width(),
+             qPrintable(shown));
+    QVERIFY2(shown.endsWith(end), qPrintable(shown));
+    QCOMPARE(shown == port, whole);
+    QCOMPARE(shown.startsWith(QChar(0x2026)), !whole);
+    QCOMPARE(panel->toolTip(), "Schnittstelle: " + port);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(panel);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), port);
+    QCOMPARE(iface->text(QAccessible::Description), QString("Schnittstelle"));
+    QCOMPARE(form.statusPanelText(0), port);
 }
 
 QTEST_MAIN(TestStatusLine)

@@ -1,11 +1,16 @@
 // Developer tool: builds the main window as the program does and saves a picture of it.
-//   zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT] [--menu MENU.png]
-//                     [--port P --traffic TRAFFIC.png] [--check CHECK.png]
+//   zarvik-screenshot OUT.png [--dark] [--broadcast] [--timers] [--gauge PERCENT]
+//                     [--menu MENU.png] [--port P --traffic TRAFFIC.png] [--check CHECK.png]
+//                     [--port-name NAME] [--tip TIP.png] [--screen SCREEN.png]
 // --dark puts a dark palette on the whole application after the program's own appearance,
 // as a dark desktop theme that wins would; the window must stay readable.
-// --broadcast shows an image in broadcast mode; --gauge shows the progress gauge.
+// --broadcast shows an image in broadcast mode; --timers both relays with the timer function
+// (the timer boxes over their notes); --gauge shows the progress gauge. --port-name sets
+// the port's name; --tip also saves the screen around the status bar with the port panel's
+// tool tip (needs a real display, e.g. xvfb-run).
 // --menu also saves the open "Kommunikation" menu; --traffic reads out the device at P
 // (e.g. zarvik-sim's terminal) and saves the "Protokoll" window showing that traffic;
+// --screen saves the whole screen with all windows shown (needs a real display);
 // --check saves the "Verbindung prüfen" dialog for the window's port once its check is done.
 #include "Appearance.h"
 #include "BytePort.h"
@@ -20,10 +25,14 @@
 #include "ui_TForm1.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 
 namespace {
@@ -45,33 +54,40 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr,
-                     "usage: zarvik-screenshot OUT.png [--dark] [--broadcast] [--gauge PERCENT] "
-                     "[--menu MENU.png] [--port P --traffic TRAFFIC.png] [--check CHECK.png]\n");
+        std::fprintf(stderr, "usage: zarvik-screenshot OUT.png [--dark] [--broadcast] [--timers] "
+                             "[--gauge PERCENT] [--menu MENU.png] [--port P --traffic TRAFFIC.png] "
+                             "[--check CHECK.png] [--port-name NAME] [--tip TIP.png] "
+                             "[--screen SCREEN.png]\n");
         return 2;
     }
     zarvik::installAppearance();
     if (args.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkPalette());
 
+    const auto value = [&args](const char *option) {
+        const qsizetype at = args.indexOf(QLatin1String(option));
+        return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+    };
+
     TForm1 form;
     auto *help = new Thelpform(&form);
     form.setHelpForm(help);
-    if (args.contains(QStringLiteral("--broadcast"))) {
-        zarvik::CellImage image = form.image();
+    if (const QString name = value("--port-name"); !name.isEmpty())
+        form.port().setPort(name);
+    zarvik::CellImage image = form.image();
+    if (args.contains(QStringLiteral("--broadcast")))
         image[zarvik::cell::kMode] = 5;
-        form.loadImage(image);
+    if (args.contains(QStringLiteral("--timers"))) {
+        image[zarvik::cell::kRelay1] |= zarvik::relay::kTimerFunction;
+        image[zarvik::cell::kRelay2] |= zarvik::relay::kTimerFunction;
     }
+    form.loadImage(image);
     if (const qsizetype at = args.indexOf(QStringLiteral("--gauge"));
         at > 0 && at + 1 < args.size()) {
         form.form()->Gauge->setProgress(args.at(at + 1).toInt());
         form.form()->Gauge->show();
     }
     form.show();
-    const auto value = [&args](const char *option) {
-        const qsizetype at = args.indexOf(QLatin1String(option));
-        return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-    };
 
     const QString out = args.first();
     int status = 1;
@@ -83,6 +99,23 @@ int main(int argc, char *argv[])
             QApplication::processEvents();
             status |= menu->grab().save(menuOut) ? 0 : 1;
             menu->hide();
+        }
+        if (const QString tipOut = value("--tip"); !tipOut.isEmpty()) {
+            // A tool tip is a window of its own: the screen is grabbed around the status bar.
+            QLabel *panel = form.form()->SB1Panel0;
+            const QPoint at = panel->mapToGlobal(panel->rect().center());
+            QToolTip::showText(at, panel->toolTip(), panel);
+            QEventLoop shown;
+            QTimer::singleShot(300, &shown, &QEventLoop::quit);
+            shown.exec();
+            const QRect around(form.form()->SB1->mapToGlobal(QPoint(0, -60)), QSize(400, 120));
+            status |=
+                form.screen()
+                        ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+                        .save(tipOut)
+                    ? 0
+                    : 1;
+            QToolTip::hideText();
         }
         if (const QString trafficOut = value("--traffic"); !trafficOut.isEmpty()) {
             form.form()->Protokoll1->trigger();
@@ -102,6 +135,8 @@ int main(int argc, char *argv[])
                              [&app, grabCheck] { QTimer::singleShot(100, &app, grabCheck); });
             return;
         }
+        if (const QString screenOut = value("--screen"); !screenOut.isEmpty())
+            status |= form.screen()->grabWindow(0).save(screenOut) ? 0 : 1;
         app.quit();
     };
     // After the start-up timer: the web address and the focus are in place.

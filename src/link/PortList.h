@@ -30,6 +30,10 @@ struct StableName
 inline constexpr char kByIdFolder[] = "/dev/serial/by-id";
 
 QList<PortInfo> availablePorts();
+// The device a port name opens, as PortInfo::location names it: the menu's "COM1".."COM4"
+// are the system's first four serial ports (Linux: /dev/ttyS0../dev/ttyS3); every other
+// name, and every name on Windows, stands for itself.
+QString portLocation(const QString &name);
 // Whether the system gives adapters stable names (Linux: kByIdFolder; Windows: none).
 bool hasStableNames();
 // The symbolic links in folder, sorted by name; an absent folder gives none.

@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "Rt1File.h"
 #include "StatusLine.h"
+#include "VisibleText.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -81,14 +82,21 @@ bool FileCommands::fileLoaded(QString &errorDetail)
     }
     m_parts.image = loaded.cells;
     m_imageFile = m_openName;
+    // Line 129 sets the port: the tool tip tells when that is another one than before.
+    const QString portBefore = m_parts.port.port();
+    const QString portChange =
+        loaded.portName == portBefore
+            ? QString()
+            : QStringLiteral("Schnittstelle von \"%1\" auf \"%2\" umgestellt (Zeile 129 der Datei)")
+                  .arg(visibleText(portBefore), visibleText(loaded.portName));
     // An open port is reopened under the loaded name at once. When that fails the cells
     // stay: they are complete, and the status line says that the load did not succeed.
     const PortResult port = m_parts.port.setPort(loaded.portName);
     if (!port.ok()) {
-        errorDetail = port.message;
+        errorDetail = port.message + QLatin1Char('\n') + portChange;
         return false;
     }
-    m_parts.status.showResult(kLoaded);
+    m_parts.status.showResult(kLoaded, portChange);
     emit refreshNeeded();
     return true;
 }

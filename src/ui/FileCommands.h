@@ -20,7 +20,8 @@ class StatusLine;
 
 // The file commands of the main window: "&Speichern" writes the image, the port name and
 // the firmware label into an .rt1 file; "&Laden" reads one back, all or nothing, and sets
-// the port from its line 129. Both report in the status line and end with the window's
+// the port from its line 129 (another port than before: the status line's tool tip says from
+// which to which). Both report in the status line and end with the window's
 // refresh (refreshNeeded). The two dialogs keep their names between uses.
 class FileCommands : public QObject
 {

@@ -2,6 +2,7 @@
 
 #include "BytePort.h"
 #include "PortList.h"
+#include "VisibleText.h"
 
 #include <QActionGroup>
 #include <QInputDialog>
@@ -39,6 +40,14 @@ QString portLabel(const PortInfo &port)
 QString literal(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+const QString kOther = QStringLiteral("&Andere…");
+
+// "&Andere…" while it holds the mark for a name typed there.
+QString otherText(const QString &name)
+{
+    return kOther + QStringLiteral(": ") + literal(visibleText(name));
 }
 } // namespace
 
@@ -94,7 +103,12 @@ void PortMenu::fillMore()
         connect(entry, &QAction::triggered, this, [this, entry] { chooseMore(entry); });
     };
 
-    const QList<PortInfo> ports = availablePorts();
+    // A port that one of the items COM1..COM4 opens is chosen there, not twice.
+    QStringList fixedLocations;
+    for (const FixedPort &row : kFixedPorts)
+        fixedLocations << portLocation(QString::fromLatin1(row.name));
+    QList<PortInfo> ports = m_listPorts();
+    ports.removeIf([&](const PortInfo &port) { return fixedLocations.contains(port.location); });
     for (const PortInfo &port : ports)
         addEntry(port.location, portLabel(port));
 
@@ -112,12 +126,14 @@ void PortMenu::fillMore()
     }
 
     m_more->addSeparator();
-    m_other = m_more->addAction(QStringLiteral("&Andere…"));
+    m_other = m_more->addAction(kOther);
     m_other->setObjectName(QStringLiteral("Andere1"));
     m_other->setCheckable(true);
     m_group->addAction(m_other);
-    if (markHere && !marked)
+    if (markHere && !marked) {
+        m_other->setText(otherText(m_markedName));
         m_other->setChecked(true);
+    }
     connect(m_other, &QAction::triggered, this, &PortMenu::chooseOther);
     m_checkedBefore = m_group->checkedAction();
 }
@@ -139,8 +155,36 @@ void PortMenu::chooseOther()
             m_other->setChecked(false);
         return;
     }
-    m_markedName = name->trimmed();
-    choose(m_other, m_markedName);
+    const QString chosen = name->trimmed();
+    // A name that an item or an entry of the list offers gets the mark there.
+    if (QAction *item = fixedItem(chosen)) {
+        m_markedName.clear();
+        choose(item, chosen);
+        return;
+    }
+    m_markedName = chosen;
+    const auto entries = m_more->actions();
+    for (QAction *entry : entries) {
+        if (entry != m_other && entry->isCheckable() && entry->data().toString() == chosen) {
+            choose(entry, chosen);
+            return;
+        }
+    }
+    m_other->setText(otherText(chosen));
+    choose(m_other, chosen);
+}
+
+QAction *PortMenu::fixedItem(const QString &name) const
+{
+    for (const FixedPort &row : kFixedPorts) {
+        if (name != QLatin1String(row.name))
+            continue;
+        for (QAction *action : m_group->actions()) {
+            if (action->objectName() == QLatin1String(row.item))
+                return action;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<QString> PortMenu::askNameDialog(QWidget *parent, const QString &current)

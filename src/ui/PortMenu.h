@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PortList.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,15 +20,17 @@ class BytePort;
 
 // The port choice in the "Kommunikation" menu: the items COM1..COM4 of the form, and
 // "&Weitere Schnittstellen" with the serial ports the machine has right now (system
-// names with what the system tells about them, then the stable names of adapters) and
-// "&Andere…", which asks for any name. All of them share one exclusive mark; a name
-// that a loaded file sets moves no mark.
+// names with what the system tells about them, then the stable names of adapters; none
+// that an item COM1..COM4 opens already) and "&Andere…", which asks for any name and then
+// reads "&Andere…: <name>". All of them share one exclusive mark; a name that a loaded file
+// sets moves no mark.
 class PortMenu : public QObject
 {
     Q_OBJECT
 public:
     using NameAsker =
         std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
+    using PortLister = std::function<QList<PortInfo>()>;
 
     // Binds the items COM1..COM4 that `group` holds, and fills the submenu "&Weitere
     // Schnittstellen" (`more`) whenever it opens.
@@ -41,6 +46,8 @@ public:
     void chooseOther();
 
     void setNameAsker(NameAsker asker) { m_askName = std::move(asker); }
+    // The machine's ports (availablePorts() at first).
+    void setPortLister(PortLister lister) { m_listPorts = std::move(lister); }
     void setStableNameFolder(const QString &folder) { m_stableNameFolder = folder; }
     QMenu *moreMenu() const { return m_more; }
 
@@ -50,6 +57,8 @@ signals:
 
 private:
     void chooseMore(QAction *entry);
+    // The item COM1..COM4 that chooses `name`; null for any other name.
+    QAction *fixedItem(const QString &name) const;
     static std::optional<QString> askNameDialog(QWidget *parent, const QString &current);
 
     QActionGroup *m_group;
@@ -61,6 +70,7 @@ private:
     QString m_markedName;              // the name last chosen in the submenu
     QString m_stableNameFolder;
     NameAsker m_askName = &PortMenu::askNameDialog;
+    PortLister m_listPorts = &availablePorts;
 };
 
 } // namespace zarvik

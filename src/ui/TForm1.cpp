@@ -111,6 +111,12 @@ void TForm1::setupAppearance()
     }
 
     // Plain labels size themselves to their text; the form marks them with "autoSize".
+    // A shown timer box hides its group's grey notes ("Feld wird nach Auswahl sichtbar!"):
+    // a group box is see-through unless it fills its background, in its group's colour.
+    for (QWidget *box : {ui->Timer1Box, ui->Timer2Box}) {
+        box->setAutoFillBackground(true);
+        box->raise();
+    }
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label->property("autoSize").toBool())
             label->adjustSize();
@@ -173,8 +179,8 @@ void TForm1::MHilfeClick()
 QString TForm1::statusPanelText(int panel) const
 {
     switch (panel) {
-    case 0:
-        return ui->SB1Panel0->text();
+    case 0: // shown elided where it is too wide
+        return ui->SB1Panel0->accessibleName();
     case 1:
         return ui->SB1Panel1->text();
     default:

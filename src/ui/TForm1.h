@@ -101,7 +101,8 @@ public:
     // Puts an image into the window and refreshes, as a read-out or a load would.
     void loadImage(const zarvik::CellImage &image);
     QTimer &startupTimer() { return inittimer; }
-    // Text of status bar panel 0 (port) or 1 (file); empty for other indices.
+    // Text of status bar panel 0 (port) or 1 (file), whole also where the panel shows only
+    // the end of the port's name; empty for other indices.
     QString statusPanelText(int panel) const;
 
     // The serial port ("COM1" at start), or another byte port, and the exchange on it.

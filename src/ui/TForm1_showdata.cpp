@@ -8,6 +8,19 @@
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
 
+namespace {
+// The port panel is narrow: a name wider than it shows its end ("…ttyUSB1"), where two
+// adapters' names differ, and the whole name is its tool tip and its accessible name.
+void showPortName(QLabel *panel, const QString &name)
+{
+    panel->setText(
+        panel->fontMetrics().elidedText(name, Qt::ElideLeft, panel->contentsRect().width()));
+    panel->setToolTip(QStringLiteral("Schnittstelle: ") + name);
+    panel->setAccessibleName(name);
+    panel->setAccessibleDescription(QStringLiteral("Schnittstelle"));
+}
+} // namespace
+
 void TForm1::showdata()
 {
     Ui::TForm1 &u = *ui;
@@ -21,7 +34,7 @@ void TForm1::showdata()
 
     // Names from files and the file system, shown with their control characters visible.
     u.SB1Panel1->setText(zarvik::visiblePath(m_files->openName()));
-    u.SB1Panel0->setText(zarvik::visibleText(RS232->port()));
+    showPortName(u.SB1Panel0, zarvik::visibleText(RS232->port()));
     emit imageChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "BytePort.h"
 #include "Exchange.h"
 #include "TrafficWindow.h"
+#include "WindowBeside.h"
 
 namespace zarvik {
 
@@ -34,13 +35,17 @@ TrafficRecorder::~TrafficRecorder() = default;
 
 void TrafficRecorder::note(const QString &text)
 {
-    m_log.appendComment(text);
+    m_log.appendComment(m_timeOfDay().toString(QStringLiteral("HH:mm:ss ")) + text);
 }
 
 void TrafficRecorder::showWindow()
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<TrafficWindow>(m_log, m_parent);
+        // Where the user moves it afterwards, it stays.
+        if (m_parent)
+            placeWindowBeside(*m_window, *m_parent);
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

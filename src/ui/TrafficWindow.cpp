@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -33,6 +34,7 @@ TrafficWindow::TrafficWindow(TrafficLog &log, QWidget *parent)
 
     connect(ui->SaveButton, &QPushButton::clicked, this, &TrafficWindow::save);
     connect(ui->ClearButton, &QPushButton::clicked, this, &TrafficWindow::clear);
+    connect(ui->CloseButton, &QPushButton::clicked, this, &QWidget::close);
     // New lines go into the text widget a few times a second, not one by one: adding
     // hundreds of lines at once costs it little more than adding one.
     m_flushTimer.setSingleShot(true);
@@ -60,6 +62,16 @@ void TrafficWindow::showEvent(QShowEvent *event)
     flush();
     QScrollBar *bar = ui->text->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+void TrafficWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes it as it closes a dialog; the text field and the buttons leave Esc to it.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TrafficWindow::rebuild()

@@ -16,7 +16,8 @@ namespace zarvik {
 class TrafficLog;
 
 // "Protokoll": the line traffic of this program run, one byte a line, live. A window of its
-// own beside the main window; closing it only hides it, so it shows the same log again.
+// own beside the main window; closing it ("Schließen", Esc) only hides it, so it shows the
+// same log again.
 class TrafficWindow : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuild();

@@ -10,6 +10,15 @@ bool hasStableNames()
     return true;
 }
 
+QString portLocation(const QString &name)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (name == QStringLiteral("COM%1").arg(i + 1))
+            return QStringLiteral("/dev/ttyS%1").arg(i);
+    }
+    return name;
+}
+
 QList<PortInfo> availablePorts()
 {
     QList<PortInfo> ports;

@@ -111,6 +111,11 @@ bool hasStableNames()
     return false;
 }
 
+QString portLocation(const QString &name)
+{
+    return name;
+}
+
 QList<PortInfo> availablePorts()
 {
     QMap<QString, PortInfo> found;

@@ -4,6 +4,7 @@
 #include "LastWords.h"
 #include "LinuxChecks.h"
 #include "PortClaim.h"
+#include "PortList.h"
 #include "Protocol.h"
 #include "VisibleText.h"
 
@@ -144,11 +145,7 @@ qint64 RS232::bytesWaiting() const
 
 QString RS232::systemLocation(const QString &name)
 {
-    for (int i = 0; i < 4; ++i) {
-        if (name == QStringLiteral("COM%1").arg(i + 1))
-            return QStringLiteral("/dev/ttyS%1").arg(i);
-    }
-    return name;
+    return portLocation(name);
 }
 
 PortResult RS232::open()
