@@ -125,7 +125,7 @@ void TestAccessibility::everyControlNamed()
     QList<QAccessibleInterface *> all;
     for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
                             static_cast<QWidget *>(form.traffic().window()),
-                            static_cast<QWidget *>(form.findChild<SiteCheckWindow *>()),
+                            static_cast<QWidget *>(form.siteCheckWindow()),
                             static_cast<QWidget *>(form.findChild<ConnectionCheckDialog *>())})
         collect(QAccessible::queryAccessibleInterface(window), all);
     for (QAction *menu : form.menuBar()->actions()) {

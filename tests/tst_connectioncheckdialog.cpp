@@ -91,7 +91,8 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
     // The verdict is the item's icon.
     const QStringList expected = {
         "Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
-        "  → Den Adapter einstecken; „zarvikctl ports“ zeigt, unter welchem Namen er erscheint.",
+        "  → Den Adapter einstecken; „Kommunikation → Weitere Schnittstellen“ zeigt, unter welchem "
+        "Namen er erscheint.",
         "Unter /sys ist kein USB-Seriell-Adapter zu sehen.",
         "brltty ist nicht eingerichtet: keine udev-Regeln, die USB-Seriell-Adapter übernehmen.",
         "Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.\n"
@@ -141,7 +142,8 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("Schnittstelle /dev/ttyUSB0\n"
                             "✗ Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
-                            "  → Den Adapter einstecken; „zarvikctl ports“ zeigt, unter welchem "
+                            "  → Den Adapter einstecken; „Kommunikation → Weitere Schnittstellen“ "
+                            "zeigt, unter welchem "
                             "Namen er erscheint.\n"
                             "ℹ Unter /sys ist kein USB-Seriell-Adapter zu sehen.\n"
                             "✔ brltty ist nicht eingerichtet: keine udev-Regeln, die "
@@ -240,11 +242,13 @@ void TestConnectionCheckDialog::noPortNotAsked()
 
     QVERIFY(!dialog.check().isRunning());
     QCOMPARE(device.sent(), QByteArray());
-    QCOMPARE(itemTexts(dialog.findChild<QListWidget *>(QStringLiteral("Ergebnisse"))),
-             QStringList({"/dev/null ist keine serielle Schnittstelle: ein anderes Gerät.\n"
-                          "  → Den Namen prüfen; „zarvikctl ports“ zeigt die seriellen "
-                          "Schnittstellen.",
-                          "Das Gerät wurde nicht abgefragt."}));
+    QCOMPARE(
+        itemTexts(dialog.findChild<QListWidget *>(QStringLiteral("Ergebnisse"))),
+        QStringList(
+            {"/dev/null ist keine serielle Schnittstelle: ein anderes Gerät.\n"
+             "  → Den Namen prüfen; „Kommunikation → Weitere Schnittstellen“ zeigt die seriellen "
+             "Schnittstellen.",
+             "Das Gerät wurde nicht abgefragt."}));
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("Stand"))->text(),
              QStringLiteral("Das Gerät wurde nicht abgefragt. Die rot markierten Punkte sagen, "
                             "warum und was zu tun ist."));

@@ -703,6 +703,10 @@ void TestExchange::safeProgramming_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("programmed");
+    // What it did to the device, and that in words for a record.
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QString>("effectText");
+    using E = ProgrammingEffect;
     using R = ProgrammingResult;
     const int backupStep = int(R::Step::Backup);
     const int programmingStep = int(R::Step::Programming);
@@ -710,39 +714,53 @@ void TestExchange::safeProgramming_data()
     // pattern(11): cell 10 holds 10 * 37 + 11 = 381 & 0xFF = 125, cell 20 holds 751 & 0xFF = 239.
     QTest::newRow("neither: just the programming")
         << false << "" << false << "none" << int(R::Kind::Done) << programmingStep
-        << "Daten erfolgreich programmiert" << true;
+        << "Daten erfolgreich programmiert" << true << int(E::Programmed) << "";
     QTest::newRow("backup, then programming")
         << true << "" << false << "none" << int(R::Kind::Done) << programmingStep
-        << "Daten erfolgreich programmiert" << true;
+        << "Daten erfolgreich programmiert" << true << int(E::Programmed)
+        << "vorher eigene Adresse 213";
     QTest::newRow("backup read times out")
         << true << "" << false << "silent" << int(R::Kind::ExchangeFailed) << backupStep
         << "Sicherung fehlgeschlagen: Übertragungsfehler bei Byte 0    ! Verbindung prüfen !"
-        << false;
+        << false << int(E::None) << "";
     QTest::newRow("backup file not written")
         << true << "Keine Berechtigung" << false << "none" << int(R::Kind::BackupNotWritten)
-        << backupStep << "Sicherung fehlgeschlagen: Keine Berechtigung" << false;
+        << backupStep << "Sicherung fehlgeschlagen: Keine Berechtigung" << false << int(E::None)
+        << "vorher eigene Adresse 213";
     QTest::newRow("check: all equal")
         << false << "" << true << "none" << int(R::Kind::Done) << checkStep
-        << "Daten erfolgreich programmiert und geprüft" << true;
+        << "Daten erfolgreich programmiert und geprüft" << true << int(E::Checked) << "";
     QTest::newRow("check: cell 10 stored wrong")
         << false << "" << true << "corrupt 10" << int(R::Kind::Mismatch) << checkStep
-        << "Prüfung: Zelle 10 erwartet 125, gelesen 126" << true;
+        << "Prüfung: Zelle 10 erwartet 125, gelesen 126" << true << int(E::Failed)
+        << "Prüfung: Zelle 10 erwartet 125, gelesen 126";
     QTest::newRow("check: two cells differ")
         << false << "" << true << "corrupt 10 and 20" << int(R::Kind::Mismatch) << checkStep
-        << "Prüfung: Zelle 10 erwartet 125, gelesen 126 (und 1 weitere)" << true;
+        << "Prüfung: Zelle 10 erwartet 125, gelesen 126 (und 1 weitere)" << true << int(E::Failed)
+        << "Prüfung: Zelle 10 erwartet 125, gelesen 126 (und 1 weitere)";
     // 126 echoes of the programming, then cells 0..24 of the read-back.
     QTest::newRow("check: read-back times out")
         << false << "" << true << "stop after answers 151" << int(R::Kind::ExchangeFailed)
         << checkStep << "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25"
-        << true;
+        << true << int(E::Programmed)
+        << "Daten programmiert, Prüfung fehlgeschlagen: Übertragungsfehler bei Byte 25";
     QTest::newRow("check: the port is gone")
         << false << "" << true << "gone at check" << int(R::Kind::ExchangeFailed) << checkStep
         << "Daten programmiert, Prüfung fehlgeschlagen: Schnittstelle COM1 kann nicht geöffnet "
            "werden: nicht vorhanden"
-        << true;
+        << true << int(E::Programmed)
+        << "Daten programmiert, Prüfung fehlgeschlagen: Schnittstelle COM1 kann nicht geöffnet "
+           "werden: nicht vorhanden";
+    // Cells 0 to 39 confirmed, no answer for cell 40.
+    QTest::newRow("programming: device falls silent")
+        << false << "" << false << "stop after answers 40" << int(R::Kind::ExchangeFailed)
+        << programmingStep << "Übertragungsfehler bei Byte 40" << true << int(E::Failed)
+        << "Übertragungsfehler bei Byte 40: Zellen 0 bis 39 neu, Zelle 40 ungewiss, die übrigen "
+           "alt";
     QTest::newRow("backup, programming and check")
         << true << "" << true << "none" << int(R::Kind::Done) << checkStep
-        << "Daten erfolgreich programmiert und geprüft" << true;
+        << "Daten erfolgreich programmiert und geprüft" << true << int(E::Checked)
+        << "vorher eigene Adresse 213";
 }
 
 void TestExchange::safeProgramming()
@@ -755,11 +773,14 @@ void TestExchange::safeProgramming()
     QFETCH(int, step);
     QFETCH(QString, text);
     QFETCH(bool, programmed);
+    QFETCH(int, effect);
+    QFETCH(QString, effectText);
     const CellImage device = pattern(99);
     FakePort::Script script = deviceWith(device);
     script.faults.silent = fault == "silent";
     script.faults.corrupt = fault.startsWith("corrupt") ? 10 : -1;
-    script.faults.stopAfterAnswers = fault == "stop after answers 151" ? 151 : -1;
+    script.faults.stopAfterAnswers =
+        fault.startsWith("stop after answers ") ? fault.section(' ', 3).toInt() : -1;
     FakeRig rig(script);
     SafeProgramming programming(rig.exchange, rig.EDATA);
     QSignalSpy finished(&programming, &SafeProgramming::finished);
@@ -795,7 +816,9 @@ void TestExchange::safeProgramming()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(int(result.kind), kind);
     QCOMPARE(int(result.step), step);
-    QCOMPARE(result.text, text);
+    QCOMPARE(result.text.trimmed(), text);
+    QCOMPARE(int(result.effect()), effect);
+    QCOMPARE(result.effectText(), effectText);
     QCOMPARE(result.differences.size(), text.contains("(und 1")     ? 2
                                         : text.contains("Prüfung:") ? 1
                                                                     : 0);

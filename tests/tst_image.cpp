@@ -1,6 +1,7 @@
 #include "CellMeanings.h"
 #include "ChoiceFields.h"
 #include "ConfigImage.h"
+#include "Describe.h"
 #include "NumberFields.h"
 #include "TestSupport.h"
 
@@ -36,6 +37,8 @@ private slots:
     void fieldTableStoresAndShows();
     void choiceTableStoresAndShows_data();
     void choiceTableStoresAndShows();
+    void describedAsShown_data();
+    void describedAsShown();
     void setStringPads_data();
     void setStringPads();
 };
@@ -361,6 +364,97 @@ void TestImage::setStringPads()
     QFETCH(int, data);
     QFETCH(QString, text);
     QCOMPARE(setString(digits, data), text);
+}
+
+// A device as the customer's report shows it: only what the window shows in its mode and
+// option bits, the values a programming leaves in the device, no cell numbers.
+void TestImage::describedAsShown_data()
+{
+    QTest::addColumn<CellImage>("image");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList relays{"Funktion Relais 1",
+                             "  Betriebsart mit überwachter Funkstrecke: keine Änderung bei Fehler "
+                             "(Schaltbetrieb)",
+                             "  Tast-Funktion",
+                             "Funktion Relais 2",
+                             "  Betriebsart mit überwachter Funkstrecke: keine Änderung bei Fehler "
+                             "(Schaltbetrieb)",
+                             "  Tast-Funktion",
+                             "Version: 1.25",
+                             "Firmware: 2.10"};
+    CellImage supervised = testsupport::kStartImage;
+    supervised[cell::kReceiveFrom] = 7;
+    supervised[cell::kOwnAddress] = 2;
+    supervised[cell::kTargetAddress] = 3;
+    supervised[cell::kFlags] = flag::kTransmitSelf | flag::kAckRequired | flag::kCyclicRequired;
+    setPair(supervised, cell::kReportInterval, 5);
+    setPair(supervised, cell::kErrorAfterNoAck, 1200);
+    setPair(supervised, cell::kErrorAfterNoMsgA, 16);
+    supervised[cell::kRadioTimeout] = 7; // programming sends 100, 100, 35 whatever the file holds
+    supervised[cell::kFirmwareMajor] = 2;
+    supervised[cell::kFirmwareMinor] = 10;
+    QTest::newRow("normal mode, sends, both supervisions")
+        << supervised
+        << QStringList{"Adressen",
+                       "  A  Empfang von Adresse: 7",
+                       "  B  eigene Adresse:      2",
+                       "  C  Ziel-Adresse:        3",
+                       "Betriebsart: Normalbetrieb",
+                       "Optionen",
+                       "  selbst senden: ja",
+                       "  Rückmeldung erforderlich: ja",
+                       "  zykl. Meldung erforderlich: ja",
+                       "Zeiten",
+                       "  autom. Meldeintervall B: 5 sec",
+                       "  Fehlerzustand nach 1200 x 0.01 sec (12.00 sec) ohne Antwort von C",
+                       "  Fehlerzustand nach 16 sec ohne Nachricht von A"} +
+               relays;
+
+    CellImage listener = supervised;
+    listener[cell::kFlags] = flag::kAckRequired; // the bit stays, its box is hidden
+    listener[cell::kRelay1] = relay::kTimerFunction | relay::kUnitSeconds | 1;
+    setPair(listener, cell::kOnTimeRelay1, 30);
+    listener[cell::kRelay2] = relay::kTimerFunction | 3; // no timer box for this entry
+    QTest::newRow("normal mode, a listener, timer relays")
+        << listener
+        << QStringList{"Adressen",
+                       "  A  Empfang von Adresse: 7",
+                       "  B  eigene Adresse:      2",
+                       "Betriebsart: Normalbetrieb",
+                       "Optionen",
+                       "  selbst senden: nein",
+                       "  zykl. Meldung erforderlich: nein",
+                       "Funktion Relais 1",
+                       "  Betriebsart mit überwachter Funkstrecke: Fehler -> abgefallen  ;  "
+                       "Empfang o.k. -> Schaltbetrieb",
+                       "  Timer-Funktion",
+                       "  Timer Relais 1: 30 x 1sec",
+                       "Funktion Relais 2",
+                       "  Betriebsart mit überwachter Funkstrecke: Fehler -> abgefallen  ;  "
+                       "Empfang o.k. -> angezogen",
+                       "  Timer-Funktion",
+                       "Version: 1.25",
+                       "Firmware: 2.10"};
+
+    CellImage broadcast = supervised;
+    broadcast[cell::kMode] = 4;
+    broadcast[cell::kRelay1] = relay::kTimerFunction | 1; // cleared by the programming
+    QTest::newRow("broadcast mode")
+        << broadcast
+        << QStringList{"Adressen",
+                       "  B  eigene Adresse:      2",
+                       "  C  Ziel-Adresse:        3",
+                       "Betriebsart: Broadcastbetrieb, Wiederholungen: 4",
+                       "Zeiten",
+                       "  autom. Meldeintervall B: 5 sec"} +
+               relays;
+}
+
+void TestImage::describedAsShown()
+{
+    QFETCH(CellImage, image);
+    QFETCH(QStringList, lines);
+    QCOMPARE(describeAsShown(image), lines);
 }
 
 QTEST_APPLESS_MAIN(TestImage)

@@ -137,6 +137,8 @@ private slots:
     void saveIntoUnreadPipeFailsAtOnce();
     void saveAsAnotherUser_data();
     void saveAsAnotherUser();
+    void inPlaceKeepsOldBytes_data();
+    void inPlaceKeepsOldBytes();
     void rawNames();
 };
 
@@ -729,6 +731,9 @@ void TestRt1File::saveAsAnotherUser()
     QVERIFY(result);
     QCOMPARE(result->ok, saved);
     QCOMPARE(result->errorText.isEmpty(), saved);
+    if (!saved)
+        QVERIFY2(result->errorText.endsWith("; der alte Inhalt ist erhalten"),
+                 qPrintable(result->errorText));
     QCOMPARE(readFile(path), saved ? bytes : oldBytes);
     const struct stat after = statOf(path);
     QCOMPARE(after.st_ino == before.st_ino, inPlace);
@@ -741,6 +746,52 @@ void TestRt1File::saveAsAnotherUser()
     // No temporary file stays behind.
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("config.rt1")});
+}
+
+// A file with a second name is written over itself; a full disk (here a file size limit)
+// never leaves it half written: room for a longer content is taken before a byte changes,
+// and a write that fails part-way puts the old bytes back.
+void TestRt1File::inPlaceKeepsOldBytes_data()
+{
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<int>("sizeLimit"); // 0: none
+    QTest::newRow("shorter, written") << 5000 << 600 << 0;
+    QTest::newRow("longer, written") << 300 << 600 << 0;
+    QTest::newRow("longer, no room for it") << 500 << 700 << 600;
+    QTest::newRow("shorter, fails part-way") << 5000 << 600 << 100;
+}
+
+void TestRt1File::inPlaceKeepsOldBytes()
+{
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(int, sizeLimit);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("geraet.rt1");
+    const QString second = dir.filePath("zweiter Name.rt1");
+    const QByteArray oldBytes = QByteArray(oldSize - 2, 'a') + "\r\n";
+    const QByteArray bytes = QByteArray(newSize - 2, 'n') + "\r\n";
+    QVERIFY(testsupport::writeFile(path, oldBytes));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    rt1::SaveResult saved;
+    {
+        std::optional<testsupport::FileSizeLimit> limit;
+        if (sizeLimit != 0) {
+            limit.emplace(rlim_t(sizeLimit));
+            QVERIFY(limit->active());
+        }
+        saved = rt1::saveFile(path, bytes);
+    }
+    QCOMPARE(saved.ok, sizeLimit == 0);
+    QCOMPARE(saved.errorText, sizeLimit == 0 ? QString()
+                                             : QString("Grenze für die Dateigröße erreicht; der "
+                                                       "alte Inhalt ist erhalten"));
+    QCOMPARE(readFile(path), sizeLimit == 0 ? bytes : oldBytes);
+    QCOMPARE(readFile(second), readFile(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"geraet.rt1", "zweiter Name.rt1"}));
 }
 
 void TestRt1File::backupNames_data()
@@ -855,7 +906,7 @@ void TestRt1File::backupNotWritten()
         QVERIFY(limit.active());
         error = rt1::writeBackup(folder + "/b.rt1", cells, "COM2");
     }
-    QCOMPARE(error, QString("Datei zu groß (Ordner %1)").arg(folder));
+    QCOMPARE(error, QString("Grenze für die Dateigröße erreicht (Ordner %1)").arg(folder));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }
@@ -865,6 +916,7 @@ void TestRt1File::writeErrorReasons_data()
     QTest::addColumn<int>("errorNumber");
     QTest::addColumn<QString>("reason");
     QTest::newRow("full disk") << ENOSPC << "kein Platz mehr auf dem Datenträger";
+    QTest::newRow("file size limit") << EFBIG << "Grenze für die Dateigröße erreicht";
     QTest::newRow("quota") << EDQUOT << "Speicherplatz-Kontingent erschöpft";
     QTest::newRow("read-only file system") << EROFS << "Datenträger schreibgeschützt";
     QTest::newRow("no right") << EACCES << "keine Schreibberechtigung";

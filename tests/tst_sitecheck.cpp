@@ -820,20 +820,19 @@ void TestSiteCheck::ruleTable()
     for (const SiteRule &rule : siteRules())
         rows << QStringLiteral("%1 %2 %3")
                     .arg(QLatin1String(rule.number), levelText(rule.level),
-                         QLatin1String(rule.helpLines))
+                         QLatin1String(rule.helpSections))
                     .trimmed();
-    QCOMPARE(rows,
-             (QStringList{"1 Fehler 34, 44-47", "2 Fehler 48", "3 Warnung 48", "4 Fehler 9-10, 25",
-                          "5 Warnung 25", "6 Fehler 38, 53, 57-61", "7 Warnung 57-58",
-                          "8 Fehler 33, 51-63", "9 Fehler 9-10, 16", "10 Fehler 13, 16, 44-47",
-                          "11 Warnung 13, 16", "12 Fehler 34, 37-41", "13 Fehler 37-42",
-                          "14 Warnung 29-32, 37-42", "15 Warnung 37-47, 69", "16 Hinweis 69",
-                          "17 Hinweis", "18 Hinweis"}));
+    QCOMPARE(rows, (QStringList{
+                       "1 Fehler 1.d, 1.f", "2 Fehler 1.f", "3 Warnung 1.f", "4 Fehler 1.a, 1.c",
+                       "5 Warnung 1.c", "6 Fehler 1.e, 1.g", "7 Warnung 1.g", "8 Fehler 1.d, 1.g",
+                       "9 Fehler 1.a, 1.c", "10 Fehler 1.b, 1.c, 1.f", "11 Warnung 1.b, 1.c",
+                       "12 Fehler 1.d, 1.e", "13 Fehler 1.e", "14 Warnung 1.d, 1.e",
+                       "15 Warnung 1.e, 1.f, 2", "16 Hinweis 2", "17 Hinweis", "18 Hinweis"}));
     // The window's tooltip for a finding.
     const QList<SiteFinding> found =
         checkSite({device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1), device("c.rt1", 1, 1, 1)});
     QCOMPARE(found.size(), 1);
-    QCOMPARE(ruleReference(found.first()), "Regel 4, nach der Hilfe Zeile 9-10, 25");
+    QCOMPARE(ruleReference(found.first()), "Regel 4, nach der Hilfe 1.a, 1.c");
 }
 
 // A note on the input (one file named twice) is a Hinweis after the rules' findings.

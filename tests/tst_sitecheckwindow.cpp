@@ -4,19 +4,25 @@
 // files that cannot be read, each a red entry with its reason, counted.
 #include "Appearance.h"
 #include "BeepCounter.h"
+#include "ConnectionCheck.h"
+#include "ConnectionCheckDialog.h"
 #include "ExchangeControls.h"
 #include "FileCases.h"
 #include "FileCommands.h"
+#include "FileDialogs.h"
 #include "FileLinks.h"
 #include "PdfPages.h"
 #include "Rt1File.h"
 #include "SiteCells.h"
 #include "SiteCheckWindow.h"
+#include "SiteRecord.h"
+#include "SiteRules.h"
 #include "StatusLine.h"
 #include "TForm1.h"
 #include "TrafficLog.h"
 #include "TrafficRecorder.h"
 #include "UserSettings.h"
+#include "WindowPlacement.h"
 #include "WindowRig.h"
 #include "ZarvikVersion.h"
 #include "ui_SiteCheckWindow.h"
@@ -24,13 +30,22 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include "FileSizeLimit.h"
+#endif
 
 using namespace zarvik;
 using namespace sitetest;
@@ -80,7 +95,7 @@ QByteArray badLine61()
 SiteCheckWindow *openFrom(TForm1 &form)
 {
     form.form()->Anlagepruefen1->trigger();
-    return form.findChild<SiteCheckWindow *>();
+    return form.siteCheckWindow();
 }
 
 } // namespace
@@ -97,12 +112,21 @@ private slots:
     void readDeviceIntoFolder();
     void readDeviceFails();
     void proposalTakenAndUndone();
+    void undoNewestFirst();
+    void proposalOnAChangedFile();
+    void proposalRefusedWrites();
+    void folderDialogBesideTheSystem();
+    void placedBesideTheMainWindow_data();
+    void placedBesideTheMainWindow();
+    void openedInMainWindowAndProgrammed_data();
     void openedInMainWindowAndProgrammed();
     void anotherDeviceOfTheSystemAsked_data();
     void anotherDeviceOfTheSystemAsked();
     void reportSaved();
     void unreadableFiles_data();
     void unreadableFiles();
+    void largeSiteSaved_data();
+    void largeSiteSaved();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -136,7 +160,11 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QVERIFY(!window->isModal());
     QVERIFY(form.isEnabled());
     QCOMPARE(openFrom(form), window);
-    QCOMPARE(form.findChildren<SiteCheckWindow *>().size(), 1);
+    // A window of its own beside the main window: not standing above it, not minimised
+    // with it, closed with it.
+    QVERIFY(!window->parentWidget());
+    QVERIFY(window->windowHandle());
+    QVERIFY(!window->windowHandle()->transientParent());
     const Ui::SiteCheckWindow &u = *window->form();
     QVERIFY(!u.SaveButton->isEnabled());
 
@@ -144,7 +172,9 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
         return QStringList{path("g1.rt1"), path("g2.rt1"), path("sirene.rt1")};
     });
     QTest::mouseClick(u.AddButton, Qt::LeftButton);
-    QCOMPARE(texts(u.DeviceList), (QStringList{"g1.rt1", "g2.rt1", "sirene.rt1"}));
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"g1.rt1 – nie programmiert", "g2.rt1 – nie programmiert",
+                          "sirene.rt1 – nie programmiert"}));
     QCOMPARE(texts(u.FindingList),
              (QStringList{"Fehler: sirene.rt1 geht nach 4 s ohne Nachricht von g2.rt1 in den "
                           "Fehlerzustand, g2.rt1 meldet sich aber nur alle 5 s: die Zeit muss "
@@ -160,9 +190,21 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
                           "Auswahl hat; der Sender ist vielleicht nicht dabei."}));
     QCOMPARE(u.Summary->text(),
              QStringLiteral("3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."));
-    QCOMPARE(u.FindingList->item(0)->toolTip(), QStringLiteral("Regel 2, nach der Hilfe Zeile 48"));
+    QCOMPARE(u.FindingList->item(0)->toolTip(), QStringLiteral("Regel 2, nach der Hilfe 1.f"));
     QCOMPARE(u.FindingList->item(1)->toolTip(),
-             QStringLiteral("Regel 12, nach der Hilfe Zeile 34, 37-41"));
+             QStringLiteral("Regel 12, nach der Hilfe 1.d, 1.e"));
+    // Each section a tooltip names is a heading of the help window's text.
+    QFile help(":/help/helptext.txt");
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    const QStringList helpLines = QString::fromUtf8(help.readAll()).split('\n');
+    for (const SiteRule &rule : siteRules()) {
+        for (const QString &section : QString(rule.helpSections).split(", ", Qt::SkipEmptyParts)) {
+            const QString heading = section.contains('.') ? section + " \"" : section + ". \"";
+            QVERIFY2(std::any_of(helpLines.begin(), helpLines.end(),
+                                 [&](const QString &l) { return l.startsWith(heading); }),
+                     qPrintable(section));
+        }
+    }
 
     // Choosing a finding marks its devices in the picture.
     QCOMPARE(u.Picture->marked(), -1);
@@ -204,9 +246,10 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     });
     QVERIFY(u.SaveButton->isEnabled());
     QTest::mouseClick(u.SaveButton, Qt::LeftButton);
-    // The path as the system writes it (backslashes on Windows).
-    QCOMPARE(u.Message->text(),
-             QStringLiteral("Bild gespeichert: ") + QDir::toNativeSeparators(png));
+    // Drawn beside the window, then saved. The path as the system writes it (backslashes on
+    // Windows).
+    QTRY_COMPARE(u.Message->text(),
+                 QStringLiteral("Bild gespeichert: ") + QDir::toNativeSeparators(png));
     QImage saved;
     QVERIFY(saved.load(png, "PNG"));
     QCOMPARE(saved.size(), (u.Picture->picture()->size() * 2).toSize());
@@ -234,7 +277,9 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
 
     // The same file again, under another name: one device.
     window->addFiles({path("./g2.rt1")});
-    QCOMPARE(texts(u.DeviceList), (QStringList{"g1.rt1", "g2.rt1", "sirene.rt1"}));
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"g1.rt1 – nie programmiert", "g2.rt1 – nie programmiert",
+                          "sirene.rt1 – nie programmiert"}));
     QCOMPARE(u.Message->text(), QStringLiteral("Schon dabei: g2.rt1"));
 }
 
@@ -249,7 +294,8 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     const Ui::SiteCheckWindow &u = *window->form();
     window->addFiles({path("wechsel.rt1")});
     QTest::mouseClick(u.CurrentBox, Qt::LeftButton);
-    QCOMPARE(texts(u.DeviceList), (QStringList{"aktuelles Bild", "wechsel.rt1"}));
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"aktuelles Bild", "wechsel.rt1 – nie programmiert"}));
     QCOMPARE(u.Summary->text(),
              QStringLiteral("2 Geräte geprüft: 1 Fehler, 1 Warnung, 2 Hinweise."));
 
@@ -289,9 +335,9 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     QVERIFY(drop.isAccepted());
-    QCOMPARE(texts(u.DeviceList),
-             (QStringList{"aktuelles Bild", "wechsel.rt1",
-                          "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl", "g2.rt1"}));
+    QCOMPARE(texts(u.DeviceList), (QStringList{"aktuelles Bild", "wechsel.rt1 – nie programmiert",
+                                               "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl",
+                                               "g2.rt1 – nie programmiert"}));
     QCOMPARE(u.Message->text(), QStringLiteral("Nicht gelesen: bad.rt1 (Zeile 61 ist keine Zahl)"));
     QCOMPARE(beeps.count(), 1);
     QMimeData other;
@@ -303,19 +349,20 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     // "Entfernen" on the current image unticks its box.
     u.DeviceList->setCurrentRow(0);
     QTest::mouseClick(u.RemoveButton, Qt::LeftButton);
-    QCOMPARE(
-        texts(u.DeviceList),
-        (QStringList{"wechsel.rt1", "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl", "g2.rt1"}));
+    QCOMPARE(texts(u.DeviceList), (QStringList{"wechsel.rt1 – nie programmiert",
+                                               "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl",
+                                               "g2.rt1 – nie programmiert"}));
     QVERIFY(!u.CurrentBox->isChecked());
     // The Delete key in the list does the same, also for a file that is not checked.
     u.DeviceList->setFocus();
     u.DeviceList->setCurrentRow(2);
     QTest::keyClick(u.DeviceList, Qt::Key_Delete);
     QCOMPARE(texts(u.DeviceList),
-             (QStringList{"wechsel.rt1", "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl"}));
+             (QStringList{"wechsel.rt1 – nie programmiert",
+                          "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl"}));
     u.DeviceList->setCurrentRow(1);
     QTest::keyClick(u.DeviceList, Qt::Key_Delete);
-    QCOMPARE(texts(u.DeviceList), QStringList{"wechsel.rt1"});
+    QCOMPARE(texts(u.DeviceList), QStringList{"wechsel.rt1 – nie programmiert"});
 }
 
 namespace {
@@ -334,7 +381,7 @@ QString systemFolder(const QTemporaryDir &dir, const QString &name)
 SiteCheckWindow *openSite(testsupport::WindowRig &w)
 {
     w.form.form()->Anlagepruefen1->trigger();
-    return w.form.findChild<SiteCheckWindow *>();
+    return w.form.siteCheckWindow();
 }
 } // namespace
 
@@ -353,7 +400,9 @@ void TestSiteCheckWindow::folderRemembered()
             return folder;
         });
         QTest::mouseClick(u.OpenFolderButton, Qt::LeftButton);
-        QCOMPARE(texts(u.DeviceList), (QStringList{"pumpe.rt1", "sirene.rt1", "tor.rt1"}));
+        QCOMPARE(texts(u.DeviceList),
+                 (QStringList{"pumpe.rt1 – nie programmiert", "sirene.rt1 – nie programmiert",
+                              "tor.rt1 – nie programmiert"}));
         QCOMPARE(u.FolderLabel->text(), QStringLiteral("Anlage: gemerkt"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Anlage prüfen – gemerkt"));
         QVERIFY(u.ReadButton->isEnabled());
@@ -370,8 +419,10 @@ void TestSiteCheckWindow::folderRemembered()
     QCOMPARE(texts(window->form()->DeviceList), QStringList{});
 }
 
-// "Gerät auslesen…" on the scripted device: the main window shows it as a read-out, its
-// image stays; the device is named, saved into the folder and checked.
+// "Gerät auslesen…" on the scripted device: the name is asked and checked first (a sign a
+// file name cannot hold, one too long for a file name), then the device is read; the main
+// window shows it as a read-out, its image stays. A name taken while it reads does not lose
+// the read-out: another name is asked, and the device saved into the folder and checked.
 void TestSiteCheckWindow::readDeviceIntoFolder()
 {
     FakePort::Script script;
@@ -384,10 +435,13 @@ void TestSiteCheckWindow::readDeviceIntoFolder()
     QTemporaryDir dir;
     window->openFolder(dir.path());
     QCOMPARE(texts(u.DeviceList), QStringList{});
-    QStringList suggested;
+    const QString tooLong(300, 'x');
+    const QStringList answers{"a/b", tooLong, "Pumpe", "Pumpe 2"};
+    QStringList asked; // "name|problem|read already"
     window->setNameAsker([&](QWidget *, const QString &name, const QString &problem) {
-        suggested << name + "|" + problem;
-        return std::optional<QString>(suggested.size() == 1 ? "a/b" : "Pumpe 2");
+        const bool read = w.form.status().text() == QStringLiteral("Daten erfolgreich gelesen");
+        asked << name + "|" + problem + (read ? "|gelesen" : "");
+        return std::optional<QString>(answers.value(asked.size() - 1));
     });
 
     QTest::mouseClick(u.ReadButton, Qt::LeftButton);
@@ -395,11 +449,25 @@ void TestSiteCheckWindow::readDeviceIntoFolder()
     QVERIFY(!u.ReadButton->isEnabled());
     QVERIFY(!w.u.LeseButton->isEnabled());
     QVERIFY(!w.u.ProgButton->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(texts(u.DeviceList), QStringList{"Pumpe 2.rt1"},
+    // Meanwhile another program saves a file under the name.
+    const QByteArray other = "von woanders\r\n";
+    QVERIFY(testsupport::writeFile(dir.filePath("Pumpe.rt1"), other));
+    QTRY_COMPARE_WITH_TIMEOUT(texts(u.DeviceList), QStringList{"Pumpe 2.rt1 – nie programmiert"},
                               testsupport::kExchangeMs);
 
-    QCOMPARE(suggested, (QStringList{"Gerät B2|", "a/b|Ein Name darf keines der Zeichen "
-                                                  "/\\:*?\"<>| enthalten."}));
+    QCOMPARE(asked,
+             (QStringList{"Gerät 1|", "a/b|Ein Name darf keines der Zeichen /\\:*?\"<>| enthalten.",
+                          tooLong + "|Der Name ist zu lang für einen Dateinamen.",
+                          "Pumpe|Den Namen „Pumpe“ hat schon ein Gerät dieser Anlage.|"
+                          "gelesen"}));
+    QCOMPARE(testsupport::readFile(dir.filePath("Pumpe.rt1")), other);
+    QCOMPARE(
+        w.form.traffic()
+            .log()
+            .lines()
+            .filter(QRegularExpression("^# \\d\\d:\\d\\d:\\d\\d Auslesen für Anlage prüfen: COM1$"))
+            .size(),
+        1);
     const rt1::LoadResult saved = rt1::loadFile(dir.filePath("Pumpe 2.rt1"));
     QVERIFY(saved.ok);
     QCOMPARE(saved.cells, testsupport::shownImage(cells(1, 2, 1, kSends | kAck)));
@@ -411,13 +479,14 @@ void TestSiteCheckWindow::readDeviceIntoFolder()
     QCOMPARE(w.form.image(), image);
     QVERIFY(w.u.LeseButton->isEnabled());
     QVERIFY(u.ReadButton->isEnabled());
-    QCOMPARE(w.form.traffic()
-                 .log()
-                 .lines()
-                 .filter(QRegularExpression(
-                     "^# \\d\\d:\\d\\d:\\d\\d Auslesen für Anlage prüfen: COM1$"))
-                 .size(),
-             1);
+
+    // Cancelled at the name: nothing is read.
+    const qsizetype logged = w.form.traffic().log().lines().size();
+    window->setNameAsker(
+        [](QWidget *, const QString &, const QString &) { return std::optional<QString>(); });
+    QTest::mouseClick(u.ReadButton, Qt::LeftButton);
+    QVERIFY(u.ReadButton->isEnabled());
+    QCOMPARE(w.form.traffic().log().lines().size(), logged);
 }
 
 void TestSiteCheckWindow::readDeviceFails()
@@ -438,13 +507,26 @@ void TestSiteCheckWindow::readDeviceFails()
     QTest::mouseClick(u.ReadButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(u.ReadButton->isEnabled(), testsupport::kExchangeMs);
 
-    QCOMPARE(u.Message->text(), QStringLiteral("Nicht ausgelesen: Übertragungsfehler bei Byte 0    "
-                                               "! Verbindung prüfen ! (keine Antwort auf E3 00)"));
+    QCOMPARE(u.Message->text(), QStringLiteral("Nicht ausgelesen an COM1: Übertragungsfehler bei "
+                                               "Byte 0 (keine Antwort auf E3 00)"));
     QCOMPARE(u.Message->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
-    QVERIFY(!asked);
+    QVERIFY(asked); // the name comes before the read-out; nothing is stored under it
     QCOMPARE(texts(u.DeviceList), QStringList{});
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
     QCOMPARE(w.infoColour(), testsupport::kRed);
+
+    // The connection check is this window's command, for the port the read used, even when
+    // the main window has another one chosen since.
+    QVERIFY(u.CheckConnectionButton->isVisible());
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(u.CheckConnectionButton);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Verbindung prüfen…"));
+    w.form.port().setPort("COM7");
+    QTest::mouseClick(u.CheckConnectionButton, Qt::LeftButton);
+    auto *check = window->findChild<ConnectionCheckDialog *>();
+    QVERIFY(check);
+    QCOMPARE(check->check().portName(), QStringLiteral("COM1"));
+    check->close();
 }
 
 void TestSiteCheckWindow::proposalTakenAndUndone()
@@ -473,6 +555,8 @@ void TestSiteCheckWindow::proposalTakenAndUndone()
     QVERIFY(u.UndoButton->isVisible());
     QCOMPARE(int(rt1::loadFile(folder + "/sirene.rt1").cells[cell::kReceiveFrom]), 1);
     QVERIFY(!u.Summary->text().contains("1 Fehler"));
+    // The finding mended is gone: no other one is chosen in its place.
+    QCOMPARE(u.FindingList->currentRow(), -1);
     const QStringList backups = w.backups();
     QCOMPARE(backups.size(), 1);
     QCOMPARE(int(rt1::loadFile(w.backupFolder() + "/" + backups.first()).cells[cell::kReceiveFrom]),
@@ -489,34 +573,332 @@ void TestSiteCheckWindow::proposalTakenAndUndone()
     QCOMPARE(w.backups(), backups); // the backup stays
 }
 
-// "Im Hauptfenster öffnen" loads the file as "Laden" does; once programmed from there, the
-// device's row says so.
-void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
+// Where the site window goes: beside the main window where the screen has room, else over
+// its right part; never beyond the screen.
+void TestSiteCheckWindow::placedBesideTheMainWindow_data()
 {
-    const QString folder = systemFolder(m_dir, "programmieren");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("place");
+    const QRect wide(0, 0, 1920, 1080);
+    QTest::newRow("room on the right") << wide << QRect(0, 0, 700, 500) << QRect(700, 0, 1180, 760);
+    QTest::newRow("room on the left only")
+        << wide << QRect(800, 100, 700, 500) << QRect(0, 100, 800, 760);
+    QTest::newRow("no room beside it")
+        << QRect(0, 0, 1280, 1024) << QRect(0, 0, 700, 500) << QRect(100, 0, 1180, 760);
+    QTest::newRow("low on the screen")
+        << QRect(0, 0, 1280, 1024) << QRect(0, 600, 700, 300) << QRect(100, 264, 1180, 760);
+    QTest::newRow("a small screen")
+        << QRect(0, 0, 800, 600) << QRect(50, 0, 700, 500) << QRect(0, 0, 800, 600);
+}
+
+void TestSiteCheckWindow::placedBesideTheMainWindow()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, main);
+    QFETCH(QRect, place);
+    QCOMPARE(placeBeside(main, QSize(1180, 760), QSize(600, 400), screen), place);
+}
+
+// Two changes taken: "Rückgängig" takes back the newest first, the label naming what the
+// next one takes back; each change and undo is in the system's record.
+void TestSiteCheckWindow::undoNewestFirst()
+{
+    const QString folder = systemFolder(m_dir, "zweimal");
     QVERIFY(!folder.isEmpty());
-    FakePort::Script script;
-    script.cells = cells(9, 9, 9);
-    testsupport::WindowRig w(script);
+    // A second pair with the same fault: lampe.rt1 listens to 17, schalter.rt1 has B 11.
+    QVERIFY(writeConfig(folder + "/schalter.rt1", cells(12, 11, 12, kSends)));
+    QVERIFY(writeConfig(folder + "/lampe.rt1", cells(17, 12, 11, 0)));
+    const QByteArray sireneBefore = testsupport::readFile(folder + "/sirene.rt1");
+    const QByteArray lampeBefore = testsupport::readFile(folder + "/lampe.rt1");
+    testsupport::WindowRig w;
     SiteCheckWindow *window = openSite(w);
     const Ui::SiteCheckWindow &u = *window->form();
     window->openFolder(folder);
+    const QString first = QStringLiteral("sirene.rt1: Empfang von Adresse 7 → 1");
+    const QString second = QStringLiteral("lampe.rt1: Empfang von Adresse 17 → 11");
+    const auto take = [&](const QString &change) {
+        for (int i = 0; i < u.FindingList->count(); ++i) {
+            u.FindingList->setCurrentRow(i);
+            if (u.ProposalButton->isEnabled() &&
+                u.ProposalButton->accessibleDescription() == change) {
+                QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(take(first));
+    QVERIFY(take(second));
+    QCOMPARE(u.ChangeLabel->text(), second + " (davor 1 weitere)");
+    QCOMPARE(u.UndoButton->toolTip(), "Zurücknehmen: " + second + "; die Datei wird wie vorher");
+    QCOMPARE(w.backups().size(), 2);
+
+    QTest::mouseClick(u.UndoButton, Qt::LeftButton);
+    QCOMPARE(u.Message->text(), "Zurückgenommen: " + second);
+    QCOMPARE(testsupport::readFile(folder + "/lampe.rt1"), lampeBefore);
+    QVERIFY(testsupport::readFile(folder + "/sirene.rt1") != sireneBefore);
+    QCOMPARE(u.ChangeLabel->text(), first);
+    QVERIFY(u.UndoButton->isVisible());
+
+    QTest::mouseClick(u.UndoButton, Qt::LeftButton);
+    QCOMPARE(u.Message->text(), "Zurückgenommen: " + first);
+    QCOMPARE(testsupport::readFile(folder + "/sirene.rt1"), sireneBefore);
+    QVERIFY(!u.UndoButton->isVisible());
+    QCOMPARE(u.ChangeLabel->text(), QString());
+
+    QStringList record;
+    for (const siterecord::Line &line : siterecord::lines(folder))
+        record << QString(line.event == siterecord::Event::FixTaken    ? "übernommen: "
+                          : line.event == siterecord::Event::FixUndone ? "rückgängig: "
+                                                                       : "?: ") +
+                      line.detail;
+    QCOMPARE(record, (QStringList{"übernommen: " + first, "übernommen: " + second,
+                                  "rückgängig: " + second, "rückgängig: " + first}));
+}
+
+// The file changed on disk since the window read it: the proposal is not written over that
+// change, the file is checked again and the user told; an undo does not take back an edit
+// made after the change.
+void TestSiteCheckWindow::proposalOnAChangedFile()
+{
+    const QString folder = systemFolder(m_dir, "geaendert");
+    QVERIFY(!folder.isEmpty());
+    const QString sirene = folder + "/sirene.rt1";
+    testsupport::WindowRig w;
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(folder);
+    u.FindingList->setCurrentRow(0);
+    QCOMPARE(u.ProposalButton->accessibleDescription(),
+             QStringLiteral("sirene.rt1: Empfang von Adresse 7 → 1"));
+    // Another program, while the window is not told.
+    QVERIFY(writeConfig(sirene, cells(5, 2, 1, 0)));
+    const QByteArray edited = testsupport::readFile(sirene);
+
+    QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
+
+    QCOMPARE(u.Message->text(), QStringLiteral("Vorschlag nicht übernommen: sirene.rt1 wurde "
+                                               "inzwischen geändert und neu geprüft"));
+    QCOMPARE(u.Message->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
+    QCOMPARE(testsupport::readFile(sirene), edited);
+    QCOMPARE(w.backups(), QStringList{});
+    QVERIFY(!u.UndoButton->isVisible());
+    u.FindingList->setCurrentRow(0);
+    QCOMPARE(u.ProposalButton->accessibleDescription(),
+             QStringLiteral("sirene.rt1: Empfang von Adresse 5 → 1"));
+
+    // Taken now, then edited elsewhere once more: the undo leaves that edit.
+    QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
+    QVERIFY(u.UndoButton->isVisible());
+    QVERIFY(writeConfig(sirene, cells(3, 2, 1, 0)));
+    const QByteArray later = testsupport::readFile(sirene);
+
+    QTest::mouseClick(u.UndoButton, Qt::LeftButton);
+
+    QCOMPARE(u.Message->text(),
+             QStringLiteral("Nicht zurückgenommen: sirene.rt1 wurde seit der Änderung noch einmal "
+                            "geändert und neu geprüft; die Datei bleibt, wie sie jetzt ist"));
+    QCOMPARE(testsupport::readFile(sirene), later);
+    QVERIFY(!u.UndoButton->isVisible());
+    u.FindingList->setCurrentRow(0);
+    QCOMPARE(u.ProposalButton->accessibleDescription(),
+             QStringLiteral("sirene.rt1: Empfang von Adresse 3 → 1"));
+}
+
+// A write-protected file is refused for a proposal; an undo that cannot write (the file
+// write-protected, a full disk) says so and stays to be taken back once it can.
+void TestSiteCheckWindow::proposalRefusedWrites()
+{
+    const QString folder = systemFolder(m_dir, "schreibgeschuetzt");
+    QVERIFY(!folder.isEmpty());
+    const QString sirene = folder + "/sirene.rt1";
+    const QByteArray before = testsupport::readFile(sirene);
+    const QFileDevice::Permissions rights = QFile::permissions(sirene);
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    testsupport::WindowRig w;
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(folder);
+    u.FindingList->setCurrentRow(0);
+    QVERIFY(QFile::setPermissions(sirene, readOnly));
+
+    QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
+
+    QCOMPARE(u.Message->text(),
+             QStringLiteral("Vorschlag nicht übernommen: Datei nicht beschreibbar"));
+    QVERIFY(QFile::setPermissions(sirene, rights));
+    QCOMPARE(testsupport::readFile(sirene), before);
+    QCOMPARE(w.backups(), QStringList{});
+
+    u.FindingList->setCurrentRow(0);
+    QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
+    const QByteArray fixed = testsupport::readFile(sirene);
+    QVERIFY(fixed != before);
+    QVERIFY(QFile::setPermissions(sirene, readOnly));
+
+    QTest::mouseClick(u.UndoButton, Qt::LeftButton);
+
+    QCOMPARE(u.Message->text(), QStringLiteral("Nicht zurückgenommen: Datei nicht beschreibbar"));
+    QVERIFY(QFile::setPermissions(sirene, rights));
+    QCOMPARE(testsupport::readFile(sirene), fixed);
+    QVERIFY(u.UndoButton->isVisible());
+    QCOMPARE(u.ChangeLabel->text(), QStringLiteral("sirene.rt1: Empfang von Adresse 7 → 1"));
+#ifdef Q_OS_UNIX
+    {
+        const testsupport::FileSizeLimit full(100);
+        QVERIFY(full.active());
+        QTest::mouseClick(u.UndoButton, Qt::LeftButton);
+    }
+    QCOMPARE(u.Message->text(), QStringLiteral("Nicht zurückgenommen: Grenze für die Dateigröße "
+                                               "erreicht; der alte Inhalt ist erhalten"));
+    QCOMPARE(testsupport::readFile(sirene), fixed);
+    QVERIFY(u.UndoButton->isVisible());
+#endif
+
+    QTest::mouseClick(u.UndoButton, Qt::LeftButton);
+    QCOMPARE(u.Message->text(),
+             QStringLiteral("Zurückgenommen: sirene.rt1: Empfang von Adresse 7 → 1"));
+    QCOMPARE(testsupport::readFile(sirene), before);
+}
+
+// "Anlage öffnen…" a second time starts in the folder that holds the system, the system
+// chosen, "Auswählen" ready: Enter opens it again (a file put there since comes with it).
+void TestSiteCheckWindow::folderDialogBesideTheSystem()
+{
+    QTemporaryDir dir;
+    const QString folder = systemFolder(dir, "wieder");
+    QVERIFY(!folder.isEmpty());
+    testsupport::WindowRig w;
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(folder);
+    QVERIFY(writeConfig(folder + "/neu.rt1", cells(6, 6, 6)));
+    QString shownFolder;
+    QString typed;
+    bool ready = false;
+    QStringList boxes;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            box->reject();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (!shownFolder.isEmpty()) {
+                dialog->reject(); // Enter did not take: never wait for a person
+                return;
+            }
+            shownFolder = dialog->directory().absolutePath();
+            auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+            auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+            typed = edit ? edit->text() : QString();
+            ready = buttons && buttons->button(QDialogButtonBox::Open) &&
+                    buttons->button(QDialogButtonBox::Open)->isEnabled();
+            if (edit)
+                QTest::keyClick(edit, Qt::Key_Return);
+        }
+    });
+    poll.start(20);
+
+    QTest::mouseClick(u.OpenFolderButton, Qt::LeftButton);
+
+    QCOMPARE(shownFolder, QDir(dir.path()).absolutePath());
+    // Windows' own dialog is typed into and confirmed beyond the reach of a test.
+    if (!ownFileDialog()) {
+        userSettings()->clear();
+        return;
+    }
+    QCOMPARE(typed, QStringLiteral("wieder"));
+    QVERIFY(ready);
+    QCOMPARE(boxes, QStringList{});
+    QCOMPARE(texts(u.DeviceList).size(), 4);
+    userSettings()->clear();
+}
+
+// "Im Hauptfenster öffnen" loads the file as "Laden" does; what programming it from there did
+// goes into the system's record, and the device's row says what the record says: a failed
+// programming never as programmed.
+void TestSiteCheckWindow::openedInMainWindowAndProgrammed_data()
+{
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<int>("answers"); // the device falls silent after this many; -1 never
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("record"); // the line without its time and mark
+    QTest::newRow("programmed") << false << -1 << "Daten erfolgreich programmiert"
+                                << "tor.rt1 – programmiert am "
+                                << "programmiert | tor.rt1 | an COM1; vorher eigene Adresse 9";
+    QTest::newRow("programmed and checked")
+        << true << -1 << "Daten erfolgreich programmiert und geprüft"
+        << "tor.rt1 – programmiert und geprüft am "
+        << "programmiert und geprüft | tor.rt1 | an COM1; vorher eigene Adresse 9";
+    // The read before it, then cells 0 to 57.
+    QTest::newRow("silent at cell 58")
+        << false << 128 + 58 << "Übertragungsfehler bei Byte 58"
+        << "tor.rt1 – Programmieren fehlgeschlagen am "
+        << "Programmieren fehlgeschlagen | tor.rt1 | an COM1; vorher eigene Adresse 9; "
+           "Übertragungsfehler bei Byte 58: Zellen 0 bis 57 neu, Zelle 58 ungewiss, die übrigen "
+           "alt";
+}
+
+void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
+{
+    QFETCH(bool, check);
+    QFETCH(int, answers);
+    QFETCH(QString, status);
+    QFETCH(QString, row);
+    QFETCH(QString, record);
+    QTemporaryDir dir;
+    const QString folder = systemFolder(dir, "programmieren");
+    QVERIFY(!folder.isEmpty());
+    FakePort::Script script;
+    script.cells = cells(9, 9, 9);
+    script.faults.stopAfterAnswers = answers;
+    testsupport::WindowRig w(script);
+    w.form.form()->Pruefen1->setChecked(check);
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(folder);
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"pumpe.rt1 – nie programmiert", "sirene.rt1 – nie programmiert",
+                          "tor.rt1 – nie programmiert"}));
     QVERIFY(!u.OpenMainButton->isEnabled());
     u.DeviceList->setCurrentRow(2);
     QVERIFY(u.OpenMainButton->isEnabled());
+    w.form.showMinimized();
 
     QTest::mouseClick(u.OpenMainButton, Qt::LeftButton);
 
+    // Loaded where the user sees it.
+    QVERIFY(!w.form.isMinimized());
+    QVERIFY(w.form.isVisible());
     QCOMPARE(w.form.files().openName(), folder + "/tor.rt1");
     QCOMPARE(int(w.form.image()[cell::kOwnAddress]), 5);
     QCOMPARE(w.form.status().text(), QStringLiteral(" Datei geladen "));
     // A file of a system: the device is read first (it is none of the others), then
     // programmed.
     QTest::mouseClick(w.u.ProgButton, Qt::LeftButton);
-    QTRY_COMPARE(w.form.status().text(), QStringLiteral("Daten erfolgreich programmiert"));
-    QVERIFY2(texts(u.DeviceList).at(2).startsWith("tor.rt1 – programmiert um "),
-             qPrintable(texts(u.DeviceList).at(2)));
-    QCOMPARE(texts(u.DeviceList).at(0), QStringLiteral("pumpe.rt1"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.form.status().text().trimmed(), status, testsupport::kExchangeMs);
+    QTRY_VERIFY2(texts(u.DeviceList).at(2).startsWith(row), qPrintable(texts(u.DeviceList).at(2)));
+    QCOMPARE(texts(u.DeviceList).at(0), QStringLiteral("pumpe.rt1 – nie programmiert"));
+    QFile book(folder + "/anlagenbuch.txt");
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = book.readAll().split('\n');
+    QCOMPARE(lines.size(), 2); // one line, and nothing after its end
+    const QStringList fields = QString::fromUtf8(lines.first().trimmed()).split('\t');
+    QCOMPARE(fields.size(), 5);
+    QCOMPARE(fields.mid(1, 3).join(" | "), record);
+    QVERIFY(fields.at(4).startsWith("Inhalt "));
+    // Closed with the main window.
+    w.form.close();
+    QVERIFY(!window->isVisible());
+    // Also the next run knows it: the record, not the run, says it.
+    SiteCheckWindow again(SiteCheckWindow::MainWindow{});
+    again.openFolder(folder);
+    QVERIFY(texts(again.form()->DeviceList).at(2).startsWith(row));
+    userSettings()->clear();
 }
 
 // "aktuelles Bild einbeziehen" while the main window holds a device of the system: that
@@ -534,7 +916,8 @@ void TestSiteCheckWindow::currentImageTakesItsFilesPlace()
     QTest::mouseClick(u.OpenMainButton, Qt::LeftButton);
     QCOMPARE(int(form.image()[cell::kOwnAddress]), 1);
     QTest::mouseClick(u.CurrentBox, Qt::LeftButton);
-    QCOMPARE(texts(u.DeviceList), (QStringList{"a.rt1 – aktuelles Bild", "b.rt1"}));
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"a.rt1 – aktuelles Bild", "b.rt1 – nie programmiert"}));
     QCOMPARE(u.Summary->text(),
              QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
 
@@ -552,7 +935,8 @@ void TestSiteCheckWindow::currentImageTakesItsFilesPlace()
     QVERIFY(!u.ProposalButton->isEnabled());
 
     QTest::mouseClick(u.CurrentBox, Qt::LeftButton);
-    QCOMPARE(texts(u.DeviceList), (QStringList{"a.rt1", "b.rt1"}));
+    QCOMPARE(texts(u.DeviceList),
+             (QStringList{"a.rt1 – nie programmiert", "b.rt1 – nie programmiert"}));
     // This folder is gone with the test: the next one starts without a remembered one.
     userSettings()->clear();
 }
@@ -596,7 +980,7 @@ void TestSiteCheckWindow::anotherDeviceOfTheSystemAsked()
     QCOMPARE(asked, QStringList{"Das Gerät an COM1 ist offenbar sirene.rt1 (Adresse 9), "
                                 "nicht empfaenger.rt1 (Adresse 3).\n\nTrotzdem programmieren?"});
     QCOMPARE(int(w.device->cells()[cell::kOwnAddress]), yes ? 3 : 9);
-    QCOMPARE(texts(u.DeviceList).at(0).contains("programmiert"), yes);
+    QCOMPARE(texts(u.DeviceList).at(0).startsWith("empfaenger.rt1 – programmiert am "), yes);
     userSettings()->clear();
 }
 
@@ -626,8 +1010,8 @@ void TestSiteCheckWindow::reportSaved()
 
     QCOMPARE(offered, folder + "/anlagenbericht.pdf");
     QVERIFY(u.Message->isVisible());
-    QCOMPARE(u.Message->text(),
-             QDir::toNativeSeparators("Bericht gespeichert: " + answer + ".pdf"));
+    QTRY_COMPARE(u.Message->text(),
+                 QDir::toNativeSeparators("Bericht gespeichert: " + answer + ".pdf"));
     QFile file(answer + ".pdf");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = pdftest::flowingText(pdftest::pdfPages(file.readAll()).texts);
@@ -637,6 +1021,7 @@ void TestSiteCheckWindow::reportSaved()
           QStringLiteral("nicht geprüft: kaputt.rt1 (Zeile 61 ist keine Zahl)"),
           QStringLiteral("Fehler: pumpe.rt1 sendet an sirene.rt1"),
           "pumpe.rt1 Datei: " + QDir::toNativeSeparators(folder + "/pumpe.rt1"),
+          QStringLiteral("Anlagenbuch: nie programmiert"),
           QStringLiteral("A Empfang von Adresse: 2 B eigene Adresse: 1 C Ziel-Adresse: 2"),
           "tor.rt1 Datei: " + QDir::toNativeSeparators(folder + "/tor.rt1"),
           QStringLiteral("A Empfang von Adresse: 5 B eigene Adresse: 5 C Ziel-Adresse: 5")})
@@ -670,7 +1055,7 @@ void TestSiteCheckWindow::unreadableFiles_data()
         "Zusammenfassung: 2 Geräte geprüft, 1 Datei nicht geprüft: 0 Fehler, 0 Warnungen, "
         "0 Hinweise.");
     const auto pairWith = [&](const QString &why, const QString &message = QString()) {
-        return QStringList{"Gerät: a.rt1", "Gerät: b.rt1",
+        return QStringList{"Gerät: a.rt1 – nie programmiert", "Gerät: b.rt1 – nie programmiert",
                            "Gerät: pumpe.rt1 – nicht geprüft: " + why + " (rot)", pairUnchecked,
                            "Meldung: " + message};
     };
@@ -681,7 +1066,8 @@ void TestSiteCheckWindow::unreadableFiles_data()
                     "Nicht gelesen: pumpe.rt1 (Zeile 61 ist keine Zahl)");
     QTest::newRow("a Windows-1252 name")
         << "cp1252" << false
-        << QStringList{"Gerät: Pumpe\\xE4.rt1", "Gerät: zentrale.rt1",
+        << QStringList{"Gerät: Pumpe\\xE4.rt1 – nie programmiert",
+                       "Gerät: zentrale.rt1 – nie programmiert",
                        "Befund: Fehler: Pumpe\\xE4.rt1 erwartet zyklische Meldungen von "
                        "zentrale.rt1 (Adresse 1), aber zentrale.rt1 sendet nicht selbst: "
                        "Pumpe\\xE4.rt1 geht nach 16 s in den Fehlerzustand. Abhilfe: bei "
@@ -762,6 +1148,79 @@ void TestSiteCheckWindow::unreadableFiles()
     if (kind == QLatin1String("cp1252"))
         QVERIFY(testsupport::removeFileNamed(folder, "Pumpe\xe4.rt1"));
     QCOMPARE(QString::fromUtf8(text).split('\n'), view);
+}
+
+// A large site's picture or report is drawn beside the window, with a progress dialog whose
+// "Abbrechen" stops it: then no file is written, and the next save works. A picture too large
+// for a PNG is refused with its size and the way out, and the old file stays.
+void TestSiteCheckWindow::largeSiteSaved_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("message"); // "@" for the file
+
+    QTest::newRow("PNG too large")
+        << false << "gross.png" << false
+        << QStringLiteral("Bild nicht gespeichert: das Bild wäre %1 × 11442 Pixel groß; ein PNG "
+                          "hat höchstens 16384 Pixel je Seite und 64 Millionen Pixel: als PDF "
+                          "speichern, das große Bilder auf Seiten verteilt (@)")
+               .arg(sitetest::kFortyOnOneAddressWidth);
+    QTest::newRow("PDF cancelled")
+        << false << "abgebrochen.pdf" << true << "Bild nicht gespeichert: abgebrochen";
+    QTest::newRow("report cancelled")
+        << true << "bericht-abgebrochen.pdf" << true << "Bericht nicht gespeichert: abgebrochen";
+}
+
+void TestSiteCheckWindow::largeSiteSaved()
+{
+    QFETCH(bool, report);
+    QFETCH(QString, name);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    for (const SiteDevice &device : oneAddress(40))
+        QVERIFY(writeConfig(dir.filePath(device.name), device.cells));
+    const QString out = m_dir.filePath(name);
+    const QByteArray old = cancelled ? QByteArray() : QByteArray("altes Bild\n");
+    if (!cancelled)
+        QVERIFY(testsupport::writeFile(out, old));
+    testsupport::WindowRig w;
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(dir.path());
+    const auto asker = [&](QWidget *, const QString &) { return std::optional(out); };
+    window->setSaveAsker(asker);
+    window->setReportAsker(asker);
+    QPushButton *button = report ? u.ReportButton : u.SaveButton;
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (cancelled) {
+        auto *progress = window->findChild<QProgressDialog *>();
+        QVERIFY(progress);
+        const auto buttons = progress->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons.first()->text(), QStringLiteral("Abbrechen"));
+        // Pressed before the dialog has shown itself, as soon as a person could.
+        buttons.first()->click();
+    }
+    QTRY_COMPARE(u.Message->text(), QString(message).replace('@', QDir::toNativeSeparators(out)));
+    QCOMPARE(u.Message->palette().color(QPalette::WindowText),
+             cancelled ? QColor(Qt::black) : QColor(0xB0, 0x00, 0x00));
+    QCOMPARE(QFile::exists(out), !cancelled);
+    if (!cancelled)
+        QCOMPARE(testsupport::readFile(out), old);
+    QCOMPARE(QDir(m_dir.path()).entryList({".zarvik-*"}, QDir::Files | QDir::Hidden),
+             QStringList{});
+    if (!cancelled)
+        return;
+
+    // Not cancelled, the same is written.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(u.Message->text(), (report ? QStringLiteral("Bericht gespeichert: ")
+                                            : QStringLiteral("Bild gespeichert: ")) +
+                                        QDir::toNativeSeparators(out));
+    QVERIFY(testsupport::readFile(out).startsWith("%PDF-1."));
 }
 
 QTEST_MAIN(TestSiteCheckWindow)

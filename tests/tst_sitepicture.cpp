@@ -1,9 +1,12 @@
 // The site picture: which arrows it draws for which links, a broken link red with its reason
 // beside it, the boxes' addresses, a legend of what is drawn, the picture in words, and a PDF
-// whose text is never below 7 pt, for small and large sites.
+// whose text is never below 7 pt, for small and large sites; the files drawn of it and of the
+// report: a PNG within its bounds, a large PDF's pages each with its own part, and a drawing
+// that fails or is stopped, which leaves no bytes to save.
 #include "PdfPages.h"
 #include "SiteCells.h"
 #include "SitePicture.h"
+#include "SiteReport.h"
 
 #include <QTest>
 #include <QTransform>
@@ -51,7 +54,64 @@ QList<SiteDevice> apart(int count)
     return devices;
 }
 
+// The help text's chain 1,2,3 / 2,3,4 / 3,4,5, the repeaters supervising: 712 by 186 units.
+QList<SiteDevice> chainOfThree()
+{
+    return {device("g1.rt1", 1, 2, 3), device("g2.rt1", 2, 3, 4, kSends | kAck | kCyclic),
+            device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)};
+}
+
+// A disk that is full after `room` bytes; it may stop the drawing once it has them.
+class FullDisk : public FileSink
+{
+public:
+    FullDisk(qint64 room, WorkProgress *stopAtFull = nullptr)
+        : m_room(room), m_stopAtFull(stopAtFull)
+    {
+    }
+
+protected:
+    QString keep(const char *data, qint64 size) override
+    {
+        if (size > m_room) {
+            if (m_stopAtFull) {
+                m_stopAtFull->stop();
+                return {};
+            }
+            return QStringLiteral("kein Platz mehr auf dem Datenträger");
+        }
+        m_room -= size;
+        return FileSink::keep(data, size);
+    }
+
+private:
+    qint64 m_room;
+    WorkProgress *m_stopAtFull;
+};
+
+enum class Drawn { Png, Pdf, Report };
+
+DrawnFile drawn(Drawn what, const QList<SiteDevice> &devices, WorkProgress &progress,
+                FileSink &sink)
+{
+    if (what == Drawn::Report) {
+        SiteReport report;
+        report.siteName = QStringLiteral("Pumpwerk");
+        report.made = QDateTime(QDate(2026, 3, 14), QTime(10, 22));
+        for (const SiteDevice &d : devices)
+            report.devices << ReportDevice{d.name, d.cells, {}, {}, {}};
+        report.findings = checkSite(devices);
+        return drawReport(report, progress, sink);
+    }
+    return drawPicture(pictureOf(devices),
+                       what == Drawn::Png ? PictureFormat::Png : PictureFormat::Pdf, progress,
+                       sink);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(PngBounds)
+Q_DECLARE_METATYPE(Drawn)
 
 class TestSitePicture : public QObject
 {
@@ -68,6 +128,13 @@ private slots:
     void pdfTextAtLeast7pt_data();
     void pdfTextAtLeast7pt();
     void pngReadableAt100Percent();
+    void pngBounded_data();
+    void pngBounded();
+    void pdfPagesDrawTheirOwnPart();
+    void failedDrawingLeavesNothing_data();
+    void failedDrawingLeavesNothing();
+    void stoppedDrawingLeavesNothing_data();
+    void stoppedDrawingLeavesNothing();
 };
 
 // A working "sends to" takes the supervision of the same pair into itself; a broken one stays
@@ -313,6 +380,166 @@ void TestSitePicture::pngReadableAt100Percent()
     QImage png;
     QVERIFY(png.loadFromData(picture.png(), "PNG"));
     QCOMPARE(png.size(), picture.size().toSize());
+}
+
+// A PNG is twice the picture, less where that is too large, but never below the picture's own
+// size: a picture beyond the bounds at that size is refused with its size and the way out.
+void TestSitePicture::pngBounded_data()
+{
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<PngBounds>("bounds");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("small, twice its size")
+        << chainOfThree() << PngBounds{} << QString() << QSize(1424, 372);
+    QTest::newRow("a side of 1000 at most")
+        << chainOfThree() << PngBounds{1000, 64'000'000} << QString() << QSize(1000, 261);
+    QTest::newRow("wider than a side may be")
+        << chainOfThree() << PngBounds{700, 64'000'000}
+        << QStringLiteral("das Bild wäre 712 × 186 Pixel groß; ein PNG hat höchstens 700 Pixel "
+                          "je Seite und 64 Millionen Pixel: als PDF speichern, das große Bilder "
+                          "auf Seiten verteilt")
+        << QSize();
+    QTest::newRow("more pixels than allowed")
+        << chainOfThree() << PngBounds{16384, 100'000}
+        << QStringLiteral("das Bild wäre 712 × 186 Pixel groß; ein PNG hat höchstens 16384 Pixel "
+                          "je Seite und 100000 Pixel: als PDF speichern, das große Bilder auf "
+                          "Seiten verteilt")
+        << QSize();
+    QTest::newRow("40 devices on one address")
+        << oneAddress(40) << PngBounds{}
+        << QStringLiteral("das Bild wäre %1 × 11442 Pixel groß; ein PNG hat höchstens 16384 "
+                          "Pixel je Seite und 64 Millionen Pixel: als PDF speichern, das große "
+                          "Bilder auf Seiten verteilt")
+               .arg(kFortyOnOneAddressWidth)
+        << QSize();
+}
+
+void TestSitePicture::pngBounded()
+{
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(PngBounds, bounds);
+    QFETCH(QString, problem);
+    QFETCH(QSize, size);
+    // Qt says nothing of its own, in English or otherwise.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const SitePicture picture = pictureOf(devices);
+    QCOMPARE(pngProblem(picture, bounds), problem);
+    WorkProgress progress;
+    const DrawnFile file = drawPicture(picture, PictureFormat::Png, progress, bounds);
+    if (!problem.isEmpty()) {
+        QCOMPARE(int(file.outcome), int(DrawnFile::Outcome::Failed));
+        QCOMPARE(file.error, problem);
+        QCOMPARE(file.bytes, QByteArray());
+        return;
+    }
+    QCOMPARE(int(file.outcome), int(DrawnFile::Outcome::Drawn));
+    QCOMPARE(pngSize(picture, bounds), size);
+    QImage png;
+    QVERIFY(png.loadFromData(file.bytes, "PNG"));
+    QCOMPARE(png.size(), size);
+}
+
+// A picture on several A0 pages: each page holds the boxes that reach into it, not the whole
+// picture clipped, and every box is on one of them.
+void TestSitePicture::pdfPagesDrawTheirOwnPart()
+{
+    const pdftest::PdfPages pdf = pdftest::pdfPages(pictureOf(apart(800)).pdf());
+    QCOMPARE(pdf.mediaBoxes, (QStringList{"3370 x 2384", "3370 x 2384"}));
+    static const QRegularExpression name(QStringLiteral("^g\\d+\\.rt1$"));
+    QSet<QString> everywhere;
+    for (const QString &page : pdf.texts) {
+        QSet<QString> names;
+        for (const QString &line : page.split(QLatin1Char('\n'))) {
+            if (name.match(line).hasMatch())
+                names.insert(line);
+        }
+        QVERIFY2(names.size() > 0 && names.size() < 800, qPrintable(QString::number(names.size())));
+        everywhere += names;
+    }
+    QCOMPARE(everywhere.size(), 800);
+}
+
+// A file that cannot be written whole (the disk full at once, or after a page) is no file: the
+// reason in German, no bytes, no word of Qt's.
+void TestSitePicture::failedDrawingLeavesNothing_data()
+{
+    QTest::addColumn<Drawn>("what");
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<QString>("error");
+
+    const QString png = QStringLiteral("das PNG ließ sich nicht schreiben: kein Platz mehr auf dem "
+                                       "Datenträger");
+    const QString pdf = QStringLiteral("das PDF ließ sich nicht schreiben: kein Platz mehr auf dem "
+                                       "Datenträger");
+    QTest::newRow("PNG") << Drawn::Png << chainOfThree() << qint64(0) << png;
+    QTest::newRow("PNG, full midway") << Drawn::Png << largeSite(5) << qint64(100'000) << png;
+    QTest::newRow("PDF") << Drawn::Pdf << chainOfThree() << qint64(0) << pdf;
+    QTest::newRow("PDF of two pages, full midway")
+        << Drawn::Pdf << apart(800) << qint64(50'000) << pdf;
+    QTest::newRow("report, full midway") << Drawn::Report << largeSite(1) << qint64(20'000) << pdf;
+}
+
+void TestSitePicture::failedDrawingLeavesNothing()
+{
+    QFETCH(Drawn, what);
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(qint64, room);
+    QFETCH(QString, error);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    WorkProgress progress;
+    FullDisk full(room);
+    const DrawnFile file = drawn(what, devices, progress, full);
+    QCOMPARE(int(file.outcome), int(DrawnFile::Outcome::Failed));
+    QCOMPARE(file.error, error);
+    QCOMPARE(file.bytes, QByteArray());
+}
+
+// A drawing asked to stop, before it begins or once part of it is written, ends without a
+// file; drawn to its end, it says so.
+void TestSitePicture::stoppedDrawingLeavesNothing_data()
+{
+    QTest::addColumn<Drawn>("what");
+    QTest::addColumn<QList<SiteDevice>>("devices");
+    QTest::addColumn<qint64>("stopAfter"); // bytes written; -1: stopped before it begins
+    QTest::addColumn<int>("lastStep");     // where a whole drawing ends
+
+    QTest::newRow("PNG") << Drawn::Png << largeSite(1) << qint64(-1) << int(WorkStep::Encoding);
+    QTest::newRow("PNG, once written out")
+        << Drawn::Png << largeSite(1) << qint64(10'000) << int(WorkStep::Encoding);
+    QTest::newRow("PDF") << Drawn::Pdf << largeSite(1) << qint64(-1) << int(WorkStep::Drawing);
+    QTest::newRow("PDF of two pages, after the first")
+        << Drawn::Pdf << apart(800) << qint64(50'000) << int(WorkStep::Drawing);
+    QTest::newRow("report") << Drawn::Report << largeSite(1) << qint64(-1)
+                            << int(WorkStep::Writing);
+    QTest::newRow("report, after its first pages")
+        << Drawn::Report << largeSite(1) << qint64(20'000) << int(WorkStep::Writing);
+}
+
+void TestSitePicture::stoppedDrawingLeavesNothing()
+{
+    QFETCH(Drawn, what);
+    QFETCH(QList<SiteDevice>, devices);
+    QFETCH(qint64, stopAfter);
+    QFETCH(int, lastStep);
+    WorkProgress progress;
+    if (stopAfter < 0)
+        progress.stop();
+    FullDisk stopping(std::max<qint64>(stopAfter, 0), &progress);
+    const DrawnFile file = drawn(what, devices, progress, stopping);
+    QCOMPARE(int(file.outcome), int(DrawnFile::Outcome::Stopped));
+    QCOMPARE(file.bytes, QByteArray());
+
+    // The same without a stop: drawn, its last step told to the end where it can tell.
+    WorkProgress whole;
+    FileSink sink;
+    const DrawnFile done = drawn(what, devices, whole, sink);
+    QCOMPARE(int(done.outcome), int(DrawnFile::Outcome::Drawn));
+    QVERIFY(!done.bytes.isEmpty());
+    QCOMPARE(int(whole.step()), lastStep);
+    QCOMPARE(whole.permille(), lastStep == int(WorkStep::Encoding) ? -1 : 1000);
 }
 
 QTEST_MAIN(TestSitePicture)

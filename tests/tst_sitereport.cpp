@@ -33,7 +33,7 @@ SiteReport smallSite()
     report.devices = {
         {"zentrale.rt1", cells(2, 1, 2, kSends), "/anlage/zentrale.rt1", kModified, {}},
         {"pumpe.rt1", cells(7, 2, 1), "/anlage/pumpe.rt1", kModified,
-         QDateTime(QDate(2026, 3, 14), QTime(10, 5))},
+         "programmiert und geprüft am 14.03.2026 10:05"},
         {"sirene.rt1", cells(1, 3, 1, kCyclic, 5, 6), "/anlage/sirene.rt1", kModified, {}},
         {"aktuelles Bild", cells(40, 41, 42, kSends | kAck), {}, {}, {}},
     };
@@ -117,32 +117,36 @@ void TestSiteReport::contents_data()
         << smallSite()
         << QStringList{
                "Anlagenbericht Pumpwerk Nord " + made,
+               // Only what the window shows: no times of a device that does not send, no
+               // cell numbers, the device's values after programming (the tool's version).
                "zentrale.rt1 Datei: /anlage/zentrale.rt1 Datei zuletzt geändert: 01.02.2026, "
                "08:30 Uhr Adressen A Empfang von Adresse: 2 B eigene Adresse: 1 C Ziel-Adresse: 2 "
-               "Betriebsart: Normalbetrieb Optionen (Zelle 9 = 1) selbst senden: ja "
+               "Betriebsart: Normalbetrieb Optionen selbst senden: ja "
                "Rückmeldung erforderlich: nein zykl. Meldung erforderlich: nein Zeiten "
-               "autom. Meldeintervall B: 5 sec Fehlerzustand nach 1200 x 0.01 sec (12.00 sec) "
-               "ohne Antwort von C Fehlerzustand nach 16 sec ohne Nachricht von A",
+               "autom. Meldeintervall B: 5 sec Funktion Relais 1 Betriebsart mit überwachter "
+               "Funkstrecke: keine Änderung bei Fehler (Schaltbetrieb) Tast-Funktion",
+               "Version: 1.25 Firmware: 0.0",
                "pumpe.rt1 Datei: /anlage/pumpe.rt1 Datei zuletzt geändert: 01.02.2026, 08:30 "
-               "Uhr Zuletzt programmiert: 14.03.2026, 10:05 Uhr Adressen A Empfang von Adresse: 7 "
-               "B eigene Adresse: 2 C Ziel-Adresse: 1",
+               "Uhr Anlagenbuch: programmiert und geprüft am 14.03.2026 10:05 Adressen A Empfang "
+               "von Adresse: 7 B eigene Adresse: 2 C Ziel-Adresse: 1",
+               "Rückmeldung erforderlich: ja",
+               "Fehlerzustand nach 1200 x 0.01 sec (12.00 sec) ohne Antwort von C",
                "sirene.rt1 Datei: /anlage/sirene.rt1 Datei zuletzt geändert: 01.02.2026, 08:30 "
-               "Uhr Adressen A Empfang von Adresse: 1 B eigene Adresse: 3 C Ziel-Adresse: 1 "
-               "Betriebsart: Normalbetrieb Optionen (Zelle 9 = 4) selbst senden: nein "
-               "Rückmeldung erforderlich: nein zykl. Meldung erforderlich: ja",
-               "Fehlerzustand nach 6 sec ohne Nachricht von A Systemparameter HF-Timeout: "
-               "100 x 0.5 ms (50.0 ms) nächster Versuch: 100 x 0.5 ms (50.0 ms) Anzahl "
-               "Versuche: 35 Funktion Relais 1 (Zelle 90 = 0) Betriebsart mit überwachter "
-               "Funkstrecke: keine Änderung bei Fehler (Schaltbetrieb) Tast-Funktion Timer "
-               "Relais 1: 0 x 0.01s (0.00 sec) (nur mit Timer-Funktion) Funktion Relais 2 "
-               "(Zelle 91 = 0)",
-               "Version: 0.0 Firmware: 0.0",
+               "Uhr Adressen A Empfang von Adresse: 1 B eigene Adresse: 3 Betriebsart: "
+               "Normalbetrieb Optionen selbst senden: nein zykl. Meldung erforderlich: ja Zeiten "
+               "Fehlerzustand nach 6 sec ohne Nachricht von A Funktion Relais 1",
                "aktuelles Bild Datei: keine, das Bild des Hauptfensters Adressen A Empfang von "
                "Adresse: "
                "40 B eigene Adresse: 41 C Ziel-Adresse: 42",
            };
     QTest::newRow("40 devices") << largeReport(1)
                                 << QStringList{"Anlagenbericht Klärwerk " + made,
+                                               "Bild der Anlage, Übersicht: Teil 1 bis 5 auf "
+                                               "den folgenden Seiten",
+                                               // Where the arrows cut at its edge lead.
+                                               "Bild der Anlage, Teil 1 von 5 (Reihe 1, Spalte 1) "
+                                               "Pfeile über den Rand: zu t1-empf4.rt1 (Teil 2), "
+                                               "t1-empf9.rt1 (Teil 2)",
                                                "t1-kette0.rt1 Datei: /klaerwerk/t1-kette0.rt1",
                                                "A Empfang von Adresse: 0 B eigene Adresse: 1 C "
                                                "Ziel-Adresse: 2",
@@ -167,6 +171,9 @@ void TestSiteReport::contents()
                  qPrintable(QStringLiteral("missing after %1: %2\n%3").arg(at).arg(part, text)));
         at = found + part.size();
     }
+    // The customer reads settings, not cells, and nothing the window never shows.
+    for (const char *hidden : {"Zelle", "Systemparameter", "HF-Timeout", "Anzahl Versuche"})
+        QVERIFY2(!text.contains(hidden), qPrintable(hidden));
 }
 
 void TestSiteReport::everyFinding_data()
@@ -200,11 +207,12 @@ void TestSiteReport::pageNumbers_data()
     const QString a4Across = QStringLiteral("842 x 595");
     // The title, the picture and the findings; two devices a page.
     QTest::newRow("small site") << smallSite() << QStringList{a4, a4, a4};
-    // The title and the findings; the picture in five tiles across; two devices a page.
-    QStringList large{a4};
+    // The title and the findings; the picture's overview, then its five tiles across; three or
+    // four devices a page.
+    QStringList large{a4, a4Across}; // the title, the overview
     for (int i = 0; i < 5; ++i)
         large << a4Across;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 12; ++i)
         large << a4;
     QTest::newRow("40 devices") << largeReport(1) << large;
 }

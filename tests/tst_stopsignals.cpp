@@ -1,4 +1,5 @@
-// Stop signals as events, and both programs ending cleanly on them.
+// Stop signals as events, and both programs ending cleanly on them; the window program
+// outlives a file size limit.
 #include "StopSignals.h"
 
 #include <QFile>
@@ -11,17 +12,26 @@
 using zarvik::StopSignals;
 
 namespace {
-// Whether the process has a handler for SIGTERM: the kernel's mask of caught signals.
-bool catchesTerm(qint64 pid)
+// Whether the process's kernel mask `mask` ("SigCgt:" caught, "SigIgn:" ignored) holds the
+// signal.
+bool inMask(qint64 pid, const QByteArray &mask, int signalNumber)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        if (line.startsWith(mask))
+            return (line.mid(mask.size()).trimmed().toULongLong(nullptr, 16) >>
+                    (signalNumber - 1)) &
+                   1;
     }
     return false;
+}
+
+// Whether the process has a handler for SIGTERM.
+bool catchesTerm(qint64 pid)
+{
+    return inMask(pid, "SigCgt:", SIGTERM);
 }
 } // namespace
 
@@ -63,10 +73,13 @@ void TestStopSignals::windowEndsNormallyOnTerm()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     window.setProcessEnvironment(environment);
+    window.setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_DFL); });
     window.start(QStringLiteral(ZARVIK_CONFIG_PATH), {});
     QVERIFY(window.waitForStarted(5000));
     // Ready once it catches SIGTERM: the handler is in place before the window is built.
     QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(window.processId()), 10000);
+    // A file size limit makes a save fail with a message instead of ending the program.
+    QVERIFY(inMask(window.processId(), "SigIgn:", SIGXFSZ));
     QCOMPARE(::kill(pid_t(window.processId()), SIGTERM), 0);
 
     QVERIFY(window.waitForFinished(10000));

@@ -31,6 +31,16 @@ CellImage programmed(const CellImage &file, const CellImage &device)
     return testsupport::programmedImage(asWindowShowsIt(file), device);
 }
 
+// The lines of a system's record without their time and mark: "event | device | detail".
+QStringList recordLines(const QString &folder)
+{
+    QStringList result;
+    const QString text = QString::fromUtf8(readFile(folder + "/anlagenbuch.txt"));
+    for (const QString &line : text.split("\r\n", Qt::SkipEmptyParts))
+        result << line.split('\t').mid(1, 3).join(" | ");
+    return result;
+}
+
 } // namespace
 
 class TestZarvikctl : public QObject
@@ -49,6 +59,7 @@ private slots:
     void programWithBackup();
     void programAnotherDeviceOfTheSystem_data();
     void programAnotherDeviceOfTheSystem();
+    void recordOfTheRound();
     void backupsOfABatch();
     void programSeveralAtOnce();
     void trace_data();
@@ -243,26 +254,32 @@ void TestZarvikctl::programAnotherDeviceOfTheSystem_data()
     QTest::addColumn<int>("exit");
     QTest::addColumn<QStringList>("out");
     QTest::addColumn<QStringList>("err");
+    QTest::addColumn<QString>("record"); // its line without time and mark; empty: none
     const CellImage sirene = testsupport::pattern(3, {{cell::kOwnAddress, 9}, {cell::kMode, 0}});
     CellImage start;
     initdata(start);
     QTest::newRow("sirene.rt1 on the line")
         << programmed(sirene, sirene) << false << 1 << QStringList{}
         << QStringList{"Nicht programmiert: das Gerät ist sirene.rt1 (Adresse 9), nicht "
-                       "empfaenger.rt1 (Adresse 3); --force programmiert trotzdem"};
+                       "empfaenger.rt1 (Adresse 3); --force programmiert trotzdem"}
+        << "";
     QTest::newRow("sirene.rt1, --force")
         << programmed(sirene, sirene) << true << 0 << QStringList{"Daten erfolgreich programmiert"}
         << QStringList{"Das Gerät ist sirene.rt1 (Adresse 9), nicht empfaenger.rt1 (Adresse 3): "
-                       "mit --force programmiert."};
+                       "mit --force programmiert."}
+        << "programmiert | empfaenger.rt1 | an @PORT@; vorher eigene Adresse 9";
     QTest::newRow("another configuration with sirene.rt1's address")
         << testsupport::pattern(8, {{cell::kOwnAddress, 9}}) << false << 1 << QStringList{}
         << QStringList{"Nicht programmiert: das Gerät ist sirene.rt1 (Adresse 9), nicht "
-                       "empfaenger.rt1 (Adresse 3); --force programmiert trotzdem"};
+                       "empfaenger.rt1 (Adresse 3); --force programmiert trotzdem"}
+        << "";
     QTest::newRow("the start values")
-        << start << false << 0 << QStringList{"Daten erfolgreich programmiert"} << QStringList{};
+        << start << false << 0 << QStringList{"Daten erfolgreich programmiert"} << QStringList{}
+        << "programmiert | empfaenger.rt1 | an @PORT@; vorher eigene Adresse 1";
     QTest::newRow("empfaenger.rt1's own address")
         << testsupport::pattern(8, {{cell::kOwnAddress, 3}}) << false << 0
-        << QStringList{"Daten erfolgreich programmiert"} << QStringList{};
+        << QStringList{"Daten erfolgreich programmiert"} << QStringList{}
+        << "programmiert | empfaenger.rt1 | an @PORT@; vorher eigene Adresse 3";
 }
 
 void TestZarvikctl::programAnotherDeviceOfTheSystem()
@@ -272,6 +289,7 @@ void TestZarvikctl::programAnotherDeviceOfTheSystem()
     QFETCH(int, exit);
     QFETCH(QStringList, out);
     QFETCH(QStringList, err);
+    QFETCH(QString, record);
     SimulatorProcess sim({}, device);
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     const QString folder = m_dir.filePath(QStringLiteral("anlage-%1").arg(QTest::currentDataTag()));
@@ -293,6 +311,46 @@ void TestZarvikctl::programAnotherDeviceOfTheSystem()
     QVERIFY(sim.stop());
     // Refused: nothing written, the device as it was.
     QCOMPARE(*sim.dump(), exit == 0 ? programmed(empfaenger, device) : device);
+    record.replace("@PORT@", sim.terminalPath());
+    QCOMPARE(recordLines(folder), record.isEmpty() ? QStringList{} : QStringList{record});
+}
+
+// A device read into a system, programmed from its file and read back, then a programming
+// that fails half-way: each in the record, what may have changed with it; a lone file none.
+void TestZarvikctl::recordOfTheRound()
+{
+    const QString folder = m_dir.filePath("runde");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/pumpe.rt1", fileBytes(deviceImage(2, 0), "COM1")));
+    const QString path = folder + "/neu.rt1";
+    {
+        SimulatorProcess sim({}, testsupport::pattern(4, {{cell::kOwnAddress, 11}}));
+        QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+        const Run read = zarvikctl({"read", "--port", sim.terminalPath(), "-o", path});
+        QVERIFY2(read.exitCode == 0, qPrintable(read.report()));
+        const Run program = zarvikctl({"program", "--verify", "--port", sim.terminalPath(), path});
+        QVERIFY2(program.exitCode == 0, qPrintable(program.report()));
+        QCOMPARE(
+            recordLines(folder),
+            (QStringList{"ausgelesen | neu.rt1 | an " + sim.terminalPath() + "; eigene Adresse 11",
+                         "programmiert und geprüft | neu.rt1 | an " + sim.terminalPath() +
+                             "; vorher eigene Adresse 11"}));
+        const QString lone = aloneIn(m_dir.path(), "ohne-anlage.rt1");
+        const Run alone = zarvikctl({"read", "--port", sim.terminalPath(), "-o", lone});
+        QVERIFY2(alone.exitCode == 0, qPrintable(alone.report()));
+        QVERIFY(!QFileInfo::exists(QFileInfo(lone).absolutePath() + "/anlagenbuch.txt"));
+    }
+    // The read before it, then cells 0 to 39.
+    SimulatorProcess sim({"--stop-after-answers", "168"},
+                         testsupport::pattern(6, {{cell::kOwnAddress, 3}}));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    const Run failed = zarvikctl({"program", "--port", sim.terminalPath(), path});
+    QVERIFY2(failed.exitCode == 1, qPrintable(failed.report()));
+    QCOMPARE(recordLines(folder).value(2),
+             "Programmieren fehlgeschlagen | neu.rt1 | an " + sim.terminalPath() +
+                 "; vorher eigene Adresse 3; Übertragungsfehler bei Byte 40: Zellen 0 bis 39 neu, "
+                 "Zelle 40 ungewiss, die übrigen alt");
+    QCOMPARE(recordLines(folder).size(), 3);
 }
 
 void TestZarvikctl::programWithBackup()

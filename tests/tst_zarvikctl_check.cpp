@@ -2,6 +2,7 @@
 // that cannot be read (named, the rest checked), and the picture written as PNG and as PDF.
 #include "FileCases.h"
 #include "FileLinks.h"
+#include "PdfPages.h"
 #include "PdfText.h"
 #include "SiteCells.h"
 #include "ZarvikctlRun.h"
@@ -32,6 +33,8 @@ private slots:
     void pngWritten();
     void pdfWritten_data();
     void pdfWritten();
+    void largePicture_data();
+    void largePicture();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -495,6 +498,59 @@ void TestZarvikctlCheck::pdfWritten()
     // x.rt1 waits for an answer mute.rt1 cannot give.
     for (const char *reason : {"empfängt von 7", "ohne Rückmeldung"})
         QVERIFY2(lines.contains(QString::fromUtf8(reason)), qPrintable(lines.join('\n')));
+}
+
+// 40 devices on one address: a picture of about 25850 by 11442 units. No PNG holds it: that is
+// exit status 2 with the reason and the way out, and the old picture stays as it was. A PDF
+// puts it on A0 pages with no text below 7 pt.
+void TestZarvikctlCheck::largePicture_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("PNG")
+        << "gross.png" << 2
+        << QStringList{QStringLiteral(
+                           "Fehler bei \"Bild speichern\": das Bild wäre %1 × 11442 Pixel "
+                           "groß; ein PNG hat höchstens 16384 Pixel je Seite und 64 "
+                           "Millionen Pixel: als PDF speichern, das große Bilder auf "
+                           "Seiten verteilt (@/gross.png)")
+                           .arg(sitetest::kFortyOnOneAddressWidth)}
+        << 0;
+    QTest::newRow("PDF") << "gross.pdf" << 1 << QStringList{} << 15;
+}
+
+void TestZarvikctlCheck::largePicture()
+{
+    QFETCH(QString, image);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, errors);
+    QFETCH(int, pages);
+    const QString folder = path("eine-adresse");
+    QVERIFY(QDir().mkpath(folder));
+    for (const zarvik::SiteDevice &device : oneAddress(40))
+        QVERIFY(writeFile(folder + "/" + device.name, fileBytes(device.cells, "COM1")));
+    const QString picture = path(image);
+    QVERIFY(writeFile(picture, "altes Bild\n"));
+
+    const Run run = zarvikctl({"check", "--image", picture, folder});
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.report()));
+    QVERIFY2(run.outLines().value(run.outLines().size() - 1).startsWith("40 Geräte geprüft: "),
+             qPrintable(run.report()));
+    // Nothing of Qt's beside it.
+    QCOMPARE(run.errLines(), expectedLines(errors, m_dir.path()));
+    QCOMPARE(QDir(m_dir.path()).entryList({".zarvik-*"}, QDir::Files | QDir::Hidden),
+             QStringList{});
+    const QByteArray bytes = readFile(picture);
+    if (pages == 0) {
+        QCOMPARE(bytes, QByteArray("altes Bild\n"));
+        return;
+    }
+    const pdftest::PdfPages pdf = pdftest::pdfPages(bytes);
+    QCOMPARE(pdf.mediaBoxes, QStringList(pages, QStringLiteral("3370 x 2384")));
+    QVERIFY2(pdf.smallestText >= 7 - 1e-6, qPrintable(QString::number(pdf.smallestText)));
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctlCheck)

@@ -14,7 +14,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,8 @@ private slots:
     void badArguments_data();
     void badArguments();
     void traceThatCannotBeWritten();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void helpPerCommand_data();
     void helpPerCommand();
     void version();
@@ -340,6 +344,64 @@ void TestZarvikctlFiles::traceThatCannotBeWritten()
     QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
     QVERIFY2(run.err.contains("Protokolldatei kann nicht angelegt werden"), qPrintable(run.err));
     QVERIFY(!run.err.contains("kann nicht geöffnet werden"));
+}
+
+// Under a file size limit (ulimit -f) a picture or report that cannot be written is a
+// German message and exit 2, not an end by SIGXFSZ (exit 153); the old file stays, and the
+// temporary file a killed run left in the system's folder goes.
+void TestZarvikctlFiles::fileSizeLimit_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("check --image")
+        << QStringList{"check", "--image", "@/bild.png", "@/anlage"} << "bild.png"
+        << "Fehler bei \"Bild speichern\": Grenze für die Dateigröße erreicht; der alte Inhalt "
+           "ist erhalten (@/bild.png)";
+    QTest::newRow("report")
+        << QStringList{"report", "-o", "@/bericht.pdf", "@/anlage"} << "bericht.pdf"
+        << "Fehler bei \"Bericht speichern\": Grenze für die Dateigröße erreicht; der alte Inhalt "
+           "ist erhalten (@/bericht.pdf)";
+}
+
+void TestZarvikctlFiles::fileSizeLimit()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath("anlage");
+    QVERIFY(QDir().mkpath(folder));
+    CellImage sender = testsupport::kStartImage;
+    CellImage receiver = testsupport::kStartImage;
+    receiver[cell::kOwnAddress] = 2;
+    QVERIFY(writeFile(folder + "/sender.rt1", fileBytes(sender, "COM1")));
+    QVERIFY(writeFile(folder + "/empfaenger.rt1", fileBytes(receiver, "COM1")));
+    const QString left = folder + "/.zarvik-4294967292-k1ll3d.tmp";
+    QVERIFY(writeFile(left, "halb"));
+    const QByteArray old = "das alte Bild\n";
+    QVERIFY(writeFile(dir.filePath(output), old));
+    arguments.replaceInStrings("@", dir.path());
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(ZARVIKCTL_PATH), QStringList{"--utf8"} + arguments);
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 2, qPrintable(run.report()));
+    QCOMPARE(run.errLines().value(run.errLines().size() - 1), expectedLine(error, dir.path()));
+    QCOMPARE(readFile(dir.filePath(output)), old);
+    QVERIFY(!QFileInfo::exists(left));
+    const QStringList hidden = {".zarvik-*"};
+    QCOMPARE(QDir(dir.path()).entryList(hidden, QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(QDir(folder).entryList(hidden, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 void TestZarvikctlFiles::helpPerCommand_data()

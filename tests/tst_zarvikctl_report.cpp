@@ -30,6 +30,7 @@ private slots:
     void neverOverAnInput();
     void siteName_data();
     void siteName();
+    void recordAcrossRuns();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -337,6 +338,40 @@ void TestZarvikctlReport::siteName()
     QVERIFY(!pdf.texts.isEmpty());
     for (const QString &page : pdf.texts)
         QVERIFY2(page.split(QLatin1Char('\n')).contains(title), qPrintable(page));
+}
+
+// What the system's record says of each device, as the site window says it: from earlier
+// runs, a failed programming never as programmed, a line torn by a crash passed over.
+void TestZarvikctlReport::recordAcrossRuns()
+{
+    const QString folder = path("buch");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/a.rt1", fileBytes(cells(1, 1, 1), QStringLiteral("COM1"))));
+    QVERIFY(writeFile(folder + "/b.rt1", fileBytes(cells(1, 1, 1), QStringLiteral("COM1"))));
+    QVERIFY(writeFile(folder + "/c.rt1", fileBytes(cells(5, 5, 5), QStringLiteral("COM1"))));
+    QVERIFY(writeFile(folder + "/anlagenbuch.txt",
+                      "2027-01-02 16:40:00\tausgelesen\ta.rt1\tan COM3; eigene Adresse 1\r\n"
+                      "2027-01-02 16:45:00\tprogrammiert und geprüft\ta.rt1\tan COM3\r\n"
+                      "2027-01-02 17:00:00\tprogrammiert\tb.rt1\tan COM3\r\n"
+                      "2027-01-03 08:10:00\tProgrammieren fehlgeschlagen\tb.rt1\tan COM3; "
+                      "Übertragungsfehler bei Byte 40\r\n"
+                      "2027-01-03 08:11:00\tprogrammiert\tc.r"));
+    const QString report = path("buch.pdf");
+
+    const Run run = zarvikctl({"report", "-o", report, folder});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.report()));
+    const QString text = pdftest::flowingText(pdftest::pdfPages(readFile(report)).texts);
+    for (const QString &part :
+         {QStringLiteral("a.rt1 Datei: "),
+          QStringLiteral("Anlagenbuch: programmiert und geprüft am 02.01.2027 16:45"),
+          QStringLiteral("b.rt1 Datei: "),
+          QStringLiteral("Anlagenbuch: Programmieren fehlgeschlagen am 03.01.2027 08:10 (zuvor "
+                         "programmiert am 02.01.2027 17:00)"),
+          QStringLiteral("c.rt1 Datei: "), QStringLiteral("Anlagenbuch: nie programmiert")})
+        QVERIFY2(text.contains(QDir::toNativeSeparators(part)), qPrintable(part + "\n" + text));
+    // The record is no device.
+    QVERIFY2(run.out.contains("3 Geräte geprüft"), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctlReport)

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace zarvik;
@@ -48,6 +49,7 @@ private slots:
     void unusualPortName();
     void ownTerminalIsNoPort_data();
     void ownTerminalIsNoPort();
+    void readOutAtFileSizeLimit();
 
 private:
     QTemporaryDir m_dir;
@@ -265,6 +267,40 @@ void TestZarvikctlStops::unusualPortName()
     QCOMPARE(program.errLines(), QStringList{loss});
     QCOMPARE(program.outLines().size(), 2);
     QVERIFY(program.outLines().first().startsWith("Sicherung: " + folder + '/'));
+}
+
+// A read-out saved under a file size limit (ulimit -f): a German message and exit 1, not
+// an end by SIGXFSZ (exit 153); the old file keeps its contents and nothing is left beside it.
+void TestZarvikctlStops::readOutAtFileSizeLimit()
+{
+    SimulatorProcess sim({}, deviceImage(5, 0));
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString output = dir.filePath("geraet.rt1");
+    const QByteArray old = "der alte Inhalt\r\n";
+    QVERIFY(writeFile(output, old));
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(ZARVIKCTL_PATH),
+                  {"--utf8", "read", "--port", sim.terminalPath(), "-o", output});
+    const Run run = finishRun(process);
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.report()));
+    QCOMPARE(run.errLines(),
+             (QStringList{"Daten erfolgreich gelesen",
+                          "Fehler bei \"Datei speichern!\": Grenze für die Dateigröße erreicht; "
+                          "der alte Inhalt ist erhalten (" +
+                              output + ")"}));
+    QCOMPARE(readFile(output), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"geraet.rt1"});
 }
 
 QTEST_GUILESS_MAIN(TestZarvikctlStops)

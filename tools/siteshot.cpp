@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
             menu->hide();
         }
         form.form()->Anlagepruefen1->trigger();
-        auto *window = form.findChild<zarvik::SiteCheckWindow *>();
+        auto *window = form.siteCheckWindow();
         if (!window)
             return app.exit(1);
         if (!folder.isEmpty())

@@ -29,6 +29,7 @@ int main(int argc, char *argv[])
 
     // --help, --version and wrong arguments are answered without a display, except where
     // QApplication may still take options off the list.
+    zarvik::failWritesAtFileSizeLimit();
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);

@@ -7,6 +7,7 @@
 #include "SiteCheck.h"
 #include "SiteFiles.h"
 #include "SitePicture.h"
+#include "SiteWork.h"
 #include "VisibleText.h"
 
 #include <algorithm>
@@ -73,18 +74,46 @@ int cmdCheck(const QStringList &arguments)
     }
 
     // A file that cannot be read is named, and the rest is checked all the same.
-    const SiteRead read = readSite(site);
-    const QList<SiteFinding> findings = checkSite(read.devices, read.notes);
+    const QString stopLine = imagePath.isEmpty()
+                                 ? QStringLiteral("abgebrochen")
+                                 : QStringLiteral("abgebrochen, das Bild ist nicht gespeichert: %1")
+                                       .arg(visiblePath(imagePath));
+    SiteRead read;
+    QList<SiteFinding> findings;
+    if (!runSiteWork(
+            [&](WorkProgress &progress) {
+                read = readSite(site, &progress);
+                progress.begin(WorkStep::Checking);
+                findings = checkSite(read.devices, read.notes);
+            },
+            stopLine)) {
+        printErr(QStringLiteral("Fehler: nicht genug Arbeitsspeicher für die Prüfung"));
+        return kExitUsage;
+    }
     printSiteCheck(read, findings);
 
     if (!imagePath.isEmpty()) {
-        const SitePicture picture(read.devices, findings);
-        const rt1::SaveResult saved = rt1::saveFile(imagePath, pictureBytes(picture, format));
-        if (!saved.ok) {
+        // Drawn whole before anything is written, so that a failure or a stop leaves the old
+        // picture as it was.
+        DrawnFile drawn;
+        if (!runSiteWork(
+                [&](WorkProgress &progress) {
+                    progress.begin(WorkStep::Drawing);
+                    const SitePicture picture(read.devices, findings);
+                    drawn = drawPicture(picture, format, progress);
+                },
+                stopLine))
+            drawn = DrawnFile::failed(QStringLiteral("nicht genug Arbeitsspeicher zum Zeichnen"));
+        int stopped = 0;
+        const rt1::SaveResult saved = drawn.drawn() ? saveWhole(imagePath, drawn.bytes, stopped)
+                                                    : rt1::SaveResult{false, drawn.error};
+        if (!saved.ok)
             printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
                          .arg(saved.errorText, visiblePath(imagePath)));
+        if (stopped != 0)
+            return stopped;
+        if (!saved.ok)
             return kExitUsage;
-        }
     }
     if (!read.unchecked.isEmpty())
         return kExitUsage;

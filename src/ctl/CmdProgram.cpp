@@ -9,6 +9,7 @@
 #include "RunJobs.h"
 #include "SerialPort.h"
 #include "SiteIdentity.h"
+#include "SiteRecord.h"
 #include "Trace.h"
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
@@ -41,7 +42,8 @@ int cmdProgram(const QStringList &arguments)
             "Liegen neben DATEI.rt1 weitere .rt1-Dateien (eine Anlage), wird jedes Gerät "
             "vorher gelesen: ist es ein anderes Gerät der Anlage (es hat die Konfiguration "
             "einer anderen Datei oder deren eigene Adresse), wird es nicht programmiert, außer "
-            "mit --force.\n"
+            "mit --force. Jedes Programmieren, das ein Gerät erreicht hat, steht danach mit "
+            "Zeit und Ergebnis im Anlagenbuch (anlagenbuch.txt im Ordner der Anlage).\n"
             "Exit-Status: 0 alle Geräte programmiert (und geprüft), 1 mindestens ein Gerät "
             "gescheitert, 2 falsche Angaben oder Datei nicht lesbar.")
             .arg(QLatin1String(kToolVersionText)));
@@ -174,6 +176,16 @@ int cmdProgram(const QStringList &arguments)
     }
     if (several && failed > 0)
         printErr(QStringLiteral("%1 von %2 Geräten gescheitert").arg(failed).arg(jobs.size()));
+    // Also after a stop signal: what reached a device is recorded.
+    if (options.identity) {
+        for (const DeviceJob *job : jobs) {
+            const QString unrecorded = siterecord::addProgramming(
+                file, job->effect(), siterecord::recordDetail(job->portName(), job->effectText()),
+                image);
+            if (!unrecorded.isEmpty())
+                printErr(unrecorded);
+        }
+    }
     if (stopSignal != 0)
         return 128 + stopSignal;
     if (!traceOk) {

@@ -7,6 +7,8 @@
 #include "Progress.h"
 #include "Rt1File.h"
 #include "RunJobs.h"
+#include "SiteIdentity.h"
+#include "SiteRecord.h"
 #include "Trace.h"
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
@@ -21,7 +23,9 @@ int cmdRead(const QStringList &arguments)
         QStringLiteral("Liest alle 128 Zellen eines Geräts aus. Mit -o wird die Konfiguration "
                        "so gespeichert, wie das Fenster sie direkt nach dem Auslesen speichern "
                        "würde (Version %1 in Zellen 124/125, im Broadcastbetrieb Zellen 90 "
-                       "und 91 gelöscht, P in Zeile 129); ohne -o wird sie beschrieben.\n"
+                       "und 91 gelöscht, P in Zeile 129); ohne -o wird sie beschrieben. Liegt "
+                       "DATEI.rt1 bei weiteren .rt1-Dateien (eine Anlage), kommt das Auslesen "
+                       "ins Anlagenbuch (anlagenbuch.txt).\n"
                        "Exit-Status: 0 gelesen, 1 Schnittstelle, Gerät oder Datei gescheitert, "
                        "2 falsche Angaben.")
             .arg(QLatin1String(kToolVersionText)));
@@ -105,6 +109,14 @@ int cmdRead(const QStringList &arguments)
     }
     printOut(job.message());
     printOut(QStringLiteral("file gespeichert: ") + visiblePath(output));
+    if (inSystem(output)) {
+        const QString unrecorded = siterecord::add(
+            output, siterecord::Event::ReadIn,
+            siterecord::recordDetail(
+                portName, QStringLiteral("eigene Adresse %1").arg(image[cell::kOwnAddress])));
+        if (!unrecorded.isEmpty())
+            printErr(unrecorded);
+    }
     if (const QString loss = rt1::portLineLoss(portName); !loss.isEmpty())
         printErr(loss);
     return kExitOk;

@@ -7,7 +7,9 @@
 #include "SameFile.h"
 #include "SiteCheck.h"
 #include "SiteFiles.h"
+#include "SiteRecord.h"
 #include "SiteReport.h"
+#include "SiteWork.h"
 #include "VisibleText.h"
 
 #include <QDir>
@@ -110,26 +112,49 @@ int cmdReport(const QStringList &arguments)
     report.made = QDateTime::currentDateTime();
     // A file that cannot be read is named in the report as on standard output; the rest is
     // checked and reported all the same.
-    const SiteRead read = readSite(site);
+    const QString stopLine = QStringLiteral("abgebrochen, der Bericht ist nicht gespeichert: %1")
+                                 .arg(visiblePath(output));
+    SiteRead read;
+    if (!runSiteWork(
+            [&](WorkProgress &progress) {
+                read = readSite(site, &progress);
+                progress.begin(WorkStep::Checking);
+                report.findings = checkSite(read.devices, read.notes);
+            },
+            stopLine)) {
+        printErr(QStringLiteral("Fehler: nicht genug Arbeitsspeicher für die Prüfung"));
+        return kExitUsage;
+    }
+    // What each system's record says, across runs.
+    siterecord::Records records;
     for (int i = 0; i < read.devices.size(); ++i) {
         const QString &file = read.deviceFiles.at(i);
-        report.devices << ReportDevice{read.devices.at(i).name,
-                                       read.devices.at(i).cells,
-                                       file,
+        const std::optional<siterecord::Device> recorded =
+            records.of(file, read.devices.at(i).cells);
+        report.devices << ReportDevice{read.devices.at(i).name, read.devices.at(i).cells, file,
                                        QFileInfo(file).lastModified(),
-                                       {}};
+                                       recorded ? siterecord::stateText(*recorded) : QString()};
     }
     report.unchecked = read.unchecked;
-    report.findings = checkSite(read.devices, read.notes);
     printSiteCheck(read, report.findings);
 
-    const rt1::SaveResult saved = rt1::saveFile(output, siteReportPdf(report));
+    // Drawn whole before anything is written, so that a failure or a stop leaves an old
+    // report as it was.
+    DrawnFile drawn;
+    if (!runSiteWork([&](WorkProgress &progress) { drawn = drawReport(report, progress); },
+                     stopLine))
+        drawn = DrawnFile::failed(QStringLiteral("nicht genug Arbeitsspeicher für den Bericht"));
+    int stopped = 0;
+    const rt1::SaveResult saved = drawn.drawn() ? saveWhole(output, drawn.bytes, stopped)
+                                                : rt1::SaveResult{false, drawn.error};
     if (!saved.ok) {
         printErr(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
                      .arg(saved.errorText, visiblePath(output)));
-        return kExitUsage;
+        return stopped != 0 ? stopped : kExitUsage;
     }
     printOut(QStringLiteral("Bericht gespeichert: ") + visiblePath(output));
+    if (stopped != 0)
+        return stopped;
     if (!read.unchecked.isEmpty())
         return kExitUsage;
     const bool fault =

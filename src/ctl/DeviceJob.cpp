@@ -89,6 +89,8 @@ void DeviceJob::onProgrammed(const ProgrammingResult &result)
 {
     m_differences = result.differences;
     m_backupWritten = result.backupWritten;
+    m_effect = result.effect();
+    m_effectText = result.effectText();
     if (result.kind == ProgrammingResult::Kind::OtherDevice) {
         finish(false, result.text + QStringLiteral("; --force programmiert trotzdem"));
         return;

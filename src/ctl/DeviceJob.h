@@ -58,6 +58,9 @@ public:
     QString backupPath() const { return m_backupWritten ? m_options.backupPath : QString(); }
     // The read-out.
     const CellImage &image() const { return m_image; }
+    // What the programming did to the device, and that in words for a record.
+    ProgrammingEffect effect() const { return m_effect; }
+    QString effectText() const { return m_effectText; }
     int percent() const { return m_percent; }
 
 signals:
@@ -79,6 +82,8 @@ private:
     int m_stepsBegun = 0; // exchanges this job has begun
     bool m_backupWritten = false;
     QList<CellDifference> m_differences;
+    ProgrammingEffect m_effect = ProgrammingEffect::None;
+    QString m_effectText;
     QStringList m_notices;
     int m_percent = 0;
     bool m_done = false;

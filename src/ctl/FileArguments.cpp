@@ -44,11 +44,15 @@ std::optional<LoadedFile> loadOrReport(const QString &path)
     return LoadedFile{result.cells, result.portName};
 }
 
-SiteRead readSite(const SiteInputs &site)
+SiteRead readSite(const SiteInputs &site, WorkProgress *progress)
 {
     SiteRead result;
     const QStringList names = siteDeviceNames(site.files);
+    if (progress)
+        progress->begin(WorkStep::Reading, site.files.size());
     for (int i = 0; i < site.files.size(); ++i) {
+        if (progress)
+            progress->advance(i);
         const rt1::LoadResult loaded = loadSiteFile(site.files.at(i));
         if (!loaded.ok) {
             result.unchecked << UncheckedFile{names.at(i), loaded.errorText};

@@ -4,6 +4,7 @@
 #include "SiteCheck.h"
 #include "SiteFiles.h"
 #include "SiteReport.h"
+#include "WorkProgress.h"
 
 #include <QString>
 #include <optional>
@@ -34,7 +35,8 @@ struct SiteRead
     QList<SiteFinding> notes; // a file given under several names
     QList<UncheckedFile> unchecked;
 };
-SiteRead readSite(const SiteInputs &site);
+// `progress` hears each file read.
+SiteRead readSite(const SiteInputs &site, WorkProgress *progress = nullptr);
 // On standard output: a line for each file not checked, then the findings and the summary.
 void printSiteCheck(const SiteRead &site, const QList<SiteFinding> &findings);
 

@@ -17,6 +17,8 @@ Progress::Progress(const QString &label, const QList<DeviceJob *> &jobs)
 {
 }
 
+Progress::Progress() : m_enabled(stderrIsTerminal()) {}
+
 void Progress::update()
 {
     if (!m_enabled || m_jobs.isEmpty())
@@ -24,22 +26,45 @@ void Progress::update()
     int sum = 0;
     for (const DeviceJob *job : m_jobs)
         sum += job->isDone() ? 100 : job->percent();
-    const int percent = sum / int(m_jobs.size());
-    const int filled = percent * kBarWidth / 100;
-    QString line = QStringLiteral("\r%1 [%2%3] %4 %")
-                       .arg(m_label, QString(filled, QLatin1Char('#')),
-                            QString(kBarWidth - filled, QLatin1Char('-')))
-                       .arg(percent, 3);
+    QString after;
     if (m_jobs.size() > 1) {
         int done = 0;
         for (const DeviceJob *job : m_jobs)
             done += job->isDone() ? 1 : 0;
-        line += QStringLiteral("  %1 von %2 Geräten fertig").arg(done).arg(m_jobs.size());
+        after = QStringLiteral("  %1 von %2 Geräten fertig").arg(done).arg(m_jobs.size());
     }
+    draw(m_label, sum / int(m_jobs.size()), after);
+}
+
+void Progress::show(const QString &step, int permille)
+{
+    if (!m_enabled)
+        return;
+    if (permille < 0) {
+        put(QStringLiteral("\r%1 …").arg(step));
+        return;
+    }
+    draw(step, permille / 10, QString());
+}
+
+void Progress::draw(const QString &label, int percent, const QString &after)
+{
+    const int filled = percent * kBarWidth / 100;
+    put(QStringLiteral("\r%1 [%2%3] %4 %%5")
+            .arg(label, QString(filled, QLatin1Char('#')),
+                 QString(kBarWidth - filled, QLatin1Char('-')))
+            .arg(percent, 3)
+            .arg(after));
+}
+
+void Progress::put(const QString &line)
+{
     if (line == m_shown)
         return;
+    // Blanks over the rest of a longer line before, which the console would keep.
+    const QString padded = line.leftJustified(m_shown.size());
     m_shown = line;
-    writeText(stderr, line);
+    writeText(stderr, padded);
 }
 
 void Progress::finish()

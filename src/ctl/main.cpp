@@ -1,6 +1,7 @@
 // zarvikctl: reads, programs, verifies, shows and compares Zarvik configurations from the
 // command line, on one device or on several at once.
 
+#include "StopSignals.h"
 #include "Terminal.h"
 #include "ZarvikVersion.h"
 #include "Zarvikctl.h"
@@ -50,6 +51,7 @@ const char *commandOf(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    zarvik::failWritesAtFileSizeLimit();
     const char *command = commandOf(argc, argv);
     const std::unique_ptr<QCoreApplication> app =
         std::strcmp(command, "check") == 0 || std::strcmp(command, "report") == 0

@@ -95,6 +95,16 @@ QString writeBackup(const QString &path, const CellImage &cells, const QString &
     return {};
 }
 
+QString writeBackupCopy(const QString &path, const QByteArray &bytes)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder);
+    if (const int error = writeNewFile(path, bytes); error != 0)
+        return QStringLiteral("%1 (Ordner %2)").arg(writeErrorReason(error), folder);
+    return {};
+}
+
 std::function<QString(const CellImage &cells)>
 backupWriter(const QString &path, const QString &portName, const QStringList &batch)
 {

@@ -2,6 +2,7 @@
 
 #include "ConfigImage.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,12 @@ QString backupPath(const QString &folder, const QString &portName, const QDateTi
 // Returns why it could not write, in words that name the folder; empty when done.
 QString writeBackup(const QString &path, const CellImage &cells, const QString &portName,
                     const QStringList &batch = {});
+
+// Keeps a file's own bytes, exactly as they are, as a new file at path (the backup taken
+// before a change to the file), making its folder if needed. Such a copy names itself
+// nowhere, so the keeping of the newest backups never removes it. Returns why it could not
+// write, in words that name the folder; empty when done.
+QString writeBackupCopy(const QString &path, const QByteArray &bytes);
 
 // The backup step of a programming, for the window and zarvikctl alike: writeBackup() of the
 // cells it is given, with these arguments.

@@ -26,6 +26,9 @@ QString writeErrorReason(int errorNumber)
         return QStringLiteral("Ordner nicht vorhanden");
     case ENXIO:
         return QStringLiteral("niemand liest die Pipe");
+    // A file size limit (ulimit -f); the files written here are far below any file system's.
+    case EFBIG:
+        return QStringLiteral("Grenze für die Dateigröße erreicht");
     default:
         break;
     }

@@ -116,19 +116,82 @@ QString portLineLoss(const QString &portName)
 SaveResult saveFile(const QString &path, const QByteArray &bytes)
 {
     const fs::Status target = fs::status(path);
+    const bool existing = target.kind == fs::Kind::Regular;
     int error = 0;
+    bool partly = false;
     if (target.kind == fs::Kind::Folder)
         error = EISDIR;
+    // A replacement would take no notice of the protection.
+    else if (existing && !fs::mayWrite(path))
+        error = EACCES;
     // A device or a pipe would turn into a plain file, and a file with further names would
     // leave those with the old contents: written over itself instead.
-    else if (target.kind == fs::Kind::Other ||
-             (target.kind == fs::Kind::Regular && target.names > 1))
-        error = fs::writeInPlace(path, bytes);
+    else if (target.kind == fs::Kind::Other || (existing && target.names > 1))
+        error = fs::writeInPlace(path, bytes, &partly);
     else
-        error = fs::replaceFile(path, bytes);
-    if (error != 0)
-        return {false, writeErrorReason(error)};
-    return {true, {}};
+        error = fs::replaceFile(path, bytes, &partly);
+    if (error == 0)
+        return {true, {}};
+    QString text = writeErrorReason(error);
+    if (existing)
+        text += partly ? QStringLiteral("; die Datei ist nur zum Teil geschrieben")
+                       : QStringLiteral("; der alte Inhalt ist erhalten");
+    return {false, text};
+}
+
+QByteArray withCells(const QByteArray &bytes, const CellImage &cells)
+{
+    const LoadResult old = parseBytes(bytes);
+    if (!old.ok)
+        return {};
+    // Line ends are the same code units in every encoding a file may have: CR and LF bytes
+    // (Windows-1252, UTF-8, whose other characters never hold them) or UTF-16 units.
+    qsizetype at = 0;
+    int unit = 1;
+    bool bigEndian = false;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        unit = 2;
+        bigEndian = bytes.startsWith("\xFE");
+        at = 2;
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        at = 3;
+    }
+    const auto codeAt = [&](qsizetype i) {
+        if (unit == 1)
+            return char16_t(static_cast<unsigned char>(bytes[i]));
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return char16_t(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    QByteArray result = bytes.left(at);
+    for (int cellIndex = 0; cellIndex < kCellCount; ++cellIndex) {
+        qsizetype end = at;
+        while (end + unit <= bytes.size() && codeAt(end) != u'\r' && codeAt(end) != u'\n')
+            end += unit;
+        if (old.cells[cellIndex] == cells[cellIndex]) {
+            result += bytes.mid(at, end - at);
+        } else {
+            for (const char digit : QByteArray::number(cells[cellIndex])) {
+                if (unit == 2 && bigEndian)
+                    result += '\0';
+                result += digit;
+                if (unit == 2 && !bigEndian)
+                    result += '\0';
+            }
+        }
+        // CR LF, a lone CR or a lone LF, as the file has it.
+        at = end;
+        const auto isAt = [&](char16_t c) { return at + unit <= bytes.size() && codeAt(at) == c; };
+        if (isAt(u'\r')) {
+            at += unit;
+            if (isAt(u'\n'))
+                at += unit;
+        } else if (isAt(u'\n')) {
+            at += unit;
+        }
+        result += bytes.mid(end, at - end);
+    }
+    return result + bytes.mid(at);
 }
 
 LoadResult loadFile(const QString &path)
@@ -150,7 +213,9 @@ LoadResult loadFile(const QString &path)
         return failure(LoadError::CannotOpen, systemErrorText(errno != 0 ? errno : EIO));
     if (bytes.size() > kMaxFileSize)
         return failure(LoadError::TooLarge, tooLarge);
-    return parseBytes(bytes);
+    LoadResult result = parseBytes(bytes);
+    result.bytes = bytes;
+    return result;
 }
 
 QStringList decodeLines(const QByteArray &bytes)

@@ -34,8 +34,15 @@ struct SaveResult
 // bytes were written, so a failed save leaves an existing file as it was. Where a
 // replacement cannot be made or would not be the same file, the target is written in place
 // instead: a device or a pipe, a file in a folder where the user may not create files, a
-// file with further hard links, and a file whose owner or group would change.
+// file with further hard links, and a file whose owner or group would change; such a file
+// too keeps its old contents on a failure. A write-protected file is refused. Where a file
+// was there, the error text says what became of it: "…; der alte Inhalt ist erhalten".
 SaveResult saveFile(const QString &path, const QByteArray &bytes);
+
+// The file's bytes with the lines of the cells that differ from `cells` written anew (in the
+// file's own encoding); every other byte stays as it is, the lines of unchanged cells too.
+// Empty where the bytes do not load.
+QByteArray withCells(const QByteArray &bytes, const CellImage &cells);
 
 enum class LoadError { None, NotRegular, CannotOpen, TooLarge, BadLine };
 
@@ -46,6 +53,7 @@ struct LoadResult
     CellImage cells{};
     QString portName;
     QStringList lines; // decoded lines of the whole file
+    QByteArray bytes;  // the file as read (loadFile)
     LoadError error = LoadError::None;
     int failingLine = 0; // 1-based, for BadLine
     QString errorText;   // what went wrong, for a tooltip or a log

@@ -6,6 +6,7 @@
 #include "Rt1File.h"
 #include "SameFile.h"
 #include "SiteFiles.h"
+#include "SiteIdentity.h"
 #include "SystemError.h"
 #include "VisibleText.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace zarvik {
 
@@ -37,7 +39,11 @@ QByteArray fileBytes(const QString &path, QString &why)
         why = QStringLiteral("keine reguläre Datei");
         return {};
     }
-    return file.read(rt1::kMaxFileSize);
+    errno = 0;
+    const QByteArray bytes = file.read(rt1::kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        why = systemErrorText(errno != 0 ? errno : EIO);
+    return bytes;
 }
 } // namespace
 
@@ -53,6 +59,7 @@ bool SiteDevices::read(Entry &entry)
     }
     entry.cells = loaded.cells;
     entry.lines = loaded.lines;
+    entry.bytes = loaded.bytes;
     entry.problem.clear();
     return true;
 }
@@ -62,6 +69,7 @@ QString SiteDevices::openFolder(const QString &folder)
     if (fs::status(folder).kind != fs::Kind::Folder)
         return QStringLiteral("Ordner %1 nicht vorhanden").arg(visiblePath(folder));
     const QString absolute = QFileInfo(folder).absoluteFilePath();
+    fs::removeLeftTemporaries(absolute);
     QString problem;
     const QStringList files = siteFilesIn(absolute, problem);
     if (!problem.isEmpty())
@@ -93,6 +101,7 @@ SiteDevices::Added SiteDevices::addFiles(const QStringList &paths)
             added.unread << QStringLiteral("%1 (%2)").arg(displayName(path), entry.problem);
         m_entries << entry;
     }
+    readRecords();
     return added;
 }
 
@@ -113,7 +122,27 @@ bool SiteDevices::refresh()
             changed = true;
         }
     }
+    return readRecords() || changed;
+}
+
+bool SiteDevices::readRecords()
+{
+    siterecord::Records records;
+    bool changed = false;
+    for (Entry &entry : m_entries) {
+        const std::optional<siterecord::Device> now = records.of(entry.path, entry.cells, m_folder);
+        changed = changed || now != entry.record;
+        entry.record = now;
+    }
     return changed;
+}
+
+void SiteDevices::record(const QString &path, siterecord::Event event, const QString &detail)
+{
+    if (!sameFile(QFileInfo(path).absolutePath(), m_folder) && !inSystem(path))
+        return;
+    m_recordProblem = siterecord::add(path, event, detail);
+    readRecords();
 }
 
 std::optional<SiteDevices::Change> SiteDevices::applyFix(int index, const SiteFix &fix,
@@ -124,61 +153,93 @@ std::optional<SiteDevices::Change> SiteDevices::applyFix(int index, const SiteFi
         return std::nullopt;
     }
     Entry &entry = m_entries[index];
-    // The file as it is now, not as it was read: someone may have changed it meanwhile.
-    if (!read(entry)) {
-        why = entry.problem;
+    // The fix was found for the file as it was read; a change made since (another program,
+    // a second window) is never written over.
+    QString unread;
+    const QByteArray now = fileBytes(entry.path, unread);
+    if (!unread.isEmpty()) {
+        why = QStringLiteral("nicht lesbar: ") + unread;
+        return std::nullopt;
+    }
+    if (now != entry.bytes) {
+        read(entry);
+        why = QStringLiteral("%1 wurde inzwischen geändert und neu geprüft")
+                  .arg(displayName(entry.path));
+        return std::nullopt;
+    }
+    if (!fs::mayWrite(entry.path)) {
+        why = QStringLiteral("Datei nicht beschreibbar");
         return std::nullopt;
     }
     Change change;
     change.path = entry.path;
-    change.before = fileBytes(entry.path, why);
-    if (change.before.isEmpty())
-        return std::nullopt;
+    change.before = entry.bytes;
     SiteDevice shown{displayName(entry.path), entry.cells};
     SiteFix own = fix;
     own.device = 0;
     change.text = siteFixText({shown}, own);
+    CellImage cells = entry.cells;
+    applySiteFix(cells, fix);
+    change.after = rt1::withCells(entry.bytes, cells);
 
-    const QString portName = entry.lines.value(rt1::kPortLine - 1);
     const QString backup = rt1::backupPath(backupFolder, QFileInfo(entry.path).completeBaseName(),
                                            QDateTime::currentDateTime());
-    if (const QString failed = rt1::writeBackup(backup, entry.cells, portName); !failed.isEmpty()) {
+    if (const QString failed = rt1::writeBackupCopy(backup, entry.bytes); !failed.isEmpty()) {
         why = QStringLiteral("Sicherung fehlgeschlagen: ") + failed;
         return std::nullopt;
     }
-    CellImage cells = entry.cells;
-    applySiteFix(cells, fix);
-    QStringList lines = entry.lines;
-    for (int i = 0; i < kCellCount && i < lines.size(); ++i)
-        lines[i] = QString::number(cells[std::size_t(i)]);
-    const rt1::SaveResult saved = rt1::saveFile(entry.path, rt1::encodeLines(lines));
+    const rt1::SaveResult saved = rt1::saveFile(entry.path, change.after);
     if (!saved.ok) {
         why = saved.errorText;
         return std::nullopt;
     }
     read(entry);
+    record(entry.path, siterecord::Event::FixTaken, change.text);
     return change;
 }
 
-QString SiteDevices::undo(const Change &change)
+QString SiteDevices::undo(const Change &change, bool *changedSince)
 {
+    if (changedSince)
+        *changedSince = false;
+    const auto readAgain = [&] {
+        // Whatever the file's time says: the change and its undoing may share it.
+        for (Entry &entry : m_entries) {
+            if (sameFile(entry.path, change.path))
+                read(entry);
+        }
+    };
+    QString unread;
+    const QByteArray now = fileBytes(change.path, unread);
+    if (!unread.isEmpty())
+        return QStringLiteral("nicht lesbar: ") + unread;
+    if (now != change.after) {
+        if (changedSince)
+            *changedSince = true;
+        readAgain();
+        return QStringLiteral("%1 wurde seit der Änderung noch einmal geändert und neu geprüft; "
+                              "die Datei bleibt, wie sie jetzt ist")
+            .arg(displayName(change.path));
+    }
+    if (!fs::mayWrite(change.path))
+        return QStringLiteral("Datei nicht beschreibbar");
     const rt1::SaveResult saved = rt1::saveFile(change.path, change.before);
     if (!saved.ok)
         return saved.errorText;
-    // Read again whatever the file's time says: the change and its undoing may share it.
-    for (Entry &entry : m_entries) {
-        if (sameFile(entry.path, change.path))
-            read(entry);
-    }
+    readAgain();
+    record(change.path, siterecord::Event::FixUndone, change.text);
     return {};
 }
 
-QString SiteDevices::suggestedName(const CellImage &cells) const
+QString SiteDevices::suggestedName() const
 {
-    const QString base = QStringLiteral("Gerät B%1").arg(cells[cell::kOwnAddress]);
-    QString name = base;
-    for (int n = 2; !nameProblem(name).isEmpty() && n < 1000; ++n)
-        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    const auto inFolder = std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) {
+        return sameFile(QFileInfo(e.path).absolutePath(), m_folder);
+    });
+    QString name;
+    for (qsizetype n = inFolder + 1;
+         n <= inFolder + 1000 && (name.isEmpty() || !nameProblem(name).isEmpty()); ++n)
+        name = QStringLiteral("Gerät %1").arg(n);
     return name;
 }
 
@@ -192,6 +253,8 @@ QString SiteDevices::nameProblem(const QString &name) const
         trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
         return QStringLiteral("Ein Name darf keines der Zeichen %1 enthalten.").arg(kNotInNames);
     const QString fileName = trimmed + QStringLiteral(".rt1");
+    if (!fs::nameFits(m_folder.isEmpty() ? QStringLiteral(".") : m_folder, fileName))
+        return QStringLiteral("Der Name ist zu lang für einen Dateinamen.");
     const bool taken = std::any_of(m_entries.begin(), m_entries.end(),
                                    [&](const Entry &e) {
                                        return QFileInfo(e.path).fileName().compare(
@@ -219,15 +282,10 @@ QString SiteDevices::saveNew(const QString &name, const CellImage &cells, const 
         return QStringLiteral("%1 nicht gespeichert: %2")
             .arg(displayName(path), writeErrorReason(error));
     addFiles({path});
+    record(path, siterecord::Event::ReadIn,
+           siterecord::recordDetail(
+               portName, QStringLiteral("eigene Adresse %1").arg(cells[cell::kOwnAddress])));
     return {};
-}
-
-void SiteDevices::setProgrammed(const QString &path, const QDateTime &when)
-{
-    for (Entry &entry : m_entries) {
-        if (sameFile(entry.path, path))
-            entry.programmed = when;
-    }
 }
 
 QStringList SiteDevices::names() const

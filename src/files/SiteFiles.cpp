@@ -6,6 +6,7 @@
 #include "VisibleText.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -67,16 +68,31 @@ QStringList siteFilesIn(const QString &folder, QString &problem)
 SiteInputs siteInputs(const QStringList &paths)
 {
     SiteInputs inputs;
-    const auto take = [&inputs](const QString &file) {
-        const auto known =
-            std::find_if(inputs.files.begin(), inputs.files.end(),
-                         [&](const QString &input) { return sameFile(input, file); });
-        if (known == inputs.files.end()) {
-            inputs.files << file;
-            inputs.otherSpellings << QStringList{};
+    // Each file is looked at once, so that a folder of thousands takes no comparison of every
+    // pair; the few that cannot be looked at are compared by their names.
+    QHash<fs::ObjectId, qsizetype> byId;
+    QList<qsizetype> unknown;
+    const auto take = [&](const QString &file) {
+        const std::optional<fs::ObjectId> id = fs::objectId(file);
+        qsizetype known = -1;
+        if (id) {
+            known = byId.value(*id, -1);
         } else {
-            inputs.otherSpellings[known - inputs.files.begin()] << file;
+            const auto same = std::find_if(unknown.begin(), unknown.end(), [&](qsizetype i) {
+                return sameFile(inputs.files.at(i), file);
+            });
+            known = same == unknown.end() ? -1 : *same;
         }
+        if (known >= 0) {
+            inputs.otherSpellings[known] << file;
+            return;
+        }
+        if (id)
+            byId.insert(*id, inputs.files.size());
+        else
+            unknown << inputs.files.size();
+        inputs.files << file;
+        inputs.otherSpellings << QStringList{};
     };
     const auto note = [&inputs](const QString &problem) {
         if (inputs.problem.isEmpty())
@@ -93,6 +109,8 @@ SiteInputs siteInputs(const QStringList &paths)
             take(path);
             continue;
         }
+        // What an interrupted run left in a system's folder goes with the next look at it.
+        fs::removeLeftTemporaries(path);
         QString problem;
         const QStringList inFolder = siteFilesIn(path, problem);
         if (!problem.isEmpty())

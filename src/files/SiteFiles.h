@@ -21,6 +21,8 @@ struct SiteInputs
     QString problem;
 };
 
+// A folder's temporary files that an interrupted run left there are removed on the way
+// (fs::removeLeftTemporaries).
 SiteInputs siteInputs(const QStringList &paths);
 
 // The entries directly in a folder whose names end in .rt1, in any case, sorted by name and

@@ -152,6 +152,13 @@ ConnectionCheck::ConnectionCheck(BytePort &port, QObject *parent)
     connect(&m_exchange, &Exchange::finished, this, &ConnectionCheck::onExchangeFinished);
 }
 
+Finding inWindowWords(Finding finding)
+{
+    finding.remedy.replace(QStringLiteral("„zarvikctl ports“"),
+                           QStringLiteral("„Kommunikation → Weitere Schnittstellen“"));
+    return finding;
+}
+
 QString ConnectionCheck::portName() const
 {
     return m_port.port();
@@ -160,7 +167,7 @@ QString ConnectionCheck::portName() const
 void ConnectionCheck::start()
 {
     cancel();
-    m_findings = checkSystem(m_port.port(), m_root);
+    m_findings = systemFindings();
     m_answered = false;
     // Not a byte goes to another program's port, nor to something that is no serial port.
     m_asked = std::none_of(m_findings.cbegin(), m_findings.cend(),
@@ -179,7 +186,7 @@ void ConnectionCheck::start()
 void ConnectionCheck::startWithoutDevice(const QString &why)
 {
     cancel();
-    m_findings = checkSystem(m_port.port(), m_root);
+    m_findings = systemFindings();
     m_findings.append(Finding::info(why));
     m_answered = false;
     m_asked = false;
@@ -191,6 +198,14 @@ void ConnectionCheck::cancel()
 {
     if (m_running)
         m_exchange.cancel();
+}
+
+QList<Finding> ConnectionCheck::systemFindings() const
+{
+    QList<Finding> findings = checkSystem(m_port.port(), m_root);
+    if (m_windowWords)
+        std::transform(findings.begin(), findings.end(), findings.begin(), inWindowWords);
+    return findings;
 }
 
 QString ConnectionCheck::reportText() const

@@ -63,6 +63,10 @@ QList<Finding> checkSystem(const QString &portName, const QString &root = QStrin
 // sees (with their driver, or none), the services that take adapters away, and the kernel's
 // last words on them. For a search without a port, and when there is none.
 QList<Finding> checkMachine(const QString &root = QStringLiteral("/"));
+// A finding in the window's words: a remedy that sends the user to the command line's list
+// of ports („zarvikctl ports“) names the window's port menu instead.
+Finding inWindowWords(Finding finding);
+
 // What checkSystem() and checkMachine() look at on this platform, for the help text.
 QString systemChecksHelp();
 
@@ -85,6 +89,8 @@ public:
 
     // Where the system's files are read: "/" unless set.
     void setSystemRoot(const QString &root) { m_root = root; }
+    // The findings in the window's words (inWindowWords), for a window that runs the check.
+    void setWindowWords(bool on) { m_windowWords = on; }
     void setReplyTimeout(std::chrono::milliseconds timeout) { m_exchange.setReplyTimeout(timeout); }
 
     // Starts over. A port that cannot be opened, or that the system's facts keep from being
@@ -112,11 +118,14 @@ signals:
 
 private:
     void onExchangeFinished(const Outcome &outcome);
+    // checkSystem() in the words of whoever runs the check.
+    QList<Finding> systemFindings() const;
 
     BytePort &m_port;
     CellImage m_image{}; // the probe leaves it alone
     Exchange m_exchange;
     QString m_root = QStringLiteral("/");
+    bool m_windowWords = false;
     QList<Finding> m_findings;
     bool m_running = false;
     bool m_answered = false;

@@ -30,6 +30,67 @@ QString checkFailedText(const QList<CellDifference> &differences)
     return text;
 }
 
+ProgrammingEffect ProgrammingResult::effect() const
+{
+    using Effect = ProgrammingEffect;
+    switch (kind) {
+    case Kind::Done:
+        return step == Step::Check ? Effect::Checked : Effect::Programmed;
+    case Kind::Mismatch:
+        return Effect::Failed;
+    case Kind::BackupNotWritten:
+    case Kind::OtherDevice:
+        return Effect::None;
+    case Kind::ExchangeFailed:
+        break;
+    }
+    switch (step) {
+    case Step::Backup:
+        return Effect::None;
+    case Step::Check: // every cell was written and confirmed
+        return Effect::Programmed;
+    case Step::Programming:
+        break;
+    }
+    const bool nothingSent = outcome.kind == Outcome::Kind::OpenFailed ||
+                             outcome.kind == Outcome::Kind::SendFailed ||
+                             (outcome.cellsDone == 0 && !outcome.awaited);
+    return nothingSent ? Effect::None : Effect::Failed;
+}
+
+QString ProgrammingResult::effectText() const
+{
+    using Effect = ProgrammingEffect;
+    QStringList parts;
+    if (before)
+        parts << QStringLiteral("vorher eigene Adresse %1").arg((*before)[cell::kOwnAddress]);
+    switch (effect()) {
+    case Effect::None:
+    case Effect::Checked:
+        break;
+    case Effect::Programmed:
+        if (step == Step::Check)
+            parts << text;
+        break;
+    case Effect::Failed:
+        if (kind == Kind::Mismatch) {
+            parts << text;
+        } else {
+            // Cells go out in ascending order: those before the one awaited are new.
+            QString doubt =
+                outcome.cellsDone == 0
+                    ? QStringLiteral("Zelle %1 ungewiss, die übrigen alt").arg(outcome.cell)
+                    : QStringLiteral("Zellen 0 bis %1 neu, Zelle %2 ungewiss, die "
+                                     "übrigen alt")
+                          .arg(outcome.cellsDone - 1)
+                          .arg(outcome.cell);
+            parts << text.trimmed() + QStringLiteral(": ") + doubt;
+        }
+        break;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 SafeProgramming::SafeProgramming(Exchange &exchange, CellImage &edata, QObject *parent)
     : QObject(parent), m_exchange(exchange), EDATA(edata)
 {
@@ -44,6 +105,7 @@ void SafeProgramming::start(bool check, BackupWriter backup, Identity identity)
     m_backup = std::move(backup);
     m_identity = std::move(identity);
     m_backupWritten = false;
+    m_read.reset();
     m_waiting = false;
     m_running = true;
     emit runningChanged(true);
@@ -157,7 +219,7 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
         m_read = m_exchange.RXTXData();
         m_readOutcome = outcome;
         if (m_identity) {
-            m_other = m_identity(m_read);
+            m_other = m_identity(*m_read);
             if (!m_other.isEmpty()) {
                 m_waiting = true;
                 emit otherDevice(m_other);
@@ -190,7 +252,7 @@ void SafeProgramming::onExchangeFinished(const Outcome &outcome)
 void SafeProgramming::afterRead(const Outcome &outcome)
 {
     if (m_backup) {
-        if (const QString error = m_backup(m_read); !error.isEmpty()) {
+        if (const QString error = m_backup(*m_read); !error.isEmpty()) {
             finish(ProgrammingResult::Kind::BackupNotWritten, outcome,
                    QStringLiteral("Sicherung fehlgeschlagen: ") + error);
             return;
@@ -215,6 +277,7 @@ void SafeProgramming::finish(ProgrammingResult::Kind kind, const Outcome &outcom
     result.text = text;
     result.differences = std::move(differences);
     result.backupWritten = m_backupWritten;
+    result.before = m_read;
     m_running = false;
     m_ownExchange = false;
     emit runningChanged(false);

@@ -2,11 +2,13 @@
 
 #include "ConfigImage.h"
 #include "Outcome.h"
+#include "ProgrammingEffect.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace zarvik {
 
@@ -45,9 +47,15 @@ struct ProgrammingResult
     Outcome outcome;               // of the last exchange
     QString text;                  // the status line text
     QList<CellDifference> differences;
-    bool backupWritten = false; // the backup step's writer has written its file
+    bool backupWritten = false;      // the backup step's writer has written its file
+    std::optional<CellImage> before; // the device as read before the programming, if it was
 
     bool ok() const { return kind == Kind::Done; }
+
+    ProgrammingEffect effect() const;
+    // The effect in words for a record: "vorher eigene Adresse 9", what failed and which
+    // cells may have changed.
+    QString effectText() const;
 };
 
 // Programming with optional safety nets on one exchange: before it, a read of the whole
@@ -112,7 +120,7 @@ private:
     bool m_check = false;
     BackupWriter m_backup;
     Identity m_identity;
-    CellImage m_read{};
+    std::optional<CellImage> m_read;
     Outcome m_readOutcome;
     QString m_other; // what the identity said of the device read
     bool m_waiting = false;

@@ -55,7 +55,95 @@ void describeRelay(QStringList &lines, const CellImage &image, const RelayRows &
                  (timerFunction ? QString() : QStringLiteral(" (nur mit Timer-Funktion)"));
 }
 
+// A relay as its group shows it: the list entry, the function and, only where the timer box
+// is shown (timer function of a list entry 0 or 1), its on-time.
+void showRelay(QStringList &lines, const CellImage &image, const RelayRows &relay)
+{
+    lines << QString::fromUtf8(relay.behaviour.label);
+    const int entry = listEntry(image, relay.behaviour);
+    lines << QStringLiteral("  Betriebsart mit überwachter Funkstrecke: ") +
+                 relayBehaviourText(entry);
+    const bool timerFunction = choiceChecked(image, relay.timer);
+    lines << QStringLiteral("  ") +
+                 QString::fromUtf8(timerFunction ? relay.timer.label : relay.momentary.label);
+    if (!timerFunction || entry == 2)
+        return;
+    const int timer = fieldValue(image, relay.onTime);
+    const QString time = (image[relay.behaviour.cell] & relay::kUnitSeconds) != 0
+                             ? QStringLiteral("%1 x 1sec").arg(timer)
+                             : scaled(timer, "0.01s", 0.01, "sec");
+    lines << QStringLiteral("  %1: %2").arg(QString::fromUtf8(relay.onTime.label), time);
+}
+
+QString addressLine(char letter, const NumberField &field, const CellImage &image)
+{
+    return QStringLiteral("  %1  %2 %3")
+        .arg(QLatin1Char(letter))
+        .arg(QString::fromUtf8(field.label) + QLatin1Char(':'), -20)
+        .arg(fieldValue(image, field));
+}
+
 } // namespace
+
+QStringList describeAsShown(const CellImage &file)
+{
+    CellImage image = file;
+    applyShowRules(image, Mode::Normal);
+    applyProgrammingStart(image);
+    const bool broadcast = isBroadcastMode(image);
+    const bool sends = choiceChecked(image, choicefield::kTransmitSelf);
+    const bool ack = choiceChecked(image, choicefield::kAckRequired);
+    const bool cyclic = choiceChecked(image, choicefield::kCyclicRequired);
+    const auto yes = [&](const ChoiceField &option) {
+        return QStringLiteral("  %1: ").arg(QString::fromUtf8(option.label)) +
+               yesNo(choiceChecked(image, option));
+    };
+    const auto timed = [](const NumberField &field, const QString &value) {
+        return QStringLiteral("  ") + QString::fromUtf8(field.label).replace(u'…', value);
+    };
+
+    QStringList lines{QStringLiteral("Adressen")};
+    if (!broadcast)
+        lines << addressLine('A', numberfield::kReceiveFrom, image);
+    lines << addressLine('B', numberfield::kOwnAddress, image);
+    if (broadcast || sends)
+        lines << addressLine('C', numberfield::kTargetAddress, image);
+    if (broadcast) {
+        lines << QStringLiteral("Betriebsart: Broadcastbetrieb, Wiederholungen: %1")
+                     .arg(image[cell::kMode]);
+    } else {
+        lines << QStringLiteral("Betriebsart: Normalbetrieb");
+        lines << QStringLiteral("Optionen") << yes(choicefield::kTransmitSelf);
+        if (sends)
+            lines << yes(choicefield::kAckRequired);
+        lines << yes(choicefield::kCyclicRequired);
+    }
+    QStringList times;
+    if (broadcast || sends)
+        times << QStringLiteral("  %1: %2 sec")
+                     .arg(QString::fromUtf8(numberfield::kReportInterval.label))
+                     .arg(fieldValue(image, numberfield::kReportInterval));
+    if (!broadcast && sends && ack)
+        times << timed(
+            numberfield::kErrorAfterNoAck,
+            scaled(fieldValue(image, numberfield::kErrorAfterNoAck), "0.01 sec", 0.01, "sec"));
+    if (!broadcast && cyclic)
+        times << timed(numberfield::kErrorAfterNoMsgA, QStringLiteral("%1 sec").arg(fieldValue(
+                                                           image, numberfield::kErrorAfterNoMsgA)));
+    if (!times.isEmpty())
+        lines << QStringLiteral("Zeiten") << times;
+    showRelay(lines, image,
+              {listfield::kRelay1Behaviour, choicefield::kRelay1Momentary,
+               choicefield::kRelay1Timer, numberfield::kOnTimeRelay1});
+    showRelay(lines, image,
+              {listfield::kRelay2Behaviour, choicefield::kRelay2Momentary,
+               choicefield::kRelay2Timer, numberfield::kOnTimeRelay2});
+    lines << QStringLiteral("Version: %1.%2")
+                 .arg(image[cell::kToolVersionMajor])
+                 .arg(image[cell::kToolVersionMinor]);
+    lines << QStringLiteral("Firmware: ") + firmwareText(image);
+    return lines;
+}
 
 QStringList describeImage(const CellImage &image)
 {

@@ -38,8 +38,8 @@ QString ruleReference(const SiteFinding &finding)
         return {};
     const SiteRule &rule = siteRules().at(std::size_t(finding.rule));
     QString text = QStringLiteral("Regel ") + QLatin1String(rule.number);
-    if (*rule.helpLines)
-        text += QStringLiteral(", nach der Hilfe Zeile ") + QLatin1String(rule.helpLines);
+    if (*rule.helpSections)
+        text += QStringLiteral(", nach der Hilfe ") + QLatin1String(rule.helpSections);
     return text;
 }
 

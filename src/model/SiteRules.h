@@ -35,7 +35,8 @@ struct SiteRule
 {
     const char *number; // "1", "7", ...
     Level level;
-    const char *helpLines; // empty where the help text says nothing
+    // The help text's sections it follows ("1.d, 1.f"); empty where the help says nothing.
+    const char *helpSections;
     void (*apply)(const SiteModel &site, QList<RuleFinding> &findings);
 };
 constexpr int kSiteRuleCount = 18;

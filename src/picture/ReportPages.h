@@ -65,6 +65,9 @@ struct PlacedPicture
     // For a tile: the width of the legend below it, in picture units; 0 for the whole
     // picture, which holds its legend.
     qreal legendWidth = 0;
+    // For the overview of a picture in tiles: the whole picture without words, and these
+    // tiles (in picture units) framed on it with their numbers.
+    QList<QRectF> overviewOf;
 };
 
 struct Page

@@ -6,7 +6,10 @@
 #include "SitePicture.h"
 #include "SiteReport.h"
 #include "VisibleText.h"
+#include "WorkProgress.h"
 #include "ZarvikVersion.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -16,12 +19,12 @@ namespace zarvik::report {
 
 namespace {
 
-// The settings of a device in the words of `zarvikctl show`, in groups: a line of its own and
-// the lines indented below it.
+// The settings of a device as the window shows them after its programming, in groups: a line
+// of its own and the lines indented below it.
 QList<QStringList> settingGroups(const CellImage &cells)
 {
     QList<QStringList> groups;
-    for (const QString &line : describeImage(cells)) {
+    for (const QString &line : describeAsShown(cells)) {
         if (!line.startsWith(QLatin1Char(' ')) || groups.isEmpty())
             groups << QStringList{};
         groups.last() << line;
@@ -32,8 +35,9 @@ QList<QStringList> settingGroups(const CellImage &cells)
 class ReportSetter
 {
 public:
-    ReportSetter(const SiteReport &report, const SitePicture &picture, QPaintDevice *device)
-        : m_report(report), m_picture(picture), m_device(device),
+    ReportSetter(const SiteReport &report, const SitePicture &picture, QPaintDevice *device,
+                 WorkProgress *progress)
+        : m_report(report), m_picture(picture), m_device(device), m_progress(progress),
           m_flow(contentSize(QPageLayout::Portrait), contentSize(QPageLayout::Landscape))
     {
     }
@@ -45,7 +49,8 @@ public:
         findings();
         if (!pictureBesideTitle)
             picturePages();
-        devices();
+        if (!devices())
+            return {};
         return m_flow.pages();
     }
 
@@ -92,9 +97,12 @@ private:
         if (scale < dots(kLeastPictureScale))
             return false;
         heading(words);
-        m_flow.page().picture = PlacedPicture{
-            QRectF(QPointF(0, 0), size),
-            QPointF((m_flow.width() - size.width() * scale) / 2, m_flow.cursor()), scale, 0};
+        m_flow.page().picture =
+            PlacedPicture{QRectF(QPointF(0, 0), size),
+                          QPointF((m_flow.width() - size.width() * scale) / 2, m_flow.cursor()),
+                          scale,
+                          0,
+                          {}};
         m_flow.advance(size.height() * scale);
         return true;
     }
@@ -124,20 +132,26 @@ private:
             m_flow.page().picture = PlacedPicture{
                 QRectF(QPointF(0, 0), m_picture.size()),
                 QPointF((m_flow.width() - m_picture.size().width() * scale) / 2, headingRoom),
-                scale, 0};
+                scale,
+                0,
+                {}};
             m_flow.newPage();
             return;
         }
-        // The legend in picture units below each tile, as wide as the page.
+        // The legend in picture units below each tile, as wide as the page; above the tile its
+        // heading and the devices its cut arrows lead to, on two lines at most.
+        const qreal partRoom = headingRoom + dots(2 * kSettingPoints * 1.25 + 4);
         const auto lessLegend = [&](QSizeF area) {
             const qreal width = area.width() / kLeastPictureScale;
-            return area -
+            return area - QSizeF(0, (partRoom - headingRoom) / kDotsPerPoint) -
                    QSizeF(0, (m_picture.legendHeight(width) + kLegendGap) * kLeastPictureScale);
         };
         const PicturePlan plan =
             inTiles(m_picture.diagramSize(), m_picture.unbrokenAreas(), m_picture.drawnAreas(),
                     lessLegend(portrait), lessLegend(landscape), kLeastPictureScale);
         const int tiles = int(plan.tiles.size());
+        overviewPage(plan, portrait, landscape, headingRoom);
+        const QList<int> tileOf = devicesTiles(plan);
         for (int i = 0; i < tiles; ++i) {
             const PictureTile &tile = plan.tiles.at(i);
             m_flow.newPage(plan.orientation);
@@ -147,11 +161,109 @@ private:
                                 .arg(tile.row + 1)
                                 .arg(tile.column + 1),
                             kDevicePoints, true));
-            m_flow.page().picture =
-                PlacedPicture{tile.source, QPointF(0, headingRoom), dots(kLeastPictureScale),
-                              m_flow.width() / dots(kLeastPictureScale)};
+            if (const ParagraphPtr cut = crossings(tileOf, i, partRoom - headingRoom))
+                m_flow.add(cut);
+            m_flow.page().picture = PlacedPicture{tile.source,
+                                                  QPointF(0, partRoom),
+                                                  dots(kLeastPictureScale),
+                                                  m_flow.width() / dots(kLeastPictureScale),
+                                                  {}};
         }
         m_flow.newPage();
+    }
+
+    // The whole picture on one page before its parts, too small to read but showing where
+    // each part lies.
+    void overviewPage(const PicturePlan &plan, QSizeF portrait, QSizeF landscape, qreal headingRoom)
+    {
+        const QSizeF size = m_picture.diagramSize();
+        const auto scaleOn = [&](QSizeF room) {
+            return std::min(room.width() / size.width(), room.height() / size.height());
+        };
+        const bool across = scaleOn(landscape) > scaleOn(portrait);
+        const qreal scale = dots(scaleOn(across ? landscape : portrait));
+        m_flow.newPage(across ? QPageLayout::Landscape : QPageLayout::Portrait);
+        m_flow.add(text(QStringLiteral("Bild der Anlage, Übersicht: Teil 1 bis %1 auf den "
+                                       "folgenden Seiten")
+                            .arg(plan.tiles.size()),
+                        kDevicePoints, true));
+        QList<QRectF> tiles;
+        for (const PictureTile &tile : plan.tiles)
+            tiles << tile.source;
+        m_flow.page().picture = PlacedPicture{
+            QRectF(QPointF(0, 0), size),
+            QPointF((m_flow.width() - size.width() * scale) / 2, headingRoom), scale, 0, tiles};
+    }
+
+    // The tile each device's box lies in (its centre), -1 for none.
+    QList<int> devicesTiles(const PicturePlan &plan) const
+    {
+        QList<int> tileOf;
+        for (int device = 0; device < m_picture.devices().size(); ++device) {
+            const QPointF centre = m_picture.boxArea(device).center();
+            int found = -1;
+            for (int t = 0; t < plan.tiles.size() && found < 0; ++t) {
+                if (plan.tiles.at(t).source.contains(centre))
+                    found = t;
+            }
+            tileOf << found;
+        }
+        return tileOf;
+    }
+
+    // "Pfeile über den Rand: zu sirene.rt1 (Teil 3); von zentrale.rt1 (Teil 1)": the devices
+    // that the arrows cut at the edge of tile `index` lead to or come from, in no more than
+    // `room`; none where no arrow leaves the tile.
+    ParagraphPtr crossings(const QList<int> &tileOf, int index, qreal room) const
+    {
+        const QList<SiteDevice> &devices = m_picture.devices();
+        const auto named = [&](int device) {
+            const int t = tileOf.at(device);
+            return visibleText(devices.at(device).name) +
+                   (t < 0 ? QString() : QStringLiteral(" (Teil %1)").arg(t + 1));
+        };
+        QStringList to, from;
+        QSet<int> toSeen, fromSeen;
+        for (const PictureArrow &arrow : m_picture.arrows()) {
+            const int fromTile = tileOf.at(arrow.link.from);
+            const int toTile = tileOf.at(arrow.link.to);
+            if (fromTile == index && toTile != index && !toSeen.contains(arrow.link.to)) {
+                toSeen.insert(arrow.link.to);
+                to << named(arrow.link.to);
+            }
+            if (toTile == index && fromTile != index && !fromSeen.contains(arrow.link.from)) {
+                fromSeen.insert(arrow.link.from);
+                from << named(arrow.link.from);
+            }
+        }
+        if (to.isEmpty() && from.isEmpty())
+            return nullptr;
+        // Shortened from the end where the room cannot hold all: the most names that fit,
+        // found by halving (a longer list is never lower).
+        const int all = int(to.size() + from.size());
+        const auto paragraphOf = [&](int shown) {
+            const QStringList toShown = to.mid(0, std::min<qsizetype>(to.size(), shown));
+            const QStringList fromShown = from.mid(0, std::max<qsizetype>(0, shown - to.size()));
+            QStringList parts;
+            if (!toShown.isEmpty())
+                parts << QStringLiteral("zu ") + toShown.join(QStringLiteral(", "));
+            if (!fromShown.isEmpty())
+                parts << QStringLiteral("von ") + fromShown.join(QStringLiteral(", "));
+            QString words =
+                QStringLiteral("Pfeile über den Rand: ") + parts.join(QStringLiteral("; "));
+            if (shown < all)
+                words += QStringLiteral(" und %1 weitere").arg(all - shown);
+            return text(words, kSettingPoints);
+        };
+        ParagraphPtr whole = paragraphOf(all);
+        if (whole->height() <= room)
+            return whole;
+        int fits = 1, tooMany = all;
+        while (tooMany - fits > 1) {
+            const int middle = (fits + tooMany) / 2;
+            (paragraphOf(middle)->height() <= room ? fits : tooMany) = middle;
+        }
+        return paragraphOf(fits);
     }
 
     void findings()
@@ -181,15 +293,25 @@ private:
         }
     }
 
-    void devices()
+    // False where it was stopped.
+    bool devices()
     {
         const QString words = QStringLiteral("Geräte");
         if (m_report.devices.isEmpty()) {
             heading(words);
             m_flow.add(text(QStringLiteral("Keine Geräte."), kBodyPoints));
         }
-        for (int i = 0; i < m_report.devices.size(); ++i)
+        if (m_progress)
+            m_progress->begin(WorkStep::Setting, m_report.devices.size());
+        for (int i = 0; i < m_report.devices.size(); ++i) {
             device(m_report.devices.at(i), i > 0, i == 0 ? words : QString());
+            if (m_progress) {
+                m_progress->advance(i + 1);
+                if (m_progress->stopRequested())
+                    return false;
+            }
+        }
+        return true;
     }
 
     // A device's name, its file and its settings in two columns, below a line where it is not
@@ -209,9 +331,8 @@ private:
         if (d.modified.isValid())
             head << text(QStringLiteral("Datei zuletzt geändert: ") + reportTimeText(d.modified),
                          kSettingPoints);
-        if (d.programmed.isValid())
-            head << text(QStringLiteral("Zuletzt programmiert: ") + reportTimeText(d.programmed),
-                         kSettingPoints);
+        if (!d.record.isEmpty())
+            head << text(QStringLiteral("Anlagenbuch: ") + d.record, kSettingPoints);
 
         const qreal gap = dots(18);
         const qreal columnWidth = (m_flow.width() - gap) / 2;
@@ -293,14 +414,16 @@ private:
     const SiteReport &m_report;
     const SitePicture &m_picture;
     QPaintDevice *m_device;
+    WorkProgress *m_progress;
     Flow m_flow;
 };
 
 } // namespace
 
-QList<Page> setReport(const SiteReport &report, const SitePicture &picture, QPaintDevice *device)
+QList<Page> setReport(const SiteReport &report, const SitePicture &picture, QPaintDevice *device,
+                      WorkProgress *progress)
 {
-    return ReportSetter(report, picture, device).pages();
+    return ReportSetter(report, picture, device, progress).pages();
 }
 
 } // namespace zarvik::report

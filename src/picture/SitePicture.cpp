@@ -4,8 +4,10 @@
 #include "SiteLegend.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
 #include <algorithm>
 
@@ -29,14 +31,34 @@ Level worse(Level a, Level b)
     return std::min(a, b);
 }
 
+qint64 linkKey(const SiteLink &link)
+{
+    return (qint64(link.from) << 34) | (qint64(link.to) << 2) | qint64(link.kind);
+}
+
+// The findings that name each link, by linkKey, in the findings' order: found once, so that a
+// site with thousands of links does not search every finding for every link.
+QHash<qint64, QList<int>> findingsByLink(const QList<SiteFinding> &findings)
+{
+    QHash<qint64, QList<int>> byLink;
+    for (int i = 0; i < findings.size(); ++i) {
+        for (const SiteLink &link : findings.at(i).links) {
+            QList<int> &naming = byLink[linkKey(link)];
+            if (naming.isEmpty() || naming.last() != i)
+                naming << i;
+        }
+    }
+    return byLink;
+}
+
 // The worst Fehler or Warnung among the findings that name `link`, and their reasons.
-std::pair<Level, QStringList> judged(const QList<SiteFinding> &findings, const SiteLink &link)
+std::pair<Level, QStringList> judged(const QList<SiteFinding> &findings,
+                                     const QHash<qint64, QList<int>> &byLink, const SiteLink &link)
 {
     Level level = Level::Note;
     QStringList reasons;
-    for (const SiteFinding &f : findings) {
-        if (!f.links.contains(link))
-            continue;
+    for (const int i : byLink.value(linkKey(link))) {
+        const SiteFinding &f = findings.at(i);
         level = worse(level, f.level);
         if (!f.linkLabel.isEmpty() && !reasons.contains(f.linkLabel))
             reasons << f.linkLabel;
@@ -48,20 +70,26 @@ std::pair<Level, QStringList> judged(const QList<SiteFinding> &findings, const S
 // pair into itself.
 QList<PictureArrow> pictureArrows(const QList<SiteLink> &links, const QList<SiteFinding> &findings)
 {
+    const QHash<qint64, QList<int>> byLink = findingsByLink(findings);
+    QSet<qint64> all;
+    for (const SiteLink &link : links)
+        all.insert(linkKey(link));
     QList<PictureArrow> arrows;
-    QList<SiteLink> merged;
+    QSet<qint64> merged;
     for (const SiteLink &link : links) {
-        if (merged.contains(link))
+        if (merged.contains(linkKey(link)))
             continue;
-        auto [level, reasons] = judged(findings, link);
+        auto [level, reasons] = judged(findings, byLink, link);
         PictureArrow arrow{link, false, reasons.join(QStringLiteral(", ")), level};
         const SiteLink supervision{link.from, link.to, LinkKind::Supervises};
-        if (link.kind == LinkKind::SendsTo && !arrow.broken() && links.contains(supervision)) {
-            const auto [supervisionLevel, supervisionReasons] = judged(findings, supervision);
+        if (link.kind == LinkKind::SendsTo && !arrow.broken() &&
+            all.contains(linkKey(supervision))) {
+            const auto [supervisionLevel, supervisionReasons] =
+                judged(findings, byLink, supervision);
             if (supervisionReasons.isEmpty()) {
                 arrow.supervised = true;
                 arrow.level = worse(level, supervisionLevel);
-                merged << supervision;
+                merged.insert(linkKey(supervision));
             }
         }
         arrows << arrow;
@@ -138,6 +166,17 @@ QRectF around(QPointF a, QPointF b)
     return QRectF(a, b).normalized().adjusted(-kAround, -kAround, kAround, kAround);
 }
 
+// Whether a piece of the polyline (with room for its head, dot or eye) reaches into `area`: a
+// long arrow round a large picture spans most of it, but crosses few of its pages.
+bool crosses(const QList<QPointF> &points, const QRectF &area)
+{
+    for (qsizetype k = 1; k < points.size(); ++k) {
+        if (around(points.at(k - 1), points.at(k)).intersects(area))
+            return true;
+    }
+    return false;
+}
+
 qreal contentWidth(const SiteLayout &layout)
 {
     return std::max(layout.size.width(), kMinWidth);
@@ -158,6 +197,25 @@ SitePicture::SitePicture(QList<SiteDevice> devices, QList<SiteFinding> findings)
     for (const PictureArrow &arrow : m_arrows)
         edges << LayoutEdge{arrow.link.from, arrow.link.to, labelSize(arrow)};
     m_layout = layoutSite(int(m_devices.size()), edges);
+    m_deviceLevels.fill(Level::Note, m_devices.size());
+    for (const SiteFinding &f : m_findings) {
+        for (const int d : f.devices) {
+            if (d >= 0 && d < m_deviceLevels.size())
+                m_deviceLevels[d] = worse(m_deviceLevels.at(d), f.level);
+        }
+    }
+    for (const QList<QPointF> &points : m_layout.arrows) {
+        QRectF area;
+        for (qsizetype k = 1; k < points.size(); ++k)
+            area |= around(points.at(k - 1), points.at(k));
+        m_arrowAreas << area;
+    }
+    for (const LayoutBus &bus : m_layout.buses) {
+        QRectF area;
+        for (const QLineF &line : bus.lines)
+            area |= around(line.p1(), line.p2());
+        m_busAreas << area;
+    }
     m_legendHeight = legendHeight(contentWidth(m_layout));
     m_origin = QPointF(kMargin, kMargin);
     m_size = QSizeF(contentWidth(m_layout) + 2 * kMargin, m_layout.size.height() + 2 * kMargin +
@@ -186,80 +244,115 @@ void SitePicture::paint(QPainter &painter, int marked) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(m_origin);
-
-    if (marked >= 0 && marked < m_findings.size()) {
-        const SiteFinding &f = m_findings.at(marked);
-        painter.setPen(QPen(kMarkColour, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        for (int d : f.devices)
-            painter.drawRoundedRect(m_layout.boxes.at(d).adjusted(-3, -3, 3, 3), 7, 7);
-        for (int i = 0; i < m_arrows.size(); ++i) {
-            const QList<QPointF> &points = m_layout.arrows.at(i);
-            if (points.isEmpty() ||
-                std::none_of(f.links.begin(), f.links.end(),
-                             [&](const SiteLink &l) { return m_arrows.at(i).shows(l); }))
-                continue;
-            QPainterPath path(points.first());
-            for (qsizetype k = 1; k < points.size(); ++k)
-                path.lineTo(points.at(k));
-            painter.drawPath(path);
-        }
-    }
-    paintItems(painter, QRectF());
-
-    painter.translate(0, m_layout.size.height() + kMargin);
-    paintLegend(painter, contentWidth(m_layout));
+    paintMarked(painter, marked);
     painter.restore();
+    paintPart(painter, QRectF(), {});
 }
 
-void SitePicture::paintTile(QPainter &painter, const QRectF &tile) const
+bool SitePicture::paintPart(QPainter &painter, const QRectF &part, const Tick &tick) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(m_origin);
-    paintItems(painter, tile.translated(-m_origin));
+    const bool going = paintItems(painter, part.isNull() ? part : part.translated(-m_origin), tick);
+    painter.translate(0, m_layout.size.height() + kMargin);
+    const QRectF legend(m_origin + QPointF(0, m_layout.size.height() + kMargin),
+                        QSizeF(contentWidth(m_layout), m_legendHeight));
+    if (going && (part.isNull() || part.intersects(legend)))
+        paintLegend(painter, contentWidth(m_layout));
     painter.restore();
+    return going;
 }
 
-void SitePicture::paintItems(QPainter &painter, const QRectF &within) const
+qsizetype SitePicture::paintSteps() const
+{
+    return m_devices.size() + m_layout.buses.size() + m_arrows.size();
+}
+
+void SitePicture::paintMarked(QPainter &painter, int marked) const
+{
+    if (marked < 0 || marked >= m_findings.size())
+        return;
+    const SiteFinding &f = m_findings.at(marked);
+    painter.setPen(QPen(kMarkColour, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    for (int d : f.devices)
+        painter.drawRoundedRect(m_layout.boxes.at(d).adjusted(-3, -3, 3, 3), 7, 7);
+    for (int i = 0; i < m_arrows.size(); ++i) {
+        const QList<QPointF> &points = m_layout.arrows.at(i);
+        if (points.isEmpty() ||
+            std::none_of(f.links.begin(), f.links.end(),
+                         [&](const SiteLink &l) { return m_arrows.at(i).shows(l); }))
+            continue;
+        QPainterPath path(points.first());
+        for (qsizetype k = 1; k < points.size(); ++k)
+            path.lineTo(points.at(k));
+        painter.drawPath(path);
+    }
+}
+
+bool SitePicture::paintTile(QPainter &painter, const QRectF &tile, const Tick &tick) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(m_origin);
+    const bool going = paintItems(painter, tile.translated(-m_origin), tick);
+    painter.restore();
+    return going;
+}
+
+bool SitePicture::paintOverview(QPainter &painter, const Tick &tick) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(m_origin);
+    const bool going = paintItems(painter, {}, tick, false);
+    painter.restore();
+    return going;
+}
+
+bool SitePicture::paintItems(QPainter &painter, const QRectF &within, const Tick &tick,
+                             bool words) const
 {
     const auto reaches = [&within](const QRectF &r) {
         return within.isNull() || within.intersects(r);
     };
+    const auto goOn = [&tick] { return !tick || tick(); };
     for (int d = 0; d < m_devices.size(); ++d) {
-        if (reaches(m_layout.boxes.at(d)))
-            paintBox(painter, d);
+        if (!reaches(m_layout.boxes.at(d)))
+            continue;
+        paintBox(painter, d, words);
+        if (!goOn())
+            return false;
     }
     for (int b = 0; b < m_layout.buses.size(); ++b) {
-        QRectF extent;
-        for (const QLineF &line : m_layout.buses.at(b).lines)
-            extent |= around(line.p1(), line.p2());
-        if (reaches(extent))
-            paintBus(painter, b);
+        if (!reaches(m_busAreas.at(b)))
+            continue;
+        paintBus(painter, b);
+        if (!goOn())
+            return false;
     }
     // Working arrows first, so that a red one lies on top where lines cross.
     for (const bool broken : {false, true}) {
         for (int i = 0; i < m_arrows.size(); ++i) {
-            const QList<QPointF> &points = m_layout.arrows.at(i);
-            QRectF extent;
-            for (qsizetype k = 1; k < points.size(); ++k)
-                extent |= around(points.at(k - 1), points.at(k));
-            if (m_arrows.at(i).broken() == broken && reaches(extent))
-                paintArrow(painter, i, reaches(m_layout.labels.at(i)));
+            if (m_arrows.at(i).broken() != broken || !reaches(m_arrowAreas.at(i)) ||
+                (!within.isNull() && !crosses(m_layout.arrows.at(i), within)))
+                continue;
+            paintArrow(painter, i, words && reaches(m_layout.labels.at(i)));
+            if (!goOn())
+                return false;
         }
     }
+    return true;
 }
 
-void SitePicture::paintBox(QPainter &painter, int device) const
+void SitePicture::paintBox(QPainter &painter, int device, bool words) const
 {
     const QRectF box = m_layout.boxes.at(device);
     const DeviceFacts facts = deviceFacts(m_devices.at(device).cells);
-    Level level = Level::Note;
-    for (const SiteFinding &f : m_findings) {
-        if (f.devices.contains(device))
-            level = worse(level, f.level);
-    }
+    const Level level = m_deviceLevels.at(device);
     const QColor border = levelColour(level, kInk);
     const QColor fill = level == Level::Error     ? kErrorFill
                         : level == Level::Warning ? kWarningFill
@@ -267,6 +360,8 @@ void SitePicture::paintBox(QPainter &painter, int device) const
     painter.setPen(QPen(border, level == Level::Note ? 1.2 : 2.4));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, 5, 5);
+    if (!words)
+        return;
 
     const qreal left = box.left() + 8;
     const qreal width = box.width() - 16;

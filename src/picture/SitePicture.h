@@ -1,12 +1,16 @@
 #pragma once
 
+#include "DrawnFile.h"
 #include "SiteCheck.h"
 #include "SiteLayout.h"
+#include "WorkProgress.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 
@@ -41,18 +45,31 @@ public:
 
     // In picture units: pixels at scale 1.
     QSizeF size() const { return m_size; }
+    // Called after each box, bus or arrow drawn; returns false to stop drawing there.
+    using Tick = std::function<bool()>;
+
     // Draws at picture units from 0, 0. The devices and arrows of finding `marked` (an index
     // into the findings) stand out in the selection colour.
     void paint(QPainter &painter, int marked = -1) const;
+    // Only what reaches into `part` (in picture units; all where it is null), for a page that
+    // shows a piece of a large picture. False where `tick` stopped it.
+    bool paintPart(QPainter &painter, const QRectF &part, const Tick &tick) const;
+    // How often a whole paintPart() ticks: once for each box, bus and arrow.
+    qsizetype paintSteps() const;
 
     // For pages that show the picture in tiles, each with the legend below it: the picture
     // above the legend, what of it reaches into `tile` (the painter clips the rest, so that
     // a page holds no text it does not show), and the legend on its own in lines no wider
     // than `width`, from 0, 0.
     QSizeF diagramSize() const;
-    void paintTile(QPainter &painter, const QRectF &tile) const;
+    bool paintTile(QPainter &painter, const QRectF &tile, const Tick &tick = {}) const;
     qreal legendHeight(qreal width) const;
     void paintLegend(QPainter &painter, qreal width) const;
+    // The picture above the legend without a word, for an overview too small to read: the
+    // boxes in their levels' colours, the arrows and shared lines; from 0, 0 as paintTile.
+    bool paintOverview(QPainter &painter, const Tick &tick = {}) const;
+    // A device's box in the units of paintTile's tiles.
+    QRectF boxArea(int device) const { return m_layout.boxes.at(device).translated(m_origin); }
 
     const QList<SiteDevice> &devices() const { return m_devices; }
     const QList<SiteFinding> &findings() const { return m_findings; }
@@ -72,16 +89,16 @@ public:
     QString description() const;
 
     QImage image(qreal scale) const;
-    // Twice the picture's size, smaller for a large site, but never below the screen's size.
+    // The files below as bytes; empty where the drawing failed.
     QByteArray png() const;
-    // The summary as heading, the picture below on the smallest page from A4 to A0 (landscape
-    // or portrait) that holds it with no text below 7 pt; larger sites on several A0 pages.
     QByteArray pdf() const;
 
 private:
-    void paintBox(QPainter &painter, int device) const;
+    void paintBox(QPainter &painter, int device, bool words = true) const;
+    void paintMarked(QPainter &painter, int marked) const;
     // Everything above the legend that reaches into `within`; all where it is null.
-    void paintItems(QPainter &painter, const QRectF &within) const;
+    bool paintItems(QPainter &painter, const QRectF &within, const Tick &tick,
+                    bool words = true) const;
     void paintArrow(QPainter &painter, int arrow, bool withLabel) const;
     void paintBus(QPainter &painter, int bus) const;
 
@@ -89,6 +106,11 @@ private:
     QList<SiteFinding> m_findings;
     QList<PictureArrow> m_arrows;
     SiteLayout m_layout;
+    QList<Level> m_deviceLevels; // the worst finding that names each device
+    // Where each arrow and bus is drawn, with room for its head, dot or eye; found once, so
+    // that each page of a large picture finds its part quickly.
+    QList<QRectF> m_arrowAreas;
+    QList<QRectF> m_busAreas;
     qreal m_legendHeight = 0;
     QPointF m_origin; // where the layout starts inside the margin
     QSizeF m_size;
@@ -97,6 +119,32 @@ private:
 // The picture formats by a file's extension, in any case: .png and .pdf.
 enum class PictureFormat { Unknown, Png, Pdf };
 PictureFormat pictureFormatOf(const QString &path);
-QByteArray pictureBytes(const SitePicture &picture, PictureFormat format);
+
+// How large a PNG may be. The whole image is held in memory while it is drawn and written (4
+// bytes a pixel): 64 million pixels are 256 MB, which is also as much as Qt's image reader
+// loads by default, and 16384 pixels a side is as much as common viewers and graphics cards
+// show. A larger picture is for a PDF, which puts it on pages.
+struct PngBounds
+{
+    int side = 16384;
+    qint64 pixels = 64'000'000;
+};
+
+// Twice the picture's size for sharp print, less for a large site, but never below the
+// picture's own size, at which its text is readable at 100 %.
+QSize pngSize(const SitePicture &picture, const PngBounds &bounds = {});
+// Why the picture makes no PNG: "das Bild wäre 25848 × 11442 Pixel groß; …"; empty where it
+// does.
+QString pngProblem(const SitePicture &picture, const PngBounds &bounds = {});
+
+// The picture as a file of `format`, its bytes into `sink`. A PNG beyond `bounds` fails with
+// pngProblem. A PDF has the summary as heading and the picture below it on the smallest page
+// from A4 to A0 (landscape or portrait) that holds it with no text below 7 pt; a larger site
+// on several A0 pages at 7 pt, each page drawing only its own part. `progress` hears each
+// step and may stop it; a PNG is written out in one go once drawn.
+DrawnFile drawPicture(const SitePicture &picture, PictureFormat format, WorkProgress &progress,
+                      FileSink &sink, const PngBounds &bounds = {});
+DrawnFile drawPicture(const SitePicture &picture, PictureFormat format, WorkProgress &progress,
+                      const PngBounds &bounds = {});
 
 } // namespace zarvik

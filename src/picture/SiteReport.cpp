@@ -7,10 +7,11 @@
 #include "VisibleText.h"
 #include "ZarvikVersion.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <new>
 
 namespace zarvik {
 
@@ -25,33 +26,76 @@ QString titleOf(const SiteReport &report)
                : QStringLiteral("Anlagenbericht %1").arg(visibleText(report.siteName));
 }
 
-void paintPage(QPainter &painter, const Page &page, const SitePicture &picture)
+// The whole picture small, each tile framed and numbered in print large enough to read.
+bool paintOverview(QPainter &painter, const PlacedPicture &p, const SitePicture &picture,
+                   const SitePicture::Tick &tick)
+{
+    painter.save();
+    painter.translate(p.at);
+    painter.scale(p.scale, p.scale);
+    const bool whole = picture.paintOverview(painter, tick);
+    painter.restore();
+    if (!whole)
+        return false;
+    const QFont font = reportFont(kBodyPoints, true);
+    const QFontMetricsF metrics(font, painter.device());
+    painter.setFont(font);
+    for (int i = 0; i < p.overviewOf.size(); ++i) {
+        const QRectF tile(p.at + p.overviewOf.at(i).topLeft() * p.scale,
+                          p.overviewOf.at(i).size() * p.scale);
+        painter.setPen(QPen(QColor(0x30, 0x60, 0xB0), dots(0.8), Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(tile);
+        // The number alone where the tile is too narrow for the word, none where too narrow
+        // even for that: the part's heading names its row and column.
+        QString number = QStringLiteral("Teil %1").arg(i + 1);
+        if (metrics.horizontalAdvance(number) + dots(8) > tile.width())
+            number = QString::number(i + 1);
+        if (metrics.horizontalAdvance(number) + dots(8) > tile.width() ||
+            metrics.height() + dots(5) > tile.height())
+            continue;
+        const QRectF label(
+            tile.topLeft() + QPointF(dots(2), dots(2)),
+            QSizeF(metrics.horizontalAdvance(number) + dots(4), metrics.height() + dots(1)));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawRect(label);
+        painter.setPen(QColor(0x30, 0x60, 0xB0));
+        painter.drawText(label, Qt::AlignCenter, number);
+    }
+    return true;
+}
+
+// False where `tick` stopped it.
+bool paintPage(QPainter &painter, const Page &page, const SitePicture &picture,
+               const SitePicture::Tick &tick)
 {
     for (const PlacedText &t : page.texts)
         t.paragraph->draw(painter, t.at, t.first, t.count);
     painter.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), dots(0.5)));
     for (const QLineF &rule : page.rules)
         painter.drawLine(rule);
-    if (page.picture) {
-        const PlacedPicture &p = *page.picture;
-        const bool inTiles = p.legendWidth > 0;
-        painter.save();
-        painter.translate(p.at);
-        painter.scale(p.scale, p.scale);
-        painter.save();
-        painter.setClipRect(QRectF(QPointF(0, 0), p.source.size()));
-        painter.translate(-p.source.topLeft());
-        if (inTiles)
-            picture.paintTile(painter, p.source);
-        else
-            picture.paint(painter);
-        painter.restore();
-        if (inTiles) {
-            painter.translate(0, p.source.height() + kLegendGap);
-            picture.paintLegend(painter, p.legendWidth);
-        }
-        painter.restore();
+    if (!page.picture)
+        return true;
+    const PlacedPicture &p = *page.picture;
+    if (!p.overviewOf.isEmpty())
+        return paintOverview(painter, p, picture, tick);
+    const bool inTiles = p.legendWidth > 0;
+    painter.save();
+    painter.translate(p.at);
+    painter.scale(p.scale, p.scale);
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), p.source.size()));
+    painter.translate(-p.source.topLeft());
+    const bool whole =
+        inTiles ? picture.paintTile(painter, p.source, tick) : picture.paintPart(painter, {}, tick);
+    painter.restore();
+    if (inTiles && whole) {
+        painter.translate(0, p.source.height() + kLegendGap);
+        picture.paintLegend(painter, p.legendWidth);
     }
+    painter.restore();
+    return whole;
 }
 
 // The foot of a page: the report's title on the left, shortened in the middle where it is
@@ -84,36 +128,63 @@ QString reportTimeText(const QDateTime &time)
     return time.toString(QStringLiteral("dd.MM.yyyy, HH:mm")) + QStringLiteral(" Uhr");
 }
 
+DrawnFile drawReport(const SiteReport &report, WorkProgress &progress, FileSink &sink)
+{
+    // What runs out of memory is Qt's: its containers throw.
+    try {
+        progress.begin(WorkStep::Setting);
+        QList<SiteDevice> devices;
+        for (const ReportDevice &d : report.devices)
+            devices << SiteDevice{d.name, d.cells};
+        const SitePicture picture(devices, report.findings);
+        bool whole = true;
+        {
+            QPdfWriter writer(&sink);
+            writer.setResolution(kResolution);
+            writer.setTitle(titleOf(report));
+            writer.setCreator(QStringLiteral("zarvik-config ") + QLatin1String(kToolVersionText));
+            writer.setPageLayout(pageLayout(QPageLayout::Portrait));
+            const QList<Page> pages = setReport(report, picture, &writer, &progress);
+            if (pages.isEmpty())
+                return DrawnFile::stopped();
+            writer.setPageLayout(pageLayout(pages.first().orientation));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return DrawnFile::failed(QStringLiteral("das PDF ließ sich nicht anlegen"));
+            progress.begin(WorkStep::Writing, pages.size());
+            const auto going = [&progress] { return !progress.stopRequested(); };
+            for (int i = 0; i < pages.size() && whole; ++i) {
+                if (i > 0) {
+                    writer.setPageLayout(pageLayout(pages.at(i).orientation));
+                    writer.newPage();
+                }
+                whole = paintPage(painter, pages.at(i), picture, going);
+                paintFoot(painter, &writer, titleOf(report), i + 1, int(pages.size()),
+                          pages.at(i).orientation);
+                progress.advance(i + 1);
+            }
+        }
+        if (!whole || progress.stopRequested())
+            return DrawnFile::stopped();
+        if (!sink.failure().isEmpty())
+            return DrawnFile::failed(QStringLiteral("das PDF ließ sich nicht schreiben: ") +
+                                     sink.failure());
+        return {DrawnFile::Outcome::Drawn, sink.take(), {}};
+    } catch (const std::bad_alloc &) {
+        return DrawnFile::failed(QStringLiteral("nicht genug Arbeitsspeicher für den Bericht"));
+    }
+}
+
+DrawnFile drawReport(const SiteReport &report, WorkProgress &progress)
+{
+    FileSink sink;
+    return drawReport(report, progress, sink);
+}
+
 QByteArray siteReportPdf(const SiteReport &report)
 {
-    QList<SiteDevice> devices;
-    for (const ReportDevice &d : report.devices)
-        devices << SiteDevice{d.name, d.cells};
-    const SitePicture picture(devices, report.findings);
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kResolution);
-        writer.setTitle(titleOf(report));
-        writer.setCreator(QStringLiteral("zarvik-config ") + QLatin1String(kToolVersionText));
-        writer.setPageLayout(pageLayout(QPageLayout::Portrait));
-        const QList<Page> pages = setReport(report, picture, &writer);
-        writer.setPageLayout(pageLayout(pages.first().orientation));
-        QPainter painter(&writer);
-        for (int i = 0; i < pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageLayout(pageLayout(pages.at(i).orientation));
-                writer.newPage();
-            }
-            paintPage(painter, pages.at(i), picture);
-            paintFoot(painter, &writer, titleOf(report), i + 1, int(pages.size()),
-                      pages.at(i).orientation);
-        }
-    }
-    return bytes;
+    WorkProgress progress;
+    return drawReport(report, progress).bytes;
 }
 
 } // namespace zarvik

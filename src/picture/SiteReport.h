@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "DrawnFile.h"
 #include "SiteCheck.h"
+#include "WorkProgress.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,9 +19,11 @@ struct ReportDevice
 {
     QString name; // as the check names it (siteDeviceNames)
     CellImage cells{};
-    QString file;         // its file as given; empty for the main window's image
-    QDateTime modified;   // the file's last change; invalid without a file
-    QDateTime programmed; // when it was last programmed, where known; invalid otherwise
+    QString file;       // its file as given; empty for the main window's image
+    QDateTime modified; // the file's last change; invalid without a file
+    // What the system's record says of it ("programmiert und geprüft am 03.01.2027 18:58");
+    // empty where no record is kept (the main window's image, a file of no system).
+    QString record;
 };
 
 // A file of the system that could not be checked: its name as the check calls it
@@ -49,7 +53,11 @@ QString reportTimeText(const QDateTime &time);
 // (landscape where that holds it better, in parts where one page cannot hold it with its text
 // at 8 pt); the files not checked, the findings with their levels and the summary; a section
 // for every device with its file, the file's time and every setting in the window's words;
-// "Seite n von m" on every page.
+// "Seite n von m" on every page. Its bytes go into `sink`; `progress` hears each device set and
+// each page written, and may stop it.
+DrawnFile drawReport(const SiteReport &report, WorkProgress &progress, FileSink &sink);
+DrawnFile drawReport(const SiteReport &report, WorkProgress &progress);
+// The bytes alone; empty where the drawing failed.
 QByteArray siteReportPdf(const SiteReport &report);
 
 } // namespace zarvik

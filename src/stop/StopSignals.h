@@ -37,4 +37,9 @@ private:
     int m_received = 0;
 };
 
+// A write beyond the file size limit (ulimit -f) fails with EFBIG, which the program words
+// and survives, instead of ending it at once (SIGXFSZ's default). For the whole process, at
+// its start; nothing to do on Windows.
+void failWritesAtFileSizeLimit();
+
 } // namespace zarvik

@@ -87,6 +87,11 @@ StopSignals::StopSignals(QObject *parent) : QObject(parent)
         ::sigaction(signalNumber, &action, nullptr);
 }
 
+void failWritesAtFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 StopSignals::~StopSignals()
 {
     for (const int signalNumber : kStopSignals)

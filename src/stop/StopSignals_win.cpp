@@ -96,4 +96,6 @@ StopSignals::~StopSignals()
     g_event = nullptr;
 }
 
+void failWritesAtFileSizeLimit() {}
+
 } // namespace zarvik

@@ -45,6 +45,7 @@ ConnectionCheckDialog::ConnectionCheckDialog(std::unique_ptr<BytePort> port, QWi
       m_check(std::make_unique<ConnectionCheck>(*m_port))
 {
     ui->setupUi(this);
+    m_check->setWindowWords(true);
     // "Schnittstelle P", with any control character of the name made visible.
     ui->Schnittstelle->setText(reportText(m_port->port(), {}).trimmed());
     connect(ui->KopierenButton, &QPushButton::clicked, this, &ConnectionCheckDialog::copy);
@@ -59,8 +60,14 @@ ConnectionCheckDialog::~ConnectionCheckDialog() = default;
 ConnectionCheckDialog *ConnectionCheckDialog::openFor(BytePort &windowPort, bool busy,
                                                       QWidget *parent)
 {
+    return openFor(windowPort, windowPort.port(), busy, parent);
+}
+
+ConnectionCheckDialog *ConnectionCheckDialog::openFor(BytePort &windowPort, const QString &portName,
+                                                      bool busy, QWidget *parent)
+{
     auto port = makeSerialPort();
-    port->setPort(windowPort.port());
+    port->setPort(portName);
     auto *dialog = new ConnectionCheckDialog(std::move(port), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
@@ -68,7 +75,7 @@ ConnectionCheckDialog *ConnectionCheckDialog::openFor(BytePort &windowPort, bool
         // The window's port is in use and stays so; asking the device would disturb it.
         dialog->m_skipReason =
             QStringLiteral("Das Gerät wurde nicht abgefragt: eine Übertragung läuft gerade.");
-    } else {
+    } else if (portName == windowPort.port()) {
         // The window's next exchange opens its port again.
         windowPort.close();
     }

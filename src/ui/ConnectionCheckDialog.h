@@ -29,6 +29,10 @@ public:
     // device, and shows the dialog, modal to the window, with the check running. While an
     // exchange runs (`busy`) the device is not asked and the port is left alone.
     static ConnectionCheckDialog *openFor(BytePort &windowPort, bool busy, QWidget *parent);
+    // The same for `portName`, the port another window of the program used last; the
+    // window's port is closed only where it is that one.
+    static ConnectionCheckDialog *openFor(BytePort &windowPort, const QString &portName, bool busy,
+                                          QWidget *parent);
 
     ConnectionCheck &check() { return *m_check; }
     // Starts the check; "Erneut prüfen" starts it again.

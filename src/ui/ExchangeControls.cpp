@@ -97,6 +97,7 @@ void ExchangeControls::startProgramming()
         m_backupPath = rt1::backupPath(backupFolder(), name, QDateTime::currentDateTime());
         backup = rt1::backupWriter(m_backupPath, name);
     }
+    m_recordEnd = m_record ? m_record() : ProgrammingEnd();
     m_programming.start(m_controls.checkAfter->isChecked(), backup,
                         m_identity ? m_identity() : SafeProgramming::Identity());
 }
@@ -250,6 +251,8 @@ void ExchangeControls::programmingFinished(const ProgrammingResult &result)
     if (result.text != result.outcome.text)
         m_traffic.note(result.text);
 
+    if (const ProgrammingEnd record = std::exchange(m_recordEnd, {}))
+        record(result);
     // No refresh: the display keeps cells 60..62 as it had them.
     tell(result.outcome, result.text, !result.ok());
     if (result.ok())

@@ -68,6 +68,11 @@ public:
     using OtherDeviceAsker = std::function<bool(QWidget *parent, const QString &question)>;
     void setOtherDeviceAsker(OtherDeviceAsker asker) { m_askOther = std::move(asker); }
 
+    // Before a programming: what is to be done with its end (a record's line), or nothing.
+    using ProgrammingEnd = std::function<void(const ProgrammingResult &result)>;
+    using RecordNow = std::function<ProgrammingEnd()>;
+    void setRecord(RecordNow record) { m_record = std::move(record); }
+
     // Where the backups go: "backups" in the user's data folder, unless set.
     QString backupFolder() const;
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
@@ -108,6 +113,8 @@ private:
     QString m_backupPath; // of the backup being taken
     IdentityNow m_identity;
     OtherDeviceAsker m_askOther;
+    RecordNow m_record;
+    ProgrammingEnd m_recordEnd;       // of the programming running
     QWidget *m_parkedFocus = nullptr; // the start button that had the focus when locked
     std::function<void(const QString &)> m_shutDown; // set while shutting down
     int m_lastLine = -1; // meanwhile, what a second stop signal would still say

@@ -12,14 +12,15 @@
 #include "SitePicture.h"
 #include "SiteReport.h"
 #include "VisibleText.h"
+#include "WindowPlacement.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 
 namespace zarvik {
@@ -77,21 +78,32 @@ SiteCheckWindow::SiteCheckWindow(MainWindow main, QWidget *parent)
     connect(ui->DeviceList, &QListWidget::currentRowChanged, this, &SiteCheckWindow::updateActions);
 
     ui->UndoButton->setVisible(false);
+    ui->CheckConnectionButton->setVisible(false);
+    connect(ui->CheckConnectionButton, &QPushButton::clicked, this, [this] {
+        if (m_main.checkConnection)
+            m_main.checkConnection(this, m_readPort);
+    });
     showMessage({}, false);
     recheck();
 }
 
 SiteCheckWindow::~SiteCheckWindow() = default;
 
-SiteCheckWindow *SiteCheckWindow::showFor(QWidget *owner, MainWindow main)
+void SiteCheckWindow::placeBeside(const QWidget *main)
 {
-    auto *window = owner->findChild<SiteCheckWindow *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!window)
-        window = new SiteCheckWindow(std::move(main), owner);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    const QScreen *screen = main->screen();
+    if (!screen)
+        return;
+    // The frame as the main window's: the window system puts the same around this one.
+    const QMargins frame(main->geometry().left() - main->frameGeometry().left(),
+                         main->geometry().top() - main->frameGeometry().top(),
+                         main->frameGeometry().right() - main->geometry().right(),
+                         main->frameGeometry().bottom() - main->geometry().bottom());
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect place = zarvik::placeBeside(main->frameGeometry(), size() + extra,
+                                            minimumSizeHint() + extra, screen->availableGeometry());
+    resize(place.size() - extra);
+    move(place.topLeft());
 }
 
 void SiteCheckWindow::askFiles()
@@ -211,16 +223,20 @@ void SiteCheckWindow::recheck()
         } else if (!entry.problem.isEmpty()) {
             text += QStringLiteral(" – nicht geprüft: ") + entry.problem;
             item->setForeground(levelTextColour(Level::Error));
-        } else if (entry.programmed.isValid()) {
-            text += QStringLiteral(" – programmiert um ") +
-                    entry.programmed.toString(QStringLiteral("HH:mm"));
+        } else if (entry.record) {
+            text += QStringLiteral(" – ") + siterecord::stateText(*entry.record);
+            if (entry.record->failed.isValid())
+                item->setForeground(levelTextColour(Level::Error));
         }
         item->setText(text);
         item->setToolTip(visiblePath(entry.path));
     }
     ui->DeviceList->setCurrentRow(std::min(chosenDevice, int(m_rows.size()) - 1));
 
-    const int chosenFinding = ui->FindingList->currentRow();
+    // The finding chosen stays chosen while it is still found; one that went (a proposal
+    // taken) leaves none chosen rather than another one marked in the picture.
+    const QListWidgetItem *chosenItem = ui->FindingList->currentItem();
+    const QString chosenFinding = chosenItem ? chosenItem->text() : QString();
     m_findings = checkSite(devices);
     ui->FindingList->clear();
     for (const SiteFinding &finding : m_findings) {
@@ -228,8 +244,12 @@ void SiteCheckWindow::recheck()
         item->setForeground(levelTextColour(finding.level));
         item->setToolTip(ruleReference(finding));
     }
-    if (chosenFinding >= 0 && chosenFinding < m_findings.size())
-        ui->FindingList->setCurrentRow(chosenFinding);
+    for (int row = 0; row < ui->FindingList->count() && !chosenFinding.isEmpty(); ++row) {
+        if (ui->FindingList->item(row)->text() == chosenFinding) {
+            ui->FindingList->setCurrentRow(row);
+            break;
+        }
+    }
     ui->Picture->setPicture(devices.isEmpty() ? std::nullopt
                                               : std::optional(SitePicture(devices, m_findings)));
     ui->Picture->setMarked(ui->FindingList->currentRow());
@@ -261,7 +281,7 @@ void SiteCheckWindow::showMessage(const QString &text, bool error)
 void SiteCheckWindow::savePicture()
 {
     const auto &picture = ui->Picture->picture();
-    if (!picture)
+    if (!picture || m_saving)
         return;
     const std::optional<QString> chosen = m_askSaveName(this, m_saveName);
     if (!chosen)
@@ -269,14 +289,18 @@ void SiteCheckWindow::savePicture()
     QString path = *chosen;
     if (pictureFormatOf(path) == PictureFormat::Unknown)
         path += QStringLiteral(".png");
-    if (saveOutput(path, QStringLiteral("Bild"), QStringLiteral("das Bild"),
-                   [&] { return pictureBytes(*picture, pictureFormatOf(path)); }))
-        m_saveName = path;
+    // A PNG too large for one image is refused by the drawing, with the reason.
+    startSaving(
+        path, QStringLiteral("Bild"), QStringLiteral("das Bild"),
+        [shown = *picture, format = pictureFormatOf(path)](WorkProgress &progress) {
+            return drawPicture(shown, format, progress);
+        },
+        [this, path] { m_saveName = path; });
 }
 
 void SiteCheckWindow::saveReport()
 {
-    if (m_checked.isEmpty())
+    if (m_checked.isEmpty() || m_saving)
         return;
     const QString folder = m_devices.folder();
     const QString current = !m_reportName.isEmpty() ? m_reportName
@@ -289,9 +313,10 @@ void SiteCheckWindow::saveReport()
     QString path = *chosen;
     if (QFileInfo(path).suffix().toLower() != QLatin1String("pdf"))
         path += QStringLiteral(".pdf");
-    if (saveOutput(path, QStringLiteral("Bericht"), QStringLiteral("der Bericht"),
-                   [this] { return siteReportPdf(siteReport()); }))
-        m_reportName = path;
+    startSaving(
+        path, QStringLiteral("Bericht"), QStringLiteral("der Bericht"),
+        [report = siteReport()](WorkProgress &progress) { return drawReport(report, progress); },
+        [this, path] { m_reportName = path; });
 }
 
 SiteReport SiteCheckWindow::siteReport() const
@@ -310,7 +335,8 @@ SiteReport SiteCheckWindow::siteReport() const
         }
         const SiteDevices::Entry &entry = entries.at(index);
         report.devices << ReportDevice{fileNames.at(index), entry.cells, entry.path, entry.modified,
-                                       entry.programmed};
+                                       entry.record ? siterecord::stateText(*entry.record)
+                                                    : QString()};
     }
     report.findings = m_findings;
     for (int i = 0; i < entries.size(); ++i) {
@@ -320,8 +346,8 @@ SiteReport SiteCheckWindow::siteReport() const
     return report;
 }
 
-bool SiteCheckWindow::saveOutput(const QString &path, const QString &what, const QString &theWhat,
-                                 const std::function<QByteArray()> &bytes)
+void SiteCheckWindow::startSaving(const QString &path, const QString &what, const QString &theWhat,
+                                  SiteSaving::Draw draw, std::function<void()> saved)
 {
     // Never over a device's file, whatever name leads to it.
     for (const SiteDevices::Entry &entry : m_devices.entries()) {
@@ -331,21 +357,32 @@ bool SiteCheckWindow::saveOutput(const QString &path, const QString &what, const
                                        "überschreiben (%4)")
                             .arg(what, theWhat, visiblePath(entry.path), visiblePath(path)),
                         true);
-            return false;
+            return;
         }
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const rt1::SaveResult saved = rt1::saveFile(path, bytes());
-    QGuiApplication::restoreOverrideCursor();
-    if (!saved.ok) {
-        beep();
-        showMessage(QStringLiteral("%1 nicht gespeichert: %2 (%3)")
-                        .arg(what, saved.errorText, visiblePath(path)),
-                    true);
-        return false;
-    }
-    showMessage(QStringLiteral("%1 gespeichert: ").arg(what) + visiblePath(path), false);
-    return true;
+    showMessage(QStringLiteral("%1 wird gezeichnet …").arg(what), false);
+    m_saving = new SiteSaving(this, what + QStringLiteral(" speichern"), std::move(draw));
+    connect(m_saving, &SiteSaving::finished, this, [=, this](const DrawnFile &file) {
+        m_saving->deleteLater();
+        m_saving = nullptr;
+        if (file.outcome == DrawnFile::Outcome::Stopped) {
+            showMessage(QStringLiteral("%1 nicht gespeichert: abgebrochen").arg(what), false);
+            return;
+        }
+        // Only a file drawn whole is written: a failed drawing leaves the old file as it was.
+        const rt1::SaveResult result =
+            file.drawn() ? rt1::saveFile(path, file.bytes) : rt1::SaveResult{false, file.error};
+        if (!result.ok) {
+            beep();
+            showMessage(QStringLiteral("%1 nicht gespeichert: %2 (%3)")
+                            .arg(what, result.errorText, visiblePath(path)),
+                        true);
+            return;
+        }
+        showMessage(QStringLiteral("%1 gespeichert: ").arg(what) + visiblePath(path), false);
+        saved();
+    });
+    m_saving->start();
 }
 
 void SiteCheckWindow::changeEvent(QEvent *event)

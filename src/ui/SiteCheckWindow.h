@@ -3,8 +3,10 @@
 #include "ConfigImage.h"
 #include "Outcome.h"
 #include "SiteDevices.h"
+#include "SiteSaving.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +45,8 @@ public:
         std::function<void(ReadDone done)> readDevice;
         std::function<void(const QString &path)> openFile; // as "Laden" does
         std::function<QString()> backupFolder;
+        // "Verbindung prüfen…" for `port`, over `parent`.
+        std::function<void(QWidget *parent, const QString &port)> checkConnection;
     };
 
     // Ask for files to add, a folder, the picture's file and a new device's name; empty or
@@ -58,8 +62,8 @@ public:
     explicit SiteCheckWindow(MainWindow main, QWidget *parent = nullptr);
     ~SiteCheckWindow() override;
 
-    // The one window of `owner`, made on first use, shown and raised.
-    static SiteCheckWindow *showFor(QWidget *owner, MainWindow main);
+    // Moves and sizes it so that it stands beside `main` on main's screen, not over it.
+    void placeBeside(const QWidget *main);
 
     void setOpenAsker(OpenAsker asker) { m_askFiles = std::move(asker); }
     void setFolderAsker(FolderAsker asker) { m_askFolder = std::move(asker); }
@@ -78,12 +82,13 @@ public:
     void setCurrentIncluded(bool included);
     // "Entfernen" and the Delete key in the list: the chosen device.
     void removeChosen();
-    // "Gerät auslesen…": reads the device on the main window's port, asks for its name and
-    // saves it into the folder.
+    // "Gerät auslesen…": asks for the device's name, then reads the device on the main
+    // window's port and saves it into the folder under that name; where that fails, the
+    // read-out is kept and another name asked.
     void readDevice();
     // "Vorschlag übernehmen": the chosen finding's change into its device's file.
     void takeProposal();
-    // "Rückgängig": the last change taken back.
+    // "Rückgängig": the newest change of this run taken back; the label names the next one.
     void undoChange();
     // "Im Hauptfenster öffnen": the chosen device's file, as "Laden" opens it.
     void openInMainWindow();
@@ -95,10 +100,10 @@ public:
     void refresh();
 
     // From the main window: its image may have changed; it began or ended an exchange; it
-    // programmed the device from the file it has open.
+    // added a line to a system's record (`failed`: it could not, and why).
     void currentImageChanged();
     void mainBusyChanged();
-    void fileProgrammed(const QString &path);
+    void recordChanged(const QString &deviceFile, const QString &failed);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -111,13 +116,19 @@ private:
     void deviceRead(const Outcome &outcome, const CellImage &cells);
     void recheck();
     void updateActions();
+    // The label and "Rückgängig" for the change the next undo takes back.
+    void showChanges();
     void showMessage(const QString &text, bool error);
-    // Writes what `bytes` makes to `path`, never over a device's file, and says in the
-    // message line how it went: "Bild gespeichert: …", "der Bericht würde die Gerätedatei …".
+    // A change made: `text`, with why the system's record could not take it, if so.
+    void showDone(const QString &text);
     // The Anlagenbericht of the devices and findings the window shows.
     SiteReport siteReport() const;
-    bool saveOutput(const QString &path, const QString &what, const QString &theWhat,
-                    const std::function<QByteArray()> &bytes);
+    // Draws what `draw` makes in a thread of its own (SiteSaving) and writes it to `path`,
+    // never over a device's file, and says in the message line how it went: "Bild
+    // gespeichert: …", "der Bericht würde die Gerätedatei …", "Bild nicht gespeichert:
+    // abgebrochen". `saved` follows a file written.
+    void startSaving(const QString &path, const QString &what, const QString &theWhat,
+                     SiteSaving::Draw draw, std::function<void()> saved);
     // The finding chosen in the list and the file entry its proposed change is for.
     const SiteFinding *chosenFinding() const;
     int fixEntry(const SiteFinding &finding) const;
@@ -143,10 +154,13 @@ private:
     QList<int> m_rows;
     QList<int> m_checked;
     QList<SiteFinding> m_findings;
-    std::optional<SiteDevices::Change> m_lastChange;
+    QList<SiteDevices::Change> m_changes; // taken in this run, the newest last
     bool m_reading = false;
+    QString m_readName; // the name the device being read is saved under
     QString m_saveName = QStringLiteral("anlage.png");
-    QString m_reportName; // the last report's; empty: one in the system's folder
+    QString m_reportName;          // the last report's; empty: one in the system's folder
+    QString m_readPort;            // the port of the last "Gerät auslesen…"
+    QPointer<SiteSaving> m_saving; // the picture or report being drawn, one at a time
 };
 
 } // namespace zarvik

@@ -40,9 +40,8 @@ void SiteCheckWindow::openFolder(const QString &folder)
         return;
     }
     userSettings()->setValue(kFolderKey, m_devices.folder());
-    m_lastChange.reset();
-    ui->ChangeLabel->clear();
-    ui->UndoButton->setVisible(false);
+    m_changes.clear();
+    showChanges();
     showMessage(m_devices.entries().isEmpty()
                     ? QStringLiteral("Der Ordner enthält noch keine .rt1-Datei; mit „Gerät "
                                      "auslesen…“ kommen Geräte hinzu.")
@@ -56,6 +55,29 @@ void SiteCheckWindow::readDevice()
     if (!m_main.readDevice || m_reading || m_devices.folder().isEmpty() ||
         (m_main.busy && m_main.busy()))
         return;
+    if (!fs::mayWrite(m_devices.folder())) {
+        beep();
+        showMessage(QStringLiteral("Nicht ausgelesen: in den Ordner %1 darf nichts geschrieben "
+                                   "werden")
+                        .arg(visiblePath(m_devices.folder())),
+                    true);
+        return;
+    }
+    // The name first: a read-out is never lost to a name the folder cannot take.
+    QString name = m_devices.suggestedName();
+    QString problem;
+    for (;;) {
+        const std::optional<QString> given = m_askName(this, name, problem);
+        if (!given)
+            return;
+        name = given->trimmed();
+        problem = m_devices.nameProblem(name);
+        if (problem.isEmpty())
+            break;
+    }
+    m_readName = name;
+    m_readPort = m_main.portName ? m_main.portName() : QString();
+    ui->CheckConnectionButton->setVisible(false);
     m_reading = true;
     updateActions();
     showMessage(QStringLiteral("Das Gerät wird ausgelesen …"), false);
@@ -71,36 +93,43 @@ void SiteCheckWindow::deviceRead(const Outcome &outcome, const CellImage &cells)
     m_reading = false;
     updateActions();
     if (!outcome.ok()) {
+        // The seed's "! Verbindung prüfen !" names a command this window offers as a button.
+        QString text = outcome.text.trimmed();
+        text.remove(QStringLiteral("! Verbindung prüfen !"));
+        text = text.trimmed();
         const QString detail = outcome.lineDetail();
-        showMessage(QStringLiteral("Nicht ausgelesen: ") + outcome.text.trimmed() +
+        showMessage(QStringLiteral("Nicht ausgelesen") +
+                        (m_readPort.isEmpty() ? QString() : QStringLiteral(" an ") + m_readPort) +
+                        QStringLiteral(": ") + text +
                         (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + ')'),
                     true);
+        ui->CheckConnectionButton->setVisible(outcome.pointsAtConnection());
         return;
     }
     // Stored as the main window would store it right after a read-out.
     CellImage shown = cells;
     applyShowRules(shown, Mode::Normal);
-    QString name = m_devices.suggestedName(shown);
+    const QString port = m_readPort;
+    // Where the save fails (the name taken meanwhile, a full disk), the cells stay and
+    // another name is asked.
+    QString name = m_readName;
     QString problem;
     for (;;) {
+        if (problem.isEmpty()) {
+            problem = m_devices.saveNew(name, shown, port);
+            if (problem.isEmpty())
+                break;
+            beep();
+        }
         const std::optional<QString> given = m_askName(this, name, problem);
         if (!given) {
-            showMessage(QStringLiteral("Ausgelesen, aber nicht gespeichert."), false);
+            showMessage(QStringLiteral("Ausgelesen, aber nicht gespeichert: ") + problem, true);
             return;
         }
         name = given->trimmed();
         problem = m_devices.nameProblem(name);
-        if (problem.isEmpty())
-            break;
     }
-    const QString port = m_main.portName ? m_main.portName() : QString();
-    if (const QString failed = m_devices.saveNew(name, shown, port); !failed.isEmpty()) {
-        beep();
-        showMessage(failed, true);
-        return;
-    }
-    showMessage(QStringLiteral("Gespeichert: ") + visibleText(name) + QStringLiteral(".rt1"),
-                false);
+    showDone(QStringLiteral("Gespeichert: ") + visibleText(name) + QStringLiteral(".rt1"));
     recheck();
     ui->DeviceList->setCurrentRow(int(m_rows.size()) - 1);
 }
@@ -134,29 +163,63 @@ void SiteCheckWindow::takeProposal()
     if (!change) {
         beep();
         showMessage(QStringLiteral("Vorschlag nicht übernommen: ") + why, true);
+        // A file changed on disk was read again: its findings now.
+        recheck();
         return;
     }
-    m_lastChange = change;
-    ui->ChangeLabel->setText(change->text);
-    ui->UndoButton->setVisible(true);
-    showMessage(QStringLiteral("Die alte Datei ist gesichert in ") + visiblePath(backups), false);
+    m_changes << *change;
+    showChanges();
+    showDone(QStringLiteral("Die alte Datei ist gesichert in ") + visiblePath(backups));
     recheck();
 }
 
 void SiteCheckWindow::undoChange()
 {
-    if (!m_lastChange)
+    if (m_changes.isEmpty())
         return;
-    if (const QString failed = m_devices.undo(*m_lastChange); !failed.isEmpty()) {
+    const SiteDevices::Change change = m_changes.last();
+    bool changedSince = false;
+    if (const QString failed = m_devices.undo(change, &changedSince); !failed.isEmpty()) {
         beep();
+        // An edit made after the change stays: that change is no longer one to take back.
+        if (changedSince)
+            m_changes.removeLast();
+        showChanges();
         showMessage(QStringLiteral("Nicht zurückgenommen: ") + failed, true);
+        recheck();
         return;
     }
-    showMessage(QStringLiteral("Zurückgenommen: ") + m_lastChange->text, false);
-    m_lastChange.reset();
-    ui->ChangeLabel->clear();
-    ui->UndoButton->setVisible(false);
+    m_changes.removeLast();
+    showChanges();
+    showDone(QStringLiteral("Zurückgenommen: ") + change.text);
     recheck();
+}
+
+void SiteCheckWindow::showChanges()
+{
+    ui->UndoButton->setVisible(!m_changes.isEmpty());
+    if (m_changes.isEmpty()) {
+        ui->ChangeLabel->clear();
+        return;
+    }
+    const QString next = m_changes.last().text;
+    const qsizetype earlier = m_changes.size() - 1;
+    ui->ChangeLabel->setText(
+        earlier == 0 ? next : QStringLiteral("%1 (davor %2 weitere)").arg(next).arg(earlier));
+    ui->UndoButton->setToolTip(
+        QStringLiteral("Zurücknehmen: %1; die Datei wird wie vorher").arg(next));
+}
+
+void SiteCheckWindow::showDone(const QString &text)
+{
+    // What was done stays done; the record that could not say so is told all the same.
+    const QString unrecorded = m_devices.takeRecordProblem();
+    if (unrecorded.isEmpty()) {
+        showMessage(text, false);
+        return;
+    }
+    beep();
+    showMessage(text + QStringLiteral(". ") + unrecorded, true);
 }
 
 void SiteCheckWindow::openInMainWindow()
@@ -167,9 +230,12 @@ void SiteCheckWindow::openInMainWindow()
     m_main.openFile(m_devices.entries().at(m_rows.at(row)).path);
 }
 
-void SiteCheckWindow::fileProgrammed(const QString &path)
+void SiteCheckWindow::recordChanged(const QString &deviceFile, const QString &failed)
 {
-    m_devices.setProgrammed(path, QDateTime::currentDateTime());
+    Q_UNUSED(deviceFile);
+    if (!failed.isEmpty())
+        showMessage(failed, true);
+    m_devices.refresh();
     recheck();
 }
 
@@ -183,9 +249,12 @@ void SiteCheckWindow::updateActions()
     const bool mainBusy = m_main.busy && m_main.busy();
     const bool folderOpen = !m_devices.folder().isEmpty();
     ui->ReadButton->setEnabled(!m_reading && !mainBusy && folderOpen);
+    const QString port = m_main.portName ? visibleText(m_main.portName()) : QString();
     ui->ReadButton->setToolTip(
-        folderOpen ? QStringLiteral("Das Gerät an der Schnittstelle des Hauptfensters auslesen und "
-                                    "als neue Datei in den Ordner der Anlage speichern")
+        folderOpen ? QStringLiteral("Das Gerät an %1, der Schnittstelle des Hauptfensters, "
+                                    "auslesen und als neue Datei in den Ordner der Anlage "
+                                    "speichern")
+                         .arg(port)
                    : QStringLiteral("Zuerst eine Anlage öffnen: das Gerät kommt als Datei in "
                                     "ihren Ordner"));
     const int row = ui->DeviceList->currentRow();
@@ -218,12 +287,17 @@ void SiteCheckWindow::updateActions()
 
 QString SiteCheckWindow::askFolderDialog(QWidget *parent, const QString &current)
 {
+    // In the folder that holds the last system, that system chosen: Enter opens it again.
     const auto dialog = makeFileDialog(parent, current);
+    // A desktop's own dialog starts where it last was unless told the folder too; Qt's own
+    // takes it from the name chosen.
+    if (!current.isEmpty() && !ownFileDialog()) {
+        dialog->setDirectory(QFileInfo(current).absolutePath());
+        dialog->selectFile(current);
+    }
     dialog->setWindowTitle(QStringLiteral("Anlage öffnen"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    if (!current.isEmpty())
-        dialog->setDirectory(current);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
     return chosenFiles(*dialog).first();

@@ -4,6 +4,7 @@
 #include "Appearance.h"
 #include "Beep.h"
 #include "CellMeanings.h"
+#include "ConnectionCheckDialog.h"
 #include "Exchange.h"
 #include "ExchangeControls.h"
 #include "FileCommands.h"
@@ -16,6 +17,7 @@
 #include "Thelpform.h"
 #include "TrafficRecorder.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
@@ -109,14 +111,14 @@ void TForm1::setupAppearance()
         w->setPalette(p);
         w->setAutoFillBackground(true);
     }
-
-    // Plain labels size themselves to their text; the form marks them with "autoSize".
     // A shown timer box hides its group's grey notes ("Feld wird nach Auswahl sichtbar!"):
     // a group box is see-through unless it fills its background, in its group's colour.
     for (QWidget *box : {ui->Timer1Box, ui->Timer2Box}) {
         box->setAutoFillBackground(true);
         box->raise();
     }
+
+    // Plain labels size themselves to their text; the form marks them with "autoSize".
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label->property("autoSize").toBool())
             label->adjustSize();
@@ -202,22 +204,54 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 zarvik::SiteCheckWindow *TForm1::showSiteCheck()
 {
     using zarvik::SiteCheckWindow;
-    SiteCheckWindow::MainWindow main;
-    main.currentImage = [this] { return EDATA; };
-    main.currentFile = [this] { return m_files->imageFile(); };
-    main.busy = [this] { return m_exchangeControls->busy(); };
-    main.portName = [this] { return RS232->port(); };
-    main.readDevice = [this](SiteCheckWindow::ReadDone done) {
-        m_exchangeControls->readForSite(std::move(done));
-    };
-    main.openFile = [this](const QString &path) { m_files->loadNamed(path); };
-    main.backupFolder = [this] { return m_exchangeControls->backupFolder(); };
-    auto *site = SiteCheckWindow::showFor(this, std::move(main));
-    connect(this, &TForm1::imageChanged, site, &SiteCheckWindow::currentImageChanged,
-            Qt::UniqueConnection);
-    connect(m_exchangeControls.get(), &zarvik::ExchangeControls::busyChanged, site,
-            &SiteCheckWindow::mainBusyChanged, Qt::UniqueConnection);
-    connect(m_exchangeControls.get(), &zarvik::ExchangeControls::programmingSucceeded, site,
-            [this, site] { site->fileProgrammed(m_files->openName()); });
+    if (!m_siteWindow) {
+        SiteCheckWindow::MainWindow main;
+        main.currentImage = [this] { return EDATA; };
+        main.currentFile = [this] { return m_files->imageFile(); };
+        main.busy = [this] { return m_exchangeControls->busy(); };
+        main.portName = [this] { return RS232->port(); };
+        main.readDevice = [this](SiteCheckWindow::ReadDone done) {
+            m_exchangeControls->readForSite(std::move(done));
+        };
+        // The device loaded where the user sees it.
+        main.openFile = [this](const QString &path) {
+            m_files->loadNamed(path);
+            bringForward();
+        };
+        main.backupFolder = [this] { return m_exchangeControls->backupFolder(); };
+        main.checkConnection = [this](QWidget *parent, const QString &port) {
+            zarvik::ConnectionCheckDialog::openFor(
+                *RS232, port, m_exchange->state() != zarvik::Exchange::State::Idle, parent);
+        };
+        m_siteWindow = std::make_unique<SiteCheckWindow>(std::move(main));
+        SiteCheckWindow *site = m_siteWindow.get();
+        connect(this, &TForm1::imageChanged, site, &SiteCheckWindow::currentImageChanged);
+        connect(m_exchangeControls.get(), &zarvik::ExchangeControls::busyChanged, site,
+                &SiteCheckWindow::mainBusyChanged);
+        connect(this, &TForm1::recorded, site, &SiteCheckWindow::recordChanged);
+        site->placeBeside(this);
+    }
+    SiteCheckWindow *site = m_siteWindow.get();
+    site->show();
+    if (site->isMinimized())
+        site->showNormal();
+    site->raise();
+    site->activateWindow();
     return site;
+}
+
+void TForm1::bringForward()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The site window belongs to this one: the program ends with it.
+    if (m_siteWindow)
+        m_siteWindow->close();
+    QMainWindow::closeEvent(event);
 }

@@ -61,8 +61,12 @@ public:
     // loop runs on meanwhile, so a running exchange goes on.
     void MHilfeClick();
     // "Anlage prüfen…": the one site window beside this one, made on first use, bound to
-    // this window's image, port, exchange and file commands.
+    // this window's image, port, exchange and file commands. A top-level window of its own:
+    // neither stands above the other, each is minimised alone; it closes with this one.
     zarvik::SiteCheckWindow *showSiteCheck();
+    zarvik::SiteCheckWindow *siteCheckWindow() const { return m_siteWindow.get(); }
+    // Brings this window forward, also from the taskbar.
+    void bringForward();
 
     // ---- display refresh ------------------------------------------------------------
     // Rewrites every control from the image (see ImageView::show) and stamps cells
@@ -119,6 +123,9 @@ public:
 signals:
     // After every refresh: the image may have changed (an edit, a read-out, a load).
     void imageChanged();
+    // A line has been added to the record of the system `deviceFile` belongs to, or could
+    // not be (`failed` says why).
+    void recorded(const QString &deviceFile, const QString &failed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -126,6 +133,7 @@ protected:
     // file its dialog names; anything else is refused already when the drag enters.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void setupFrame();
@@ -160,4 +168,5 @@ private:
     std::unique_ptr<zarvik::ExchangeControls> m_exchangeControls;
     std::unique_ptr<zarvik::FileCommands> m_files;
     Thelpform *m_helpForm = nullptr; // a child of the window
+    std::unique_ptr<zarvik::SiteCheckWindow> m_siteWindow;
 };

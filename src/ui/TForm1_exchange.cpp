@@ -11,6 +11,7 @@
 #include "FileCommands.h"
 #include "PortMenu.h"
 #include "SiteIdentity.h"
+#include "SiteRecord.h"
 #include "StatusLine.h"
 #include "TrafficRecorder.h"
 
@@ -46,6 +47,22 @@ void TForm1::setupExchange()
         return [file, image = EDATA](const CellImage &device) {
             const std::optional<OtherDevice> other = otherDeviceOfSystem(file, image, device);
             return other ? otherDeviceText(*other, file, image) : QString();
+        };
+    });
+    // What a programming of a system's file did goes into the system's record.
+    m_exchangeControls->setRecord([this]() -> ExchangeControls::ProgrammingEnd {
+        using namespace zarvik;
+        const QString file = m_files->imageFile();
+        if (!inSystem(file))
+            return {};
+        return [this, file, image = EDATA, port = RS232->port()](const ProgrammingResult &result) {
+            if (result.effect() == ProgrammingEffect::None)
+                return;
+            const QString failed = siterecord::addProgramming(
+                file, result.effect(), siterecord::recordDetail(port, result.effectText()), image);
+            if (!failed.isEmpty())
+                m_traffic->note(failed);
+            emit recorded(file, failed);
         };
     });
     connect(m_exchangeControls.get(), &ExchangeControls::readoutCompleted, this, [this] {

@@ -64,6 +64,25 @@ inline QList<zarvik::SiteDevice> largeSite(int blocks)
     return devices;
 }
 
+// The width of the picture of oneAddress(40) in its units: the names' widths in the fonts
+// each system draws with.
+#ifdef Q_OS_WIN
+inline constexpr char kFortyOnOneAddressWidth[] = "25876";
+#else
+inline constexpr char kFortyOnOneAddressWidth[] = "25848";
+#endif
+
+// Devices that all send to and listen to one address, "p0.rt1" on: every one reaches every
+// other, so that few devices make a large picture (40: 25848 by 11442 units, too large for a
+// PNG).
+inline QList<zarvik::SiteDevice> oneAddress(int count)
+{
+    QList<zarvik::SiteDevice> devices;
+    for (int i = 0; i < count; ++i)
+        devices << zarvik::SiteDevice{QStringLiteral("p%1.rt1").arg(i), cells(1, 1, 1)};
+    return devices;
+}
+
 inline constexpr int kBroadcast = 10; // cell 92: broadcast mode with 10 repetitions
 
 inline zarvik::SiteDevice unit(const char *name, int a, int b, int c, int flags = kSends | kAck,
