@@ -9,14 +9,15 @@
 
 namespace zarvik::ctl {
 
-// The long part of check and report (reading the files, the rules, the drawing) in a thread of
-// its own, so that the event loop meanwhile hears a stop signal at once and a terminal shows
-// how far it is: once it has taken half a second, on standard error, where that is a terminal.
-//
-// A stop signal ends the program right away with 128 + its number, after `stopLine` on
-// standard error: whatever the work is doing (the rules cannot be interrupted), nothing is
-// being written then, since check and report save their file only after the work. Returns
-// false where the work ran out of memory.
+// The long part of check and report (reading the files, the rules, the drawing). On POSIX in a
+// thread of its own, so that the event loop meanwhile hears a stop signal at once and a
+// terminal shows how far it is: once it has taken half a second, on standard error, where that
+// is a terminal. A stop signal ends the program right away with 128 + its number, after
+// `stopLine` on standard error: whatever the work is doing (the rules cannot be interrupted),
+// nothing is being written then, since check and report save their file only after the work.
+// On Windows on the calling thread, without a bar: a first Ctrl-C ends the program the same
+// way once the work is done (SiteWork_win.cpp says why). Returns false where the work ran out
+// of memory.
 bool runSiteWork(const std::function<void(WorkProgress &progress)> &work, const QString &stopLine);
 
 // Saves a drawn file. A stop signal meanwhile waits until the file is replaced whole or not at

@@ -83,6 +83,23 @@ QString addressLine(char letter, const NumberField &field, const CellImage &imag
         .arg(fieldValue(image, field));
 }
 
+// Both relays by `relayLines`, then the tool's version and the firmware: every description's
+// last lines.
+void relaysAndVersions(QStringList &lines, const CellImage &image,
+                       void (*relayLines)(QStringList &, const CellImage &, const RelayRows &))
+{
+    relayLines(lines, image,
+               {listfield::kRelay1Behaviour, choicefield::kRelay1Momentary,
+                choicefield::kRelay1Timer, numberfield::kOnTimeRelay1});
+    relayLines(lines, image,
+               {listfield::kRelay2Behaviour, choicefield::kRelay2Momentary,
+                choicefield::kRelay2Timer, numberfield::kOnTimeRelay2});
+    lines << QStringLiteral("Version: %1.%2")
+                 .arg(image[cell::kToolVersionMajor])
+                 .arg(image[cell::kToolVersionMinor]);
+    lines << QStringLiteral("Firmware: ") + firmwareText(image);
+}
+
 } // namespace
 
 QStringList describeAsShown(const CellImage &file)
@@ -132,16 +149,7 @@ QStringList describeAsShown(const CellImage &file)
                                                            image, numberfield::kErrorAfterNoMsgA)));
     if (!times.isEmpty())
         lines << QStringLiteral("Zeiten") << times;
-    showRelay(lines, image,
-              {listfield::kRelay1Behaviour, choicefield::kRelay1Momentary,
-               choicefield::kRelay1Timer, numberfield::kOnTimeRelay1});
-    showRelay(lines, image,
-              {listfield::kRelay2Behaviour, choicefield::kRelay2Momentary,
-               choicefield::kRelay2Timer, numberfield::kOnTimeRelay2});
-    lines << QStringLiteral("Version: %1.%2")
-                 .arg(image[cell::kToolVersionMajor])
-                 .arg(image[cell::kToolVersionMinor]);
-    lines << QStringLiteral("Firmware: ") + firmwareText(image);
+    relaysAndVersions(lines, image, showRelay);
     return lines;
 }
 
@@ -189,16 +197,7 @@ QStringList describeImage(const CellImage &image)
     lines << QStringLiteral("  %1: %2")
                  .arg(QString::fromUtf8(numberfield::kRetryCount.label))
                  .arg(fieldValue(image, numberfield::kRetryCount));
-    describeRelay(lines, image,
-                  {listfield::kRelay1Behaviour, choicefield::kRelay1Momentary,
-                   choicefield::kRelay1Timer, numberfield::kOnTimeRelay1});
-    describeRelay(lines, image,
-                  {listfield::kRelay2Behaviour, choicefield::kRelay2Momentary,
-                   choicefield::kRelay2Timer, numberfield::kOnTimeRelay2});
-    lines << QStringLiteral("Version: %1.%2")
-                 .arg(image[cell::kToolVersionMajor])
-                 .arg(image[cell::kToolVersionMinor]);
-    lines << QStringLiteral("Firmware: ") + firmwareText(image);
+    relaysAndVersions(lines, image, describeRelay);
     if (isBroadcastMode(image) && (image[cell::kRelay1] != 0 || image[cell::kRelay2] != 0))
         lines << QStringLiteral(
             "Hinweis: Broadcastbetrieb - beim Laden und beim Programmieren werden "

@@ -59,6 +59,14 @@ SiteModel::SiteModel(const QList<SiteDevice> &devices) : m_devices(devices)
     }
     findSystems();
     findSharedAddresses();
+    // Asked for by every finding of a shared address, in every proof of a change: once.
+    QList<bool> used(256, false);
+    for (const DeviceFacts &facts : m_facts)
+        used[facts.ownAddress] = used[facts.targetAddress] = used[facts.receiveFrom] = true;
+    for (int a = 1; a < 256 && m_freeAddress == 0; ++a) {
+        if (!used.at(a))
+            m_freeAddress = a;
+    }
 }
 
 void SiteModel::findSystems()

@@ -94,6 +94,8 @@ public:
     {
         return m_followedTogether.contains(address) || m_acrossSystems.contains(address);
     }
+    // The lowest address 1–255 that no device uses as A, B or C; 0 when all are used.
+    int freeAddress() const { return m_freeAddress; }
 
 private:
     void findSystems();
@@ -107,6 +109,7 @@ private:
     QList<int> m_system;
     QMap<int, QList<int>> m_followedTogether;
     QList<int> m_acrossSystems;
+    int m_freeAddress = 0;
 };
 
 // An arrow between two devices, always from the sender's side.

@@ -33,22 +33,6 @@ inline QString namesOf(const SiteModel &site, const QList<int> &devices)
     return names.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last;
 }
 
-// The smallest address from 1 that no device of the system uses as A, B or C.
-inline int freeAddress(const SiteModel &site)
-{
-    QList<bool> used(256, false);
-    for (int d = 0; d < site.size(); ++d) {
-        used[site.at(d).ownAddress] = true;
-        used[site.at(d).targetAddress] = true;
-        used[site.at(d).receiveFrom] = true;
-    }
-    for (int a = 1; a < 256; ++a) {
-        if (!used.at(a))
-            return a;
-    }
-    return 0;
-}
-
 inline QString seconds(int value)
 {
     return fieldValueText(numberfield::kErrorAfterNoMsgA, value);

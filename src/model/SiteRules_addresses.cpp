@@ -17,7 +17,7 @@ RuleFinding sharedAddressFinding(const SiteModel &site, int address, const QStri
     finding.cause = QStringLiteral("address:%1").arg(address);
     finding.problem = problem;
     finding.devices = site.withOwnAddress(address);
-    const int free = freeAddress(site);
+    const int free = site.freeAddress();
     if (free > 0) {
         for (int h : finding.devices)
             finding.candidates << SiteFix{h, setting::kOwnAddress, free};

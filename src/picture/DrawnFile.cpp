@@ -27,4 +27,14 @@ QString FileSink::keep(const char *data, qint64 size)
     return {};
 }
 
+DrawnFile finishedPdf(bool whole, bool stopRequested, FileSink &sink)
+{
+    if (!whole || stopRequested)
+        return DrawnFile::stopped();
+    if (!sink.failure().isEmpty())
+        return DrawnFile::failed(QStringLiteral("das PDF ließ sich nicht schreiben: ") +
+                                 sink.failure());
+    return {DrawnFile::Outcome::Drawn, sink.take(), {}};
+}
+
 } // namespace zarvik

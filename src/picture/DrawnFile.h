@@ -44,4 +44,8 @@ private:
     QString m_failure;
 };
 
+// The end of drawing a PDF into `sink`: its bytes where every page was drawn `whole` and kept,
+// else stopped or why not.
+DrawnFile finishedPdf(bool whole, bool stopRequested, FileSink &sink);
+
 } // namespace zarvik

@@ -217,12 +217,7 @@ DrawnFile drawPdf(const SitePicture &picture, WorkProgress &progress, FileSink &
                 progress.advance(page + 1);
         }
     }
-    if (!whole || progress.stopRequested())
-        return DrawnFile::stopped();
-    if (!sink.failure().isEmpty())
-        return DrawnFile::failed(QStringLiteral("das PDF ließ sich nicht schreiben: ") +
-                                 sink.failure());
-    return {DrawnFile::Outcome::Drawn, sink.take(), {}};
+    return finishedPdf(whole, progress.stopRequested(), sink);
 }
 
 } // namespace

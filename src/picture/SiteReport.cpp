@@ -164,12 +164,7 @@ DrawnFile drawReport(const SiteReport &report, WorkProgress &progress, FileSink 
                 progress.advance(i + 1);
             }
         }
-        if (!whole || progress.stopRequested())
-            return DrawnFile::stopped();
-        if (!sink.failure().isEmpty())
-            return DrawnFile::failed(QStringLiteral("das PDF ließ sich nicht schreiben: ") +
-                                     sink.failure());
-        return {DrawnFile::Outcome::Drawn, sink.take(), {}};
+        return finishedPdf(whole, progress.stopRequested(), sink);
     } catch (const std::bad_alloc &) {
         return DrawnFile::failed(QStringLiteral("nicht genug Arbeitsspeicher für den Bericht"));
     }
