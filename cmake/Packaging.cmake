@@ -17,11 +17,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries come from dpkg-shlibdeps. The window is laid out for Arial's metrics, which
-# Liberation Sans has; without it texts are cut off, so it is a dependency. Without the
-# Qt translations only Qt's own dialogs speak English: recommended.
+# Liberation Sans has; without it texts are cut off, so it is a dependency. Qt's German
+# texts are one too: without them the file dialogs and the questions before replacing a
+# file or programming another device ("Yes"/"No") speak English in a German program, also
+# where recommended packages are left out (apt --no-install-recommends, most images). The
+# package needs nothing else and takes about 13 MB.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
 # The summary line is the project's description; this is the extended part.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "zarvik-config reads the 128-byte configuration of a Zarvik radio relay

@@ -62,6 +62,9 @@ for program in zarvik-config zarvikctl; do
     echo "$version"
     [ "$version" = "$program $expected_version" ] || fail "$program --version"
 done
+# Qt's own dialogs speak German only with Qt's translation, which the package depends on.
+[ -f /usr/share/qt6/translations/qtbase_de.qm ] ||
+    fail "qt6-translations-l10n not installed with the package"
 
 step "file association"
 default=$(xdg-mime query default application/x-zarvik-rt1)

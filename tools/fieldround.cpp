@@ -22,6 +22,7 @@
 #include "ExchangeControls.h"
 #include "FileCommands.h"
 #include "PortMenu.h"
+#include "QtGerman.h"
 #include "Rt1File.h"
 #include "SiteCheckWindow.h"
 #include "SiteRecord.h"
@@ -38,7 +39,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
@@ -47,7 +47,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -575,10 +574,7 @@ int main(int argc, char *argv[])
                        work.dir.filePath(QStringLiteral("settings")));
     installAppearance();
     // Qt's own dialogs in German, as the program has them: the question's "Ja" and "Nein".
-    QTranslator qtGerman;
-    if (qtGerman.load(QStringLiteral("qtbase_de"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtGerman);
+    installQtGerman();
 
     int status = 1;
     QTimer::singleShot(0, &app, [&] {

@@ -6,6 +6,7 @@
 // finding N (from 0), whose devices the picture then marks; --menu also saves the open "Datei"
 // menu; --stay keeps the windows open S seconds after the picture, e.g. for tools/atspi-tree.py.
 #include "Appearance.h"
+#include "QtGerman.h"
 #include "SiteCheckWindow.h"
 #include "TForm1.h"
 #include "ui_SiteCheckWindow.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     zarvik::installAppearance();
+    zarvik::installQtGerman();
     const QString out = args.takeFirst();
     const auto take = [&args](const char *option) {
         const qsizetype at = args.indexOf(QLatin1String(option));

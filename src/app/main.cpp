@@ -1,13 +1,12 @@
 #include "Answer.h"
 #include "Appearance.h"
 #include "EndOnSignal.h"
+#include "QtGerman.h"
 #include "StartArguments.h"
 #include "StopSignals.h"
 #include "TForm1.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -45,14 +44,8 @@ int main(int argc, char *argv[])
     zarvik::StopSignals stopSignals;
     zarvik::installAppearance();
 
-    // The window speaks German; so should Qt's own dialogs (file dialogs, message boxes).
-    // The installed Qt's, or on Windows the one shipped beside the program.
-    QTranslator qtGerman;
-    if (qtGerman.load(QStringLiteral("qtbase_de"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        qtGerman.load(QStringLiteral("qtbase_de"),
-                      QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
-        app.installTranslator(&qtGerman);
+    // The window speaks German; so do Qt's own dialogs (file dialogs, message boxes).
+    zarvik::installQtGerman();
 
     TForm1 form; // makes the help window when it is first asked for
 

@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QListView>
+#include <QLocale>
 #include <QMimeDatabase>
+#include <QTreeView>
 
 namespace zarvik {
 
@@ -28,11 +34,16 @@ public:
             return QFileIconProvider::icon(info.isRoot() ? Drive : Folder);
         return QIcon::fromTheme(typeOf(info).iconName(), QFileIconProvider::icon(File));
     }
+    // In German words, as Windows names a type it does not know: "rt1-Datei", "Ordner". The
+    // types' own names come in the desktop's language, "unknown" for most.
     QString type(const QFileInfo &info) const override
     {
+        if (info.isRoot())
+            return QStringLiteral("Laufwerk");
         if (info.isDir())
-            return QFileIconProvider::type(info); // no file is read for a folder
-        return typeOf(info).comment();
+            return QStringLiteral("Ordner");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Datei") : suffix + QStringLiteral("-Datei");
     }
 
 private:
@@ -44,17 +55,77 @@ private:
     QMimeDatabase m_types;
 };
 
+// The list's sizes and dates in German, whatever the desktop's locale: Qt's model writes
+// them in the system's ("720 bytes", "4 Jan 2027 00:13:59" on a machine set up in English).
+class GermanFileList : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        // The columns of QFileSystemModel.
+        constexpr int kSize = 1;
+        constexpr int kDate = 3;
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (files && role == Qt::DisplayRole &&
+            (index.column() == kSize || index.column() == kDate)) {
+            const QModelIndex file = mapToSource(index);
+            if (index.column() == kDate)
+                return files->lastModified(file).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+            static const QLocale german(QLocale::German, QLocale::Germany);
+            if (!files->isDir(file))
+                return german.formattedDataSize(files->size(file), 1,
+                                                QLocale::DataSizeTraditionalFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's own dialog sizes its columns for samples such as "128.88 GB" and "mp3Folder", and its
+// side bar for nothing: German texts are cut off ("720…tes", "Ver…nis", "Com…"). Each column
+// but the name takes the width of its widest text, the name the rest; the side bar is as wide
+// as its widest entry.
+void fitColumns(QFileDialog &dialog)
+{
+    // Qt keeps the dialog's columns for every Qt program of the user, as it leaves them
+    // (ProgramFileDialog): others get the widths, not these modes.
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto *sideBar = dialog.findChild<QListView *>(QStringLiteral("sidebar")))
+        sideBar->setMinimumWidth(sideBar->sizeHintForColumn(0) + 2 * sideBar->frameWidth());
+}
+
+class ProgramFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    // Before Qt's destructor keeps the columns' state.
+    ~ProgramFileDialog() override
+    {
+        if (auto *list = findChild<QTreeView *>(QStringLiteral("treeView")))
+            list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &current)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<ProgramFileDialog>(parent);
     // Before anything is listed; it lives as long as the program.
     static NameOnlyIconProvider icons;
     dialog->setIconProvider(&icons);
     // The file list is ours to draw only in Qt's own dialog; a desktop's dialog reads files
     // as it likes.
     dialog->setOption(QFileDialog::DontUseNativeDialog, ownFileDialog());
+    if (ownFileDialog()) {
+        dialog->setProxyModel(new GermanFileList(dialog.get()));
+        fitColumns(*dialog);
+    }
     dialog->selectFile(current);
     // Whether remembered here or by Qt: never in the kernel's folders, whose files are no
     // configuration and may block whoever reads them.

@@ -38,8 +38,10 @@ bool ownFileDialog();
 
 // A dialog of the program, not yet shown, starting on `current`: its list is drawn from the
 // files' names and kinds without reading any file, and it never starts in a pseudo file
-// system such as /proc (then in the home folder, with the name kept). Every file dialog of
-// the program is made here.
+// system such as /proc (then in the home folder, with the name kept). Qt's own dialog lists
+// in German whatever the desktop's language ("792 Bytes", "rt1-Datei", "Ordner",
+// "03.01.2027 00:08"), each column as wide as its texts. Every file dialog of the program is
+// made here.
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &current);
 
 // The files chosen in a dialog that has been accepted, each as the system names it, also
