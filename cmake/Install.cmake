@@ -1,6 +1,6 @@
 # Every install rule: the two programs, their desktop entry and icons, the .rt1 MIME type,
-# the manual pages, the copyright and changelog files. cmake/Packaging.cmake makes the Debian
-# package of it.
+# zarvikctl's bash completion and JSON schema, the manual pages, the copyright and changelog
+# files. cmake/Packaging.cmake makes the Debian package of it.
 
 install(TARGETS zarvik-config zarvikctl
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -24,6 +24,13 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/zarvik-config.metainfo.xml.in
 install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/packaging/io.github.zarvik_config.zarvik_config.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# zarvikctl's completion for bash, where bash-completion looks for it by the command's name
+# (Windows has no bash to complete for: cmake/windows/Install.cmake installs none).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/zarvikctl.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zarvikctl)
+# The keys and types of zarvikctl --json.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/zarvikctl-json.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # .rt1 files open with the program: the MIME type here, its use in the desktop entry.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/zarvik-config.xml

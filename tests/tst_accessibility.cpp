@@ -4,6 +4,7 @@
 #include "ConnectionCheckDialog.h"
 #include "FakePort.h"
 #include "FileDialogs.h"
+#include "RestoreDialog.h"
 #include "SiteCheckWindow.h"
 #include "TForm1.h"
 #include "Thelpform.h"
@@ -122,11 +123,13 @@ void TestAccessibility::everyControlNamed()
     form.form()->Protokoll1->trigger();
     form.form()->Anlagepruefen1->trigger();
     form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
+    QWidget *restore = form.showRestore();
     QList<QAccessibleInterface *> all;
-    for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
-                            static_cast<QWidget *>(form.traffic().window()),
-                            static_cast<QWidget *>(form.siteCheckWindow()),
-                            static_cast<QWidget *>(form.findChild<ConnectionCheckDialog *>())})
+    for (QWidget *window :
+         {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
+          static_cast<QWidget *>(form.traffic().window()),
+          static_cast<QWidget *>(form.siteCheckWindow()),
+          static_cast<QWidget *>(form.findChild<ConnectionCheckDialog *>()), restore})
         collect(QAccessible::queryAccessibleInterface(window), all);
     for (QAction *menu : form.menuBar()->actions()) {
         if (menu->menu())
@@ -150,10 +153,12 @@ void TestAccessibility::everyControlNamed()
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     // Controls of every kind were among them.
-    for (const char *name : {"LeseButton", "ProgButton", "Adr_self", "Testzyklus", "RBnormal",
-                             "RBbroadcast", "CBtransmit", "RBF11", "RBF12", "VRelais2", "Memo1",
-                             "text", "SaveButton", "OpenFolderButton", "AddButton", "ReadButton",
-                             "OpenMainButton", "ProposalButton", "ReportButton"})
+    for (const char *name :
+         {"LeseButton",     "ProgButton",       "Adr_self",     "Testzyklus",
+          "RBnormal",       "RBbroadcast",      "CBtransmit",   "RBF11",
+          "RBF12",          "VRelais2",         "Memo1",        "text",
+          "SaveButton",     "OpenFolderButton", "AddButton",    "ReadButton",
+          "OpenMainButton", "ProposalButton",   "ReportButton", "ZurueckspielenButton"})
         QVERIFY2(checked.contains(QLatin1String(name)), name);
     // The blank spacer of the menu bar is nothing to operate.
     QVERIFY(!form.form()->N2->isEnabled());
@@ -182,17 +187,18 @@ void TestAccessibility::everyWindowByRoleAndTitle()
     form.findChild<QAction *>(QStringLiteral("VerbindungPruefen1"))->trigger();
     const auto openDialog = zarvik::makeOpenDialog(&form, QStringLiteral("a.rt1"));
     const auto saveDialog = zarvik::makeSaveDialog(&form, QStringLiteral("a.rt1"));
+    QWidget *restore = form.showRestore();
 
     QStringList seen;
-    for (QWidget *window :
-         {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
-          static_cast<QWidget *>(form.traffic().window()),
-          static_cast<QWidget *>(form.findChild<QMessageBox *>()),
-          static_cast<QWidget *>(openDialog.get()), static_cast<QWidget *>(saveDialog.get())})
+    for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(help),
+                            static_cast<QWidget *>(form.traffic().window()),
+                            static_cast<QWidget *>(form.findChild<QMessageBox *>()),
+                            static_cast<QWidget *>(openDialog.get()),
+                            static_cast<QWidget *>(saveDialog.get()), restore})
         seen << windowSeen(window);
     QCOMPARE(seen, (QStringList{"window|Zarvik", "dialog|Hilfe zu Funksystem-Konfiguration",
                                 "window|Protokoll", "alert|Zarvik", "dialog|Datei Laden",
-                                "dialog|Datei Speichern"}));
+                                "dialog|Datei Speichern", "dialog|Sicherung zurückspielen"}));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -275,7 +275,7 @@ void TestConnectionCheck::deviceAnswer_data()
                                            "Schnittstelle?"};
     QTest::newRow("adapter pulled")
         << silent << true << QByteArray() << false
-        << QStringList{"✗ keine Antwort", "  Schnittstelle verloren, keine Antwort auf E3 00",
+        << QStringList{"✗ keine Antwort", "  Adapter oder Kabel abgezogen, keine Antwort auf E3 00",
                        "  → Der Adapter ist während der Abfrage verschwunden: Steckverbindung "
                        "prüfen, dann erneut prüfen."};
     FakePort::Script refused = device(42);

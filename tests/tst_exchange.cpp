@@ -329,18 +329,18 @@ void TestExchange::failures_data()
         << "Echo 7E statt 7D auf E4 0A 7D";
     QTest::newRow("port lost after 20, read-out")
         << false << "lost after" << 20 << lost << 21 << "Übertragungsfehler bei Byte 21"
-        << "Schnittstelle verloren, keine Antwort auf E3 15";
+        << "Adapter oder Kabel abgezogen, keine Antwort auf E3 15";
     QTest::newRow("port lost after 0, programming")
         << true << "lost after" << 0 << lost << 1 << "Übertragungsfehler bei Byte 1"
-        << "Schnittstelle verloren, keine Antwort auf E4 01 30";
+        << "Adapter oder Kabel abgezogen, keine Antwort auf E4 01 30";
     // Lead-in 1..4, E3 00 5..6, E3 01 7..8: the port goes away while a request is sent.
     QTest::newRow("port lost while sending the first request")
         << false << "lost while sending" << 6 << lost << 0
         << "Übertragungsfehler bei Byte 0" + check
-        << "Schnittstelle verloren, keine Antwort auf E3 00";
+        << "Adapter oder Kabel abgezogen, keine Antwort auf E3 00";
     QTest::newRow("port lost while sending a request")
         << false << "lost while sending" << 8 << lost << 1 << "Übertragungsfehler bei Byte 1"
-        << "Schnittstelle verloren, keine Antwort auf E3 01";
+        << "Adapter oder Kabel abgezogen, keine Antwort auf E3 01";
     // Lead-in 1..4, E3 00 5..6, E3 01 7..8, E3 02 9..10: the request for cell 2 fails.
     QTest::newRow("send fails mid-exchange")
         << false << "send fails" << 10 << timedOut << 2 << "Übertragungsfehler bei Byte 2"
@@ -405,6 +405,8 @@ void TestExchange::failures()
     QCOMPARE(outcome.cellsDone, cell);
     QCOMPARE(outcome.text, text);
     QCOMPARE(outcome.lineDetail(), lineDetail);
+    // The status text stays that of a missing answer; its detail says the port went away.
+    QCOMPARE(outcome.detail, kind == int(Kind::PortLost) ? portLostDetail() : QString());
     QCOMPARE(beeps.count(), 0); // the front end decides about sounds
     QCOMPARE(rig.EDATA, expected);
     QVERIFY(rig.idle());

@@ -17,6 +17,8 @@
 #include "TForm1.h"
 #include "TestSupport.h"
 #include "Thelpform.h"
+#include "TrafficLog.h"
+#include "TrafficRecorder.h"
 #include "WindowRig.h"
 #include "ui_TForm1.h"
 
@@ -470,7 +472,24 @@ void TestMainExchange::portLostDuringReadout()
     QVERIFY(w.form.exchangeControls().receiveLog().size() >= 20);
     QCOMPARE(w.form.status().text(), QStringLiteral("Übertragungsfehler bei Byte %1")
                                          .arg(w.form.exchangeControls().receiveLog().size()));
-    QCOMPARE(w.u.info->toolTip(), kToTheCheck);
+    // Beside the text: the adapter or the cable was pulled, and where to look for more.
+    QCOMPARE(w.u.info->toolTip(), QStringLiteral("Adapter oder Kabel abgezogen: die Schnittstelle "
+                                                 "ist während der Übertragung verschwunden.\n\n") +
+                                      kToTheCheck);
+    const int missing = w.form.exchangeControls().receiveLog().size();
+    // The log's last comment: a byte handed over as the port went may follow it.
+    QString lastNote;
+    for (const QString &line : w.form.traffic().log().lines()) {
+        if (line.startsWith(QLatin1String("# ")))
+            lastNote = line;
+    }
+    QVERIFY2(
+        lastNote.endsWith(
+            QStringLiteral(" Übertragungsfehler bei Byte %1: Adapter oder Kabel "
+                           "abgezogen, keine Antwort auf E3 %2")
+                .arg(missing)
+                .arg(QString::number(missing, 16).toUpper().rightJustified(2, QLatin1Char('0')))),
+        qPrintable(lastNote));
     QCOMPARE(w.infoColour(), kRed);
     QCOMPARE(beeps.count(), 1);
     QCOMPARE(w.form.image(), before);

@@ -177,8 +177,8 @@ void TestManPages::zarvikctlCommands()
 }
 
 // Each command's line in the SYNOPSIS names exactly the options of that command's help
-// (by one of their names); --help and --utf8, which every command takes, have lines of their
-// own.
+// (by one of their names); --help, --utf8, -q and -v, which every command takes, have lines of
+// their own.
 void TestManPages::zarvikctlOptionsPerCommand()
 {
     const ManPage page(ZARVIK_MAN_DIR "/zarvikctl.1");
@@ -195,8 +195,21 @@ void TestManPages::zarvikctlOptionsPerCommand()
 
         QStringList entries =
             helpOptions(helpOf(ZARVIKCTL_PATH, {command, QStringLiteral("--help")}));
-        entries.removeAll(QStringLiteral("--help -h"));
-        entries.removeAll(QStringLiteral("--utf8"));
+        for (const char *common : {"--help -h", "--utf8", "--quiet -q", "--verbose -v"}) {
+            QVERIFY2(entries.removeAll(QLatin1String(common)) == 1,
+                     qPrintable(command + ": " + common));
+            const QStringList names = QString::fromLatin1(common).split(' ');
+            QVERIFY2(std::any_of(synopsis.begin(), synopsis.end(),
+                                 [&](const QString &l) {
+                                     const QStringList named = optionNames(l);
+                                     return l.startsWith(QLatin1String("zarvikctl [")) &&
+                                            std::any_of(names.begin(), names.end(),
+                                                        [&](const QString &n) {
+                                                            return named.contains(n);
+                                                        });
+                                 }),
+                     qPrintable(QStringLiteral("no line of its own: ") + common));
+        }
         QStringList covered;
         for (const QString &entry : entries) {
             const QStringList names = entry.split(' ');

@@ -118,7 +118,8 @@ void TestSafety::menuItems()
     QCOMPARE(texts,
              (QStringList{"Daten &senden", "Daten &empfangen", "COM&1", "COM&2", "COM&3", "COM&4",
                           "&Weitere Schnittstellen", "--", "&Vor dem Programmieren sichern",
-                          "&Nach dem Programmieren prüfen", "&Protokoll…", "Ver&bindung prüfen…"}));
+                          "&Nach dem Programmieren prüfen", "Sicherung &zurückspielen…",
+                          "&Protokoll…", "Ver&bindung prüfen…"}));
     // Off at every start; each access key once in the menu.
     QVERIFY(form.form()->Sichern1->isCheckable() && !form.form()->Sichern1->isChecked());
     QVERIFY(form.form()->Pruefen1->isCheckable() && !form.form()->Pruefen1->isChecked());

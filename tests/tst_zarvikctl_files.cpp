@@ -222,6 +222,8 @@ void TestZarvikctlFiles::diff()
     b[124] = 1;
     b[125] = 25;
     b[127] = 3;
+    b[9] |= 0x10; // a bit beside the three options
+    b[90] = 4;    // relay 1's timer function
     const QString pathA = m_dir.filePath("a.rt1");
     const QString pathB = m_dir.filePath("b.rt1");
     const QString pathA2 = m_dir.filePath("a2.rt1");
@@ -232,12 +234,20 @@ void TestZarvikctlFiles::diff()
 
     const Run differing = zarvikctl({"diff", pathA, pathB});
     QCOMPARE(differing.exitCode, 1);
-    QCOMPARE(differing.outLines(),
-             QStringList({"Zelle 10: 1 -> 7  (Adresse B (eigene Adresse))", "Zelle 50: 0 -> 3",
-                          "Zelle 64: 0 -> 2  (autom. Meldeintervall B (sec), High-Byte)",
-                          "Zelle 124: 0 -> 1  (Hauptversion des Konfigurationsprogramms)",
-                          "Zelle 125: 0 -> 25  (Nebenversion des Konfigurationsprogramms)",
-                          "Zelle 127: 0 -> 3  (Nebenversion der Firmware)"}));
+    // In settings and values as show says them, under show's groups, with their cells; the
+    // cells whose difference no setting shows below.
+    QCOMPARE(
+        differing.outLines(),
+        QStringList({"Adressen", "  eigene Adresse: 1 -> 7  [Zelle 10]", "Zeiten",
+                     "  autom. Meldeintervall B: 5 sec -> 517 sec  [Zellen 63/64]",
+                     "Funktion Relais 1", "  Funktion: Tast-Funktion -> Timer-Funktion  [Zelle 90]",
+                     "  Timer Relais 1: 0 x 0.01s (0.00 sec) (nur mit Timer-Funktion) -> 0 "
+                     "x 0.01s (0.00 sec)  [Zellen 65/66, 90]",
+                     "Version: 0.0 -> 1.25  [Zellen 124/125]",
+                     "Firmware: 0.0 -> 0.3  [Zellen 126/127]", "Weitere Zellen",
+                     "  Zelle 9: 3 -> 19  (Optionen: selbst senden, Rückmeldung, zykl. "
+                     "Meldung)",
+                     "  Zelle 50: 0 -> 3"}));
 
     const Run equal = zarvikctl({"diff", pathA, pathA2});
     QCOMPARE(equal.exitCode, 0);

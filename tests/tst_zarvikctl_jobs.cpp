@@ -94,7 +94,7 @@ void TestZarvikctlJobs::readFails_data()
         << "Übertragungsfehler bei Byte 0    ! Verbindung prüfen ! (Daten ohne Anfrage: 55 AA)";
     QTest::newRow("port gone after cell 30")
         << device(cells, [](FakePort::Script &s) { s.lostAfter = 30; }) << kPort
-        << "Übertragungsfehler bei Byte 31 (Schnittstelle verloren, keine Antwort auf E3 1F)";
+        << "Übertragungsfehler bei Byte 31 (Adapter oder Kabel abgezogen, keine Antwort auf E3 1F)";
     QTest::newRow("first byte cannot be sent")
         << device(cells, [](FakePort::Script &s) { s.failTransmit = 1; }) << kPort
         << "TransmitCommChar function failed (Error: 5)";
@@ -158,7 +158,8 @@ void TestZarvikctlJobs::program_data()
     QTest::newRow("the port goes away at cell 50")
         << device(cells, [](FakePort::Script &s) { s.lostAfter = 50; }) << QStringList{}
         << QStringList{}
-        << QStringList{"Übertragungsfehler bei Byte 51 (Schnittstelle verloren, keine Antwort "
+        << QStringList{"Übertragungsfehler bei Byte 51 (Adapter oder Kabel abgezogen, keine "
+                       "Antwort "
                        "auf E4 33 87)"}
         << 52;
 }

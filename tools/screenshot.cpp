@@ -2,6 +2,8 @@
 //   zarvik-screenshot OUT.png [--dark] [--broadcast] [--timers] [--gauge PERCENT]
 //                     [--menu MENU.png] [--port P --traffic TRAFFIC.png] [--check CHECK.png]
 //                     [--port-name NAME] [--tip TIP.png] [--screen SCREEN.png]
+//                     [--file-dialog OPEN.png] [--save-dialog SAVE.png]
+//                     [--folder-dialog FOLDER.png]
 // --dark puts a dark palette on the whole application after the program's own appearance,
 // as a dark desktop theme that wins would; the window must stay readable.
 // --broadcast shows an image in broadcast mode; --timers both relays with the timer function
@@ -12,12 +14,23 @@
 // (e.g. zarvik-sim's terminal) and saves the "Protokoll" window showing that traffic;
 // --screen saves the whole screen with all windows shown (needs a real display);
 // --check saves the "Verbindung prüfen" dialog for the window's port once its check is done.
+// --restore saves "Sicherung zurückspielen…" with three backups in a folder of its own, the
+// newest chosen, against a window image that differs from it in a few settings.
+// --file-dialog and --save-dialog save the dialogs of "Datei → Laden" and "Datei → Speichern",
+// --folder-dialog that of "Anlage öffnen…" in "Anlage prüfen" with the current folder opened as
+// the system: each lists the folder the tool is started in, with Qt's German texts as the
+// program has them.
 #include "Appearance.h"
+#include "Backups.h"
 #include "BytePort.h"
 #include "ConfigImage.h"
 #include "ConnectionCheck.h"
 #include "ConnectionCheckDialog.h"
 #include "Exchange.h"
+#include "ExchangeControls.h"
+#include "QtGerman.h"
+#include "RestoreDialog.h"
+#include "SiteCheckWindow.h"
 #include "TForm1.h"
 #include "Thelpform.h"
 #include "TrafficRecorder.h"
@@ -25,15 +38,21 @@
 #include "ui_TForm1.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
 #include <cstdio>
+#include <functional>
 
 namespace {
 QPalette darkPalette()
@@ -47,6 +66,34 @@ QPalette darkPalette()
     p.setColor(QPalette::ButtonText, Qt::white);
     return p;
 }
+
+// Opens a modal dialog with `open`, which returns once it is closed, and saves it to `out`
+// when its folder has been listed and drawn. False if none opened or it was not saved.
+bool grabModalDialog(const QString &out, const std::function<void()> &open)
+{
+    bool saved = false;
+    int waited = 0;
+    int shown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        waited += 100;
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (waited > 10000)
+                poll.stop();
+            return;
+        }
+        if ((shown += 100) < 1000)
+            return;
+        saved = dialog->grab().save(out);
+        poll.stop();
+        dialog->reject();
+    });
+    poll.start(100);
+    open();
+    poll.stop();
+    return saved;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,10 +104,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: zarvik-screenshot OUT.png [--dark] [--broadcast] [--timers] "
                              "[--gauge PERCENT] [--menu MENU.png] [--port P --traffic TRAFFIC.png] "
                              "[--check CHECK.png] [--port-name NAME] [--tip TIP.png] "
-                             "[--screen SCREEN.png]\n");
+                             "[--screen SCREEN.png] [--file-dialog OPEN.png] "
+                             "[--save-dialog SAVE.png] [--folder-dialog FOLDER.png] "
+                             "[--restore RESTORE.png]\n");
         return 2;
     }
     zarvik::installAppearance();
+    zarvik::installQtGerman();
     if (args.contains(QStringLiteral("--dark")))
         QApplication::setPalette(darkPalette());
 
@@ -68,6 +118,11 @@ int main(int argc, char *argv[])
         const qsizetype at = args.indexOf(QLatin1String(option));
         return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
     };
+
+    // The system folder "Anlage prüfen" remembers goes into a folder of its own, not into the
+    // user's settings.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
     TForm1 form;
     auto *help = new Thelpform(&form);
@@ -134,6 +189,54 @@ int main(int argc, char *argv[])
             QObject::connect(&dialog->check(), &zarvik::ConnectionCheck::finished, &app,
                              [&app, grabCheck] { QTimer::singleShot(100, &app, grabCheck); });
             return;
+        }
+        if (const QString openOut = value("--file-dialog"); !openOut.isEmpty())
+            status |= grabModalDialog(openOut, [&] { form.form()->Laden1->trigger(); }) ? 0 : 1;
+        if (const QString saveOut = value("--save-dialog"); !saveOut.isEmpty())
+            status |= grabModalDialog(saveOut, [&] { form.form()->Speichern1->trigger(); }) ? 0 : 1;
+        if (const QString folderOut = value("--folder-dialog"); !folderOut.isEmpty()) {
+            form.form()->Anlagepruefen1->trigger();
+            zarvik::SiteCheckWindow *site = form.siteCheckWindow();
+            site->openFolder(QDir::currentPath());
+            auto *open = site->findChild<QPushButton *>(QStringLiteral("OpenFolderButton"));
+            status |= grabModalDialog(folderOut, [open] { open->click(); }) ? 0 : 1;
+            site->close();
+        }
+        if (const QString restoreOut = value("--restore"); !restoreOut.isEmpty()) {
+            using namespace zarvik;
+            QTemporaryDir backups;
+            form.exchangeControls().setBackupFolder(backups.path());
+            CellImage device = form.image();
+            device[cell::kFirmwareMajor] = 2;
+            device[cell::kFirmwareMinor] = 10;
+            device[cell::kOwnAddress] = 12;
+            device[cell::kTargetAddress] = 21;
+            device[cell::kReceiveFrom] = 7;
+            device[cell::kRelay1] |= relay::kTimerFunction | relay::kUnitSeconds;
+            setPair(device, cell::kOnTimeRelay1, 5);
+            const auto keep = [&](const QString &port, const QDateTime &when,
+                                  const CellImage &cells) {
+                rt1::writeBackup(rt1::backupPath(backups.path(), port, when), cells, port);
+            };
+            CellImage other = device;
+            other[cell::kOwnAddress] = 3;
+            other[cell::kMode] = 4;
+            keep(QStringLiteral("COM1"), QDateTime(QDate(2026, 12, 9), QTime(16, 2, 41)), other);
+            keep(QStringLiteral("/dev/ttyUSB0"), QDateTime(QDate(2026, 12, 11), QTime(8, 15, 0)),
+                 device);
+            keep(QStringLiteral("/dev/ttyUSB0"), QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)),
+                 device);
+            // What a programming that failed part-way was to write.
+            CellImage shown = device;
+            shown[cell::kOwnAddress] = 14;
+            setPair(shown, cell::kReportInterval, 30);
+            setPair(shown, cell::kOnTimeRelay1, 10);
+            form.loadImage(shown);
+            form.form()->Sichern1->setChecked(true);
+            RestoreDialog *dialog = form.showRestore();
+            QApplication::processEvents();
+            status |= dialog->grab().save(restoreOut) ? 0 : 1;
+            dialog->close();
         }
         if (const QString screenOut = value("--screen"); !screenOut.isEmpty())
             status |= form.screen()->grabWindow(0).save(screenOut) ? 0 : 1;

@@ -10,14 +10,55 @@
 #include "SiteWork.h"
 #include "VisibleText.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace zarvik::ctl {
 
+namespace {
+// The check for scripts: the devices, the files not checked, each finding with its level, its
+// devices and the changes that mend it, and the summary.
+QJsonObject checkJson(const SiteRead &read, const QList<SiteFinding> &findings)
+{
+    QJsonArray devices;
+    for (qsizetype i = 0; i < read.devices.size(); ++i)
+        devices.append(QJsonObject{{"name", read.devices.at(i).name},
+                                   {"file", visiblePath(read.deviceFiles.at(i))}});
+    QJsonArray unchecked;
+    for (const UncheckedFile &file : read.unchecked)
+        unchecked.append(QJsonObject{{"name", file.name}, {"reason", file.why}});
+    QJsonArray found;
+    for (const SiteFinding &finding : findings) {
+        QJsonArray named;
+        for (const int device : finding.devices)
+            named.append(read.devices.at(device).name);
+        QJsonArray fixes;
+        for (const SiteFix &fix : finding.fixes)
+            fixes.append(QJsonObject{{"device", read.devices.at(fix.device).name},
+                                     {"setting", settingLabel(fix.setting)},
+                                     {"value", settingValueText(fix.setting, fix.value)},
+                                     {"advice", fixAdvice(read.devices, fix)}});
+        found.append(QJsonObject{{"level", levelText(finding.level)},
+                                 {"text", finding.text},
+                                 {"rule", ruleReference(finding)},
+                                 {"devices", named},
+                                 {"fixes", fixes}});
+    }
+    return {
+        {"devices", devices},
+        {"unchecked", unchecked},
+        {"findings", found},
+        {"summary", siteSummary(int(read.devices.size()), findings, int(read.unchecked.size()))}};
+}
+} // namespace
+
 int cmdCheck(const QStringList &arguments)
 {
     CommandLine cl(
-        QStringLiteral("check"), QStringLiteral("[--image BILD.png|BILD.pdf] ORDNER|DATEI.rt1..."),
+        QStringLiteral("check"),
+        QStringLiteral("[--image BILD.png|BILD.pdf] [--json] ORDNER|DATEI.rt1..."),
         QStringLiteral(
             "Prüft die Geräte einer Anlage gegeneinander nach den Regeln der Hilfe: "
             "wer an wen sendet und wer auf wen hört (Adressen A, B, C), Rückmeldung, "
@@ -37,6 +78,7 @@ int cmdCheck(const QStringList &arguments)
                          "Bild der Anlage in diese Datei schreiben, als PNG oder PDF nach der "
                          "Endung; nie über eine der Gerätedateien.",
                          "BILD"});
+    cl.addJsonOption();
     cl.addSiteArguments();
     if (const auto exit = cl.parse(arguments))
         return *exit;
@@ -90,7 +132,10 @@ int cmdCheck(const QStringList &arguments)
         printErr(QStringLiteral("Fehler: nicht genug Arbeitsspeicher für die Prüfung"));
         return kExitUsage;
     }
-    printSiteCheck(read, findings);
+    if (cl.json())
+        printJson(checkJson(read, findings));
+    else
+        printSiteCheck(read, findings);
 
     if (!imagePath.isEmpty()) {
         // Drawn whole before anything is written, so that a failure or a stop leaves the old

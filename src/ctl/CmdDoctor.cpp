@@ -7,8 +7,11 @@
 #include "SerialPort.h"
 #include "StopSignals.h"
 #include "Terminal.h"
+#include "Trace.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <memory>
@@ -33,11 +36,38 @@ QString machineText()
         lines << findingLines(finding);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+QString stateName(Finding::Verdict verdict)
+{
+    switch (verdict) {
+    case Finding::Verdict::Ok:
+        return QStringLiteral("ok");
+    case Finding::Verdict::Problem:
+        return QStringLiteral("problem");
+    case Finding::Verdict::Info:
+        break;
+    }
+    return QStringLiteral("info");
+}
+
+// The steps of a check for scripts, each with its state and what to do.
+QJsonArray stepsJson(const QList<Finding> &findings)
+{
+    QJsonArray steps;
+    for (const Finding &finding : findings)
+        steps.append(QJsonObject{{"state", stateName(finding.verdict)},
+                                 {"text", finding.text},
+                                 {"detail", finding.detail},
+                                 {"remedy", finding.remedy},
+                                 {"commands", QJsonArray::fromStringList(finding.commands)}});
+    return steps;
+}
 } // namespace
 
 int cmdDoctor(const QStringList &arguments)
 {
-    CommandLine cl(QStringLiteral("doctor"), QStringLiteral("[--port P]..."),
+    const auto started = Trace::Clock::now();
+    CommandLine cl(QStringLiteral("doctor"), QStringLiteral("[--json] [--port P]..."),
                    QStringLiteral("Prüft die Verbindung zum Gerät und sagt, was im Weg ist: ") +
                        systemChecksHelp() +
                        QStringLiteral("\nExit-Status: 0 ein Gerät hat geantwortet, 1 keines, "
@@ -45,6 +75,7 @@ int cmdDoctor(const QStringList &arguments)
     cl.parser.addOption({{"p", "port"},
                          "Serielle Schnittstelle, z. B. /dev/ttyUSB0 oder COM1; mehrfach möglich.",
                          "P"});
+    cl.addJsonOption();
     if (const auto exit = cl.parse(arguments))
         return *exit;
     if (!cl.parser.positionalArguments().isEmpty())
@@ -75,6 +106,10 @@ int cmdDoctor(const QStringList &arguments)
         devices << device;
         otherNames << QStringList();
     }
+    if (names.isEmpty() && cl.json()) {
+        printJson({{"ports", QJsonArray()}, {"machine", stepsJson(checkMachine())}});
+        return kExitFailed;
+    }
     if (names.isEmpty()) {
         printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
         printOut(QString());
@@ -83,9 +118,13 @@ int cmdDoctor(const QStringList &arguments)
         return kExitFailed;
     }
 
+    // Before the checks, so that it outlives their exchanges.
+    Trace trace(started);
     std::vector<std::unique_ptr<PortCheck>> checks;
-    for (const QString &name : names)
+    for (const QString &name : names) {
         checks.push_back(std::make_unique<PortCheck>(name));
+        trace.attach(checks.back()->check.exchange(), name);
+    }
     QEventLoop loop;
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &loop, [&checks] {
@@ -106,9 +145,8 @@ int cmdDoctor(const QStringList &arguments)
         loop.exec();
 
     bool answered = false;
+    QJsonArray ports;
     for (std::size_t i = 0; i < checks.size(); ++i) {
-        if (i > 0)
-            printOut(QString());
         const ConnectionCheck &check = checks[i]->check;
         QList<Finding> findings;
         for (const QString &other : otherNames.at(qsizetype(i))) {
@@ -117,10 +155,23 @@ int cmdDoctor(const QStringList &arguments)
                                                      "geprüft.")
                                           .arg(other));
         }
-        printText(reportText(check.portName(), findings + check.findings()));
+        findings += check.findings();
         answered = answered || check.answered();
+        if (cl.json()) {
+            ports.append(QJsonObject{{"port", check.portName()},
+                                     {"asked", check.asked()},
+                                     {"answered", check.answered()},
+                                     {"steps", stepsJson(findings)}});
+            continue;
+        }
+        if (i > 0)
+            printOut(QString());
+        printText(reportText(check.portName(), findings));
     }
-    if (searched) {
+    if (cl.json()) {
+        printJson(
+            {{"ports", ports}, {"machine", searched ? stepsJson(checkMachine()) : QJsonArray()}});
+    } else if (searched) {
         printOut(QString());
         printText(machineText());
     }

@@ -4,13 +4,18 @@
 #include "PortList.h"
 #include "VisibleText.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace zarvik::ctl {
 
 int cmdPorts(const QStringList &arguments)
 {
     // Stable names, where the system gives adapters such names.
     const bool stable = hasStableNames();
-    CommandLine cl(QStringLiteral("ports"), stable ? QStringLiteral("[--by-id ORDNER]") : QString(),
+    CommandLine cl(QStringLiteral("ports"),
+                   stable ? QStringLiteral("[--by-id ORDNER] [--json]")
+                          : QStringLiteral("[--json]"),
                    QStringLiteral("Zeigt die seriellen Schnittstellen dieses Rechners mit "
                                   "Beschreibung, Hersteller und Seriennummer, soweit bekannt") +
                        (stable ? QStringLiteral(", und die stabilen Namen der Adapter mit "
@@ -20,6 +25,7 @@ int cmdPorts(const QStringList &arguments)
     if (stable)
         cl.parser.addOption(
             {"by-id", "Ordner der stabilen Namen.", "ORDNER", QString::fromLatin1(kByIdFolder)});
+    cl.addJsonOption();
     if (const auto exit = cl.parse(arguments))
         return *exit;
     if (!cl.parser.positionalArguments().isEmpty())
@@ -27,6 +33,21 @@ int cmdPorts(const QStringList &arguments)
             QStringLiteral("unerwartete Angabe: %1").arg(cl.parser.positionalArguments().first()));
 
     const QList<PortInfo> ports = availablePorts();
+    if (cl.json()) {
+        QJsonArray found;
+        for (const PortInfo &port : ports)
+            found.append(QJsonObject{{"name", port.location},
+                                     {"description", port.description},
+                                     {"manufacturer", port.manufacturer},
+                                     {"serialNumber", port.serialNumber}});
+        // No system without stable names has them: an empty list there.
+        QJsonArray named;
+        for (const StableName &name :
+             stable ? stableNames(cl.parser.value(QStringLiteral("by-id"))) : QList<StableName>())
+            named.append(QJsonObject{{"path", name.path}, {"target", name.target}});
+        printJson({{"ports", found}, {"stableNames", named}});
+        return kExitOk;
+    }
     if (ports.isEmpty())
         printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
     // Every name here comes from the devices and the file system.

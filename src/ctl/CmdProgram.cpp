@@ -1,3 +1,4 @@
+#include "BackupList.h"
 #include "Backups.h"
 #include "CommandLine.h"
 #include "Commands.h"
@@ -16,11 +17,22 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <memory>
 #include <vector>
 
 namespace zarvik::ctl {
+
+namespace {
+// A word to copy into a shell or cmd.exe: in double quotes where it holds more than letters,
+// digits and path signs.
+QString shellWord(const QString &word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:\\\\-]+$"));
+    return plain.match(word).hasMatch() ? word : QLatin1Char('"') + word + QLatin1Char('"');
+}
+} // namespace
 
 int cmdProgram(const QStringList &arguments)
 {
@@ -44,6 +56,11 @@ int cmdProgram(const QStringList &arguments)
             "einer anderen Datei oder deren eigene Adresse), wird es nicht programmiert, außer "
             "mit --force. Jedes Programmieren, das ein Gerät erreicht hat, steht danach mit "
             "Zeit und Ergebnis im Anlagenbuch (anlagenbuch.txt im Ordner der Anlage).\n"
+            "Ist DATEI.rt1 eine Sicherung (von --backup oder aus dem Fenster, siehe backups), "
+            "wird sie zurückgespielt: ihre Zellen 0 bis 125 genau so, wie sie gelesen wurden, "
+            "auch 60 bis 62 und 124/125; sie gehört zu keiner Anlage. Scheitert ein "
+            "Programmieren nach der Sicherung mittendrin, sagt eine Zeile, welche Zellen neu, "
+            "welche ungewiss und welche alt sind, und wie die Sicherung zurückgespielt wird.\n"
             "Exit-Status: 0 alle Geräte programmiert (und geprüft), 1 mindestens ein Gerät "
             "gescheitert, 2 falsche Angaben oder Datei nicht lesbar.")
             .arg(QLatin1String(kToolVersionText)));
@@ -61,8 +78,8 @@ int cmdProgram(const QStringList &arguments)
     cl.parser.addOption({"trace",
                          "Jedes gesendete und empfangene Byte mit Zeit in diese Datei schreiben.",
                          "DATEI"});
-    cl.parser.addPositionalArgument(QStringLiteral("DATEI.rt1"),
-                                    QStringLiteral("Die zu programmierende Konfiguration."));
+    cl.addArgument(QStringLiteral("DATEI.rt1"),
+                   QStringLiteral("Die zu programmierende Konfiguration."));
     if (const auto exit = cl.parse(arguments))
         return *exit;
     const QStringList files = cl.parser.positionalArguments();
@@ -101,10 +118,13 @@ int cmdProgram(const QStringList &arguments)
         ports << loaded->portName;
     }
     CellImage image = loaded->cells;
-    // As a freshly started window would show it.
-    applyShowRules(image, Mode::Normal);
+    // A backup goes back as it was read; any other file as a freshly started window shows it.
+    const std::optional<rt1::BackupEntry> playBack = rt1::readBackup(files.first());
+    if (!playBack)
+        applyShowRules(image, Mode::Normal);
 
     DeviceJob::Options options;
+    options.playBack = playBack.has_value();
     options.verify = cl.parser.isSet(QStringLiteral("verify"));
     options.force = cl.parser.isSet(QStringLiteral("force"));
     // In a system, the device on the line is read first and must not be another of it.
@@ -130,6 +150,9 @@ int cmdProgram(const QStringList &arguments)
         const QDateTime now = QDateTime::currentDateTime();
         for (const QString &port : ports)
             options.batchBackups << rt1::backupPath(backupFolder, port, now, options.batchBackups);
+        // The backup played back is kept too, should it lie in that folder.
+        if (playBack)
+            options.batchBackups << playBack->path;
     }
 
     Trace trace(started);
@@ -146,8 +169,7 @@ int cmdProgram(const QStringList &arguments)
         owned.push_back(
             std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, jobOptions));
         jobs << owned.back().get();
-        if (trace.isOpen())
-            trace.attach(jobs.back()->exchange(), port);
+        trace.attach(jobs.back()->exchange(), port);
     }
     Progress progress(QStringLiteral("Programmieren"), jobs);
     const int stopSignal = runJobs(jobs, progress);
@@ -159,7 +181,7 @@ int cmdProgram(const QStringList &arguments)
         const QString prefix =
             several ? visibleText(job->portName()) + QStringLiteral(": ") : QString();
         for (const QString &notice : job->notices())
-            printErr(prefix + notice);
+            printNote(prefix + notice);
         if (!job->backupPath().isEmpty()) {
             printOut(prefix + QStringLiteral("Sicherung: ") + visiblePath(job->backupPath()));
             if (const QString loss = rt1::portLineLoss(job->portName()); !loss.isEmpty())
@@ -168,10 +190,22 @@ int cmdProgram(const QStringList &arguments)
         for (const CellDifference &difference : job->differences())
             printErr(prefix + difference.text());
         if (job->succeeded()) {
-            printOut(prefix + job->message());
+            printOut(prefix + job->message() +
+                     (playBack ? QStringLiteral(" (Sicherung vom %1)").arg(playBack->takenText())
+                               : QString()));
         } else {
             printErr(prefix + job->message());
             ++failed;
+            // Ended part-way: what the device holds now, and the way back (a backup played
+            // back part-way is played back again).
+            const QString back = playBack ? playBack->path : job->backupPath();
+            if (job->effect() == ProgrammingEffect::Failed && job->differences().isEmpty() &&
+                !back.isEmpty()) {
+                printErr(prefix + job->effectText());
+                printErr(prefix + QStringLiteral("Zurückspielen: zarvikctl program --port %1 %2")
+                                      .arg(shellWord(visibleText(job->portName())),
+                                           shellWord(visiblePath(back))));
+            }
         }
     }
     if (several && failed > 0)

@@ -68,13 +68,12 @@ int cmdRead(const QStringList &arguments)
         return kExitFailed;
 
     DeviceJob job(portName, DeviceJob::Task::Read, CellImage{});
-    if (trace.isOpen())
-        trace.attach(job.exchange(), portName);
+    trace.attach(job.exchange(), portName);
     Progress progress(QStringLiteral("Auslesen"), {&job});
     const int stopSignal = runJobs({&job}, progress);
     const bool traceOk = trace.close();
     for (const QString &notice : job.notices())
-        printErr(notice);
+        printNote(notice);
     if (stopSignal != 0) {
         printErr(job.message());
         return 128 + stopSignal;
@@ -92,7 +91,7 @@ int cmdRead(const QStringList &arguments)
     // As a freshly started window would show it.
     applyShowRules(image, Mode::Normal);
     if (output.isEmpty()) {
-        printErr(job.message());
+        printNote(job.message());
         printOut(QStringLiteral("Schnittstelle: ") + visibleText(portName));
         for (const QString &line : describeImage(image))
             printOut(line);

@@ -6,17 +6,65 @@
 #include "FileArguments.h"
 #include "VisibleText.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <set>
+
 namespace zarvik::ctl {
+
+namespace {
+
+QJsonArray numbers(const QList<int> &values)
+{
+    QJsonArray array;
+    for (const int value : values)
+        array.append(value);
+    return array;
+}
+
+QJsonObject shownJson(const QString &path, const LoadedFile &file)
+{
+    QJsonArray settings;
+    for (const DescribedSetting &setting : describeSettings(file.cells)) {
+        QList<int> bytes;
+        for (const int cell : setting.cells)
+            bytes << file.cells[cell];
+        settings.append(QJsonObject{{"group", setting.group},
+                                    {"label", setting.label},
+                                    {"value", setting.value},
+                                    {"cells", numbers(setting.cells)},
+                                    {"bytes", numbers(bytes)}});
+    }
+    // The notes stand below the settings in the text, too.
+    QJsonArray notes;
+    for (const QString &line : describeImage(file.cells)) {
+        if (line.startsWith(QLatin1String("Hinweis: ")))
+            notes.append(line);
+    }
+    return {{"file", visiblePath(path)},
+            {"port", visibleText(file.portName)},
+            {"settings", settings},
+            {"notes", notes}};
+}
+
+// A setting that differs, in show's words: "eigene Adresse: 1 -> 7  [Zelle 10]".
+QString changeText(const DescribedSetting &a, const DescribedSetting &b)
+{
+    return QStringLiteral("%1: %2 -> %3  [%4]").arg(a.label, a.value, b.value, cellsText(a.cells));
+}
+
+} // namespace
 
 int cmdShow(const QStringList &arguments)
 {
-    CommandLine cl(QStringLiteral("show"), QStringLiteral("DATEI.rt1"),
+    CommandLine cl(QStringLiteral("show"), QStringLiteral("[--json] DATEI.rt1"),
                    QStringLiteral("Beschreibt die Konfiguration einer Datei in Worten, mit den "
                                   "Zellen so, wie die Datei sie enthält.\n"
                                   "Exit-Status: 0 beschrieben, 2 falsche Angaben oder Datei "
                                   "nicht lesbar."));
-    cl.parser.addPositionalArgument(QStringLiteral("DATEI.rt1"),
-                                    QStringLiteral("Die Konfigurationsdatei."));
+    cl.addJsonOption();
+    cl.addArgument(QStringLiteral("DATEI.rt1"), QStringLiteral("Die Konfigurationsdatei."));
     if (const auto exit = cl.parse(arguments))
         return *exit;
     const QStringList files = cl.parser.positionalArguments();
@@ -25,6 +73,10 @@ int cmdShow(const QStringList &arguments)
     const auto loaded = loadOrReport(files.first());
     if (!loaded)
         return kExitUsage;
+    if (cl.json()) {
+        printJson(shownJson(files.first(), *loaded));
+        return kExitOk;
+    }
     printOut(QStringLiteral("Datei: ") + visiblePath(files.first()));
     printOut(QStringLiteral("Schnittstelle (Zeile 129): ") + visibleText(loaded->portName));
     for (const QString &line : describeImage(loaded->cells))
@@ -34,13 +86,17 @@ int cmdShow(const QStringList &arguments)
 
 int cmdDiff(const QStringList &arguments)
 {
-    CommandLine cl(QStringLiteral("diff"), QStringLiteral("A.rt1 B.rt1"),
-                   QStringLiteral("Zeigt die Zellen 0 bis 127, die sich zwischen zwei Dateien "
-                                  "unterscheiden, je mit ihrer Bedeutung: \"Zelle N: a -> b\".\n"
-                                  "Exit-Status: 0 gleich, 1 verschieden, 2 falsche Angaben oder "
-                                  "Datei nicht lesbar."));
-    cl.parser.addPositionalArgument(QStringLiteral("A.rt1"), QStringLiteral("Erste Datei."));
-    cl.parser.addPositionalArgument(QStringLiteral("B.rt1"), QStringLiteral("Zweite Datei."));
+    CommandLine cl(
+        QStringLiteral("diff"), QStringLiteral("[--json] A.rt1 B.rt1"),
+        QStringLiteral("Zeigt die Einstellungen, in denen sich zwei Dateien unterscheiden, mit "
+                       "den Worten und Werten von show und ihren Zellen in Klammern: "
+                       "\"eigene Adresse: 1 -> 7  [Zelle 10]\". Zellen, deren Unterschied keine "
+                       "Einstellung zeigt, stehen unter \"Weitere Zellen\": \"Zelle N: a -> b\".\n"
+                       "Exit-Status: 0 gleich, 1 verschieden, 2 falsche Angaben oder "
+                       "Datei nicht lesbar."));
+    cl.addJsonOption();
+    cl.addArgument(QStringLiteral("A.rt1"), QStringLiteral("Erste Datei."));
+    cl.addArgument(QStringLiteral("B.rt1"), QStringLiteral("Zweite Datei."));
     if (const auto exit = cl.parse(arguments))
         return *exit;
     const QStringList files = cl.parser.positionalArguments();
@@ -50,19 +106,69 @@ int cmdDiff(const QStringList &arguments)
     const auto b = loadOrReport(files.at(1));
     if (!a || !b)
         return kExitUsage;
-    int differing = 0;
-    for (int i = 0; i < kCellCount; ++i) {
-        if (a->cells[i] == b->cells[i])
+
+    // The settings whose words differ, then the differing cells that none of them shows
+    // (an uninterpreted cell, a bit of no check box).
+    const QList<DescribedSetting> before = describeSettings(a->cells);
+    const QList<DescribedSetting> after = describeSettings(b->cells);
+    QList<qsizetype> changed;
+    std::set<int> shown;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before.at(i).value == after.at(i).value)
             continue;
-        ++differing;
-        QString line =
-            QStringLiteral("Zelle %1: %2 -> %3").arg(i).arg(a->cells[i]).arg(b->cells[i]);
-        const QString meaning = cellMeaning(i);
-        if (!meaning.isEmpty())
+        changed << i;
+        shown.insert(before.at(i).cells.begin(), before.at(i).cells.end());
+    }
+    QList<int> differing;
+    QList<int> unshown;
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        if (a->cells[cell] == b->cells[cell])
+            continue;
+        differing << cell;
+        if (shown.count(cell) == 0)
+            unshown << cell;
+    }
+
+    if (cl.json()) {
+        QJsonArray settings;
+        for (const qsizetype i : changed)
+            settings.append(QJsonObject{{"group", before.at(i).group},
+                                        {"label", before.at(i).label},
+                                        {"a", before.at(i).value},
+                                        {"b", after.at(i).value},
+                                        {"cells", numbers(before.at(i).cells)}});
+        QJsonArray cells;
+        for (const int cell : differing)
+            cells.append(QJsonObject{{"cell", cell}, {"a", a->cells[cell]}, {"b", b->cells[cell]}});
+        printJson({{"a", visiblePath(files.at(0))},
+                   {"b", visiblePath(files.at(1))},
+                   {"equal", differing.isEmpty()},
+                   {"settings", settings},
+                   {"cells", cells}});
+        return differing.isEmpty() ? kExitOk : kExitFailed;
+    }
+    // Under their groups' headings, as show has them.
+    QString group;
+    for (const qsizetype i : changed) {
+        const DescribedSetting &setting = before.at(i);
+        if (setting.group != group && !setting.group.isEmpty())
+            printOut(setting.group);
+        group = setting.group;
+        printOut((group.isEmpty() ? QString() : QStringLiteral("  ")) +
+                 changeText(setting, after.at(i)));
+    }
+    if (!unshown.isEmpty())
+        printOut(QStringLiteral("Weitere Zellen"));
+    for (const int cell : unshown) {
+        QString line = QStringLiteral("  Zelle %1: %2 -> %3")
+                           .arg(cell)
+                           .arg(a->cells[cell])
+                           .arg(b->cells[cell]);
+        if (const QString meaning = cellMeaning(cell); !meaning.isEmpty())
             line += QStringLiteral("  (") + meaning + ')';
         printOut(line);
     }
-    return differing == 0 ? kExitOk : kExitFailed;
+    return differing.isEmpty() ? kExitOk : kExitFailed;
 }
 
 } // namespace zarvik::ctl

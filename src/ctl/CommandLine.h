@@ -14,8 +14,8 @@ enum Exit : int {
     kExitUsage = 2,  // bad arguments or an unreadable input file; nothing was started
 };
 
-// A command's parser with a German help option. `usage` is the synopsis after the
-// program name, `description` the text above the options.
+// A command's parser with the options every command takes: a German help, --utf8, -q and -v.
+// `usage` is the synopsis after the program name, `description` the text above the options.
 struct CommandLine
 {
     CommandLine(const QString &command, const QString &usage, const QString &description);
@@ -23,6 +23,14 @@ struct CommandLine
     QCommandLineParser parser;
     QString command;
     QString usage;
+
+    // A positional argument for the help, its name never broken.
+    void addArgument(const QString &name, const QString &description,
+                     const QString &syntax = QString());
+    // --json: the command answers with one object for scripts (printJson).
+    void addJsonOption();
+    // Whether --json was given.
+    bool json() const;
 
     // Parses; prints the help or a clear message. Returns an exit status when the command
     // must end here.
@@ -35,6 +43,19 @@ struct CommandLine
     void addSiteArguments();
     // Those arguments once parsed; an exit status (with the message said) where there are none.
     std::optional<int> siteArgumentsMissing() const;
+
+private:
+    struct Argument
+    {
+        QString name;
+        QString description;
+    };
+    QList<Argument> m_arguments;
+    bool m_json = false;
 };
+
+// The options every command takes, which may also stand before the command: "--utf8", "-q",
+// "--quiet", "-v", "--verbose", and "--json" (refused by a command without it).
+bool isCommonOption(const QString &argument);
 
 } // namespace zarvik::ctl

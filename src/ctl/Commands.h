@@ -14,5 +14,6 @@ int cmdDiff(const QStringList &arguments);
 int cmdCheck(const QStringList &arguments);
 int cmdReport(const QStringList &arguments);
 int cmdDoctor(const QStringList &arguments);
+int cmdBackups(const QStringList &arguments);
 
 } // namespace zarvik::ctl

@@ -3,6 +3,8 @@
 #include "Terminal.h"
 #include "VisibleText.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <cstdio>
@@ -15,6 +17,9 @@ ConsoleSink &sink()
     static ConsoleSink taken;
     return taken;
 }
+
+bool quiet = false;
+bool verbose = false;
 
 void write(std::FILE *stream, const QString &text)
 {
@@ -36,7 +41,8 @@ void print(std::FILE *stream, const QString &line)
 
 void printOut(const QString &line)
 {
-    print(stdout, line);
+    if (!quiet)
+        print(stdout, line);
 }
 
 void printErr(const QString &line)
@@ -44,14 +50,46 @@ void printErr(const QString &line)
     print(stderr, line);
 }
 
+void printNote(const QString &line)
+{
+    if (!quiet)
+        print(stderr, line);
+}
+
 void printText(const QString &text)
 {
-    write(stdout, text);
+    if (!quiet)
+        write(stdout, text);
+}
+
+void printJson(const QJsonObject &object)
+{
+    // QJsonDocument escapes every control character: nothing in it can steer a terminal.
+    const QString text = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    if (sink())
+        sink()(false, text);
+    else
+        writeUtf8(stdout, text);
 }
 
 bool stderrIsTerminal()
 {
-    return !sink() && isTerminal(stderr);
+    return !sink() && !quiet && isTerminal(stderr);
+}
+
+void setQuiet(bool on)
+{
+    quiet = on;
+}
+
+void setVerbose(bool on)
+{
+    verbose = on;
+}
+
+bool isVerbose()
+{
+    return verbose;
 }
 
 void setConsoleSink(ConsoleSink taken)

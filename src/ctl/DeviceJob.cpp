@@ -55,7 +55,10 @@ void DeviceJob::start()
     // The batch's other backups are spared when the folder is pruned.
     if (!m_options.backupPath.isEmpty())
         backup = rt1::backupWriter(m_options.backupPath, m_port->port(), m_options.batchBackups);
-    m_programming.start(m_options.verify, backup, m_options.identity);
+    if (m_options.playBack)
+        m_programming.playBack(m_image, m_options.verify, backup);
+    else
+        m_programming.start(m_options.verify, backup, m_options.identity);
 }
 
 void DeviceJob::cancel()

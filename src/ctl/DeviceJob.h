@@ -22,6 +22,8 @@ struct DeviceJobOptions
     bool force = false;
     QString backupPath;       // the backup file of this device; empty: no backup
     QStringList batchBackups; // the backup files of every device of the batch
+    // The image goes out exactly as it is, cells 60..62 included: a backup played back.
+    bool playBack = false;
 };
 
 // One device on one port: a read-out, or a programming with the window's safety nets (a

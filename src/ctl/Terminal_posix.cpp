@@ -13,6 +13,11 @@ void writeText(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+void writeUtf8(std::FILE *stream, const QString &text)
+{
+    writeText(stream, text);
+}
+
 void setUtf8Output(bool) {}
 
 QString utf8OptionHelp()

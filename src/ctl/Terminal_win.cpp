@@ -71,6 +71,14 @@ void writeText(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+void writeUtf8(std::FILE *stream, const QString &text)
+{
+    const bool before = utf8Output;
+    utf8Output = true;
+    writeText(stream, text);
+    utf8Output = before;
+}
+
 void setUtf8Output(bool utf8)
 {
     utf8Output = utf8;

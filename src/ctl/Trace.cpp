@@ -13,6 +13,11 @@
 
 namespace zarvik::ctl {
 
+namespace {
+const char kHeading[] = "# zarvikctl: us seit Start, TX gesendet / RX empfangen, Byte hex, "
+                        "Schnittstelle";
+}
+
 bool Trace::open(const QString &path)
 {
     // Unbuffered: each line reaches the file as it is written, so that an interrupted or
@@ -20,8 +25,7 @@ bool Trace::open(const QString &path)
     m_openError = fs::openForWriting(m_file, path, QIODevice::Text | QIODevice::Unbuffered);
     if (m_openError != 0)
         return false;
-    m_ok = m_file.write("# zarvikctl: us seit Start, TX gesendet / RX empfangen, Byte hex, "
-                        "Schnittstelle\n") > 0;
+    m_ok = m_file.write(QByteArray(kHeading) + '\n') > 0;
     return m_ok;
 }
 
@@ -54,14 +58,24 @@ QString Trace::errorText() const
 
 void Trace::attach(Exchange &exchange, const QString &portName)
 {
+    if (!m_file.isOpen() && !isVerbose())
+        return;
     QObject::connect(&exchange, &Exchange::traffic, &exchange,
                      [this, portName](const Traffic &entry) { record(portName, entry); });
 }
 
 void Trace::record(const QString &portName, const Traffic &entry)
 {
-    const QByteArray line =
-        (trafficLine(entry, m_start, portName) + QLatin1Char('\n')).toLocal8Bit();
+    const QString text = trafficLine(entry, m_start, portName);
+    if (isVerbose()) {
+        if (!m_headingShown)
+            printErr(QString::fromUtf8(kHeading));
+        m_headingShown = true;
+        printErr(text);
+    }
+    if (!m_file.isOpen())
+        return;
+    const QByteArray line = (text + QLatin1Char('\n')).toLocal8Bit();
     errno = 0;
     if (m_file.write(line) != line.size() && m_ok) {
         m_ok = false;

@@ -18,6 +18,7 @@ namespace zarvik::ctl {
 // Records every byte on the lines of a run for support: one line per byte with the
 // microseconds since the start of the command, the direction, the value and the port:
 //     1234 TX E3 /dev/ttyUSB0
+// into the file of --trace, and with -v on standard error as well.
 class Trace
 {
 public:
@@ -28,7 +29,7 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     // Why the file could not be made or written.
     QString errorText() const;
-    // Records what this exchange sends and takes from now on.
+    // Records what this exchange sends and takes from now on, where there is a file or -v.
     void attach(Exchange &exchange, const QString &portName);
     // False when a line could not be written.
     bool close();
@@ -41,6 +42,7 @@ private:
     int m_openError = 0;
     int m_writeError = EIO;
     bool m_ok = true;
+    bool m_headingShown = false; // on standard error
 };
 
 // A file that a command reads or writes besides the trace, and what a message calls it

@@ -8,8 +8,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStringList>
 
-#include <cstring>
 #include <memory>
 
 using namespace zarvik::ctl;
@@ -38,23 +38,18 @@ std::unique_ptr<QCoreApplication> drawingApplication(int &argc, char **argv)
     return app;
 }
 
-// The command: the first argument after any --utf8 ahead of it.
-const char *commandOf(int argc, char **argv)
-{
-    int i = 1;
-    while (i < argc && std::strcmp(argv[i], "--utf8") == 0)
-        ++i;
-    return i < argc ? argv[i] : "";
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     zarvik::failWritesAtFileSizeLimit();
-    const char *command = commandOf(argc, argv);
+    // Before the application exists: its kind depends on the command.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    const QString command = commandOf(given);
     const std::unique_ptr<QCoreApplication> app =
-        std::strcmp(command, "check") == 0 || std::strcmp(command, "report") == 0
+        command == QLatin1String("check") || command == QLatin1String("report")
             ? drawingApplication(argc, argv)
             : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));

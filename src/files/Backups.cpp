@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 namespace zarvik::rt1 {
 
@@ -69,6 +70,25 @@ void pruneBackups(const QString &folder, const QStringList &keep)
     }
 }
 } // namespace
+
+bool isBackupFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return isBackup(info.dir(), info.fileName());
+}
+
+QDateTime backupTime(const QString &fileName)
+{
+    if (!backupName().match(fileName).hasMatch())
+        return {};
+    return QDateTime::fromString(fileName.left(19), QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+}
+
+QString windowBackupFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("zarvik-config/backups"));
+}
 
 QString backupPath(const QString &folder, const QString &portName, const QDateTime &when,
                    const QStringList &taken)

@@ -23,6 +23,15 @@ inline constexpr int kBackupMarkerLine = 130;
 QString backupPath(const QString &folder, const QString &portName, const QDateTime &when,
                    const QStringList &taken = {});
 
+// Whether the file at path is one this program wrote as a backup: a regular file under a
+// backup's name whose line 130 names it so (a link, a copy under another name: no backup).
+bool isBackupFile(const QString &path);
+// When a backup was read, from its name; invalid for any other name.
+QDateTime backupTime(const QString &fileName);
+// Where the window keeps its backups, whichever program asks: "backups" in zarvik-config's
+// data folder (~/.local/share/zarvik-config/backups, %LOCALAPPDATA%\zarvik-config\backups).
+QString windowBackupFolder();
+
 // Writes the cells as a new configuration file (the port name in line 129) to path, making
 // its folder if needed, then removes the oldest backups in that folder beyond kBackupsKept;
 // never the one just written nor any in `batch` (the backups of the batch it belongs to).

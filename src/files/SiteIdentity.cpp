@@ -1,5 +1,6 @@
 #include "SiteIdentity.h"
 
+#include "Backups.h"
 #include "SameFile.h"
 #include "SiteFiles.h"
 #include "VisibleText.h"
@@ -45,7 +46,8 @@ QStringList otherFilesOf(const QString &file)
 
 bool inSystem(const QString &file)
 {
-    return !file.isEmpty() && !otherFilesOf(file).isEmpty();
+    // The backups beside a backup are earlier reads, no other devices of a system.
+    return !file.isEmpty() && !rt1::isBackupFile(file) && !otherFilesOf(file).isEmpty();
 }
 
 std::optional<OtherDevice> otherDeviceOfSystem(const QString &file, const CellImage &programmed,

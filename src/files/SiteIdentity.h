@@ -18,7 +18,7 @@ struct OtherDevice
 };
 
 // Whether `file` lies in a folder with other .rt1 files: a system in which the device on the
-// line can be told apart.
+// line can be told apart. A backup is of no system.
 bool inSystem(const QString &file);
 
 // The device read from the line, before `programmed` (the image of `file`) is programmed

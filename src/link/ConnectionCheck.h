@@ -92,6 +92,8 @@ public:
     // The findings in the window's words (inWindowWords), for a window that runs the check.
     void setWindowWords(bool on) { m_windowWords = on; }
     void setReplyTimeout(std::chrono::milliseconds timeout) { m_exchange.setReplyTimeout(timeout); }
+    // The exchange that asks the device, for a trace of its bytes.
+    Exchange &exchange() { return m_exchange; }
 
     // Starts over. A port that cannot be opened, or that the system's facts keep from being
     // asked (another program's, no serial port), ends the check inside the call.

@@ -81,7 +81,12 @@ void Exchange::startProgramming()
     start(Task::Programming);
 }
 
-void Exchange::start(Task task)
+void Exchange::startProgramming(const CellImage &cells)
+{
+    start(Task::Programming, &cells);
+}
+
+void Exchange::start(Task task, const CellImage *cells)
 {
     // The start commands stay available during an exchange: a new start ends the running
     // one instead of mixing its answers into the new one.
@@ -101,8 +106,13 @@ void Exchange::start(Task task)
         return;
     }
     if (task == Task::Programming) {
-        applyProgrammingStart(EDATA);
-        m_sent = EDATA;
+        m_sentOwnCells = cells != nullptr;
+        if (cells) {
+            m_sent = *cells;
+        } else {
+            applyProgrammingStart(EDATA);
+            m_sent = EDATA;
+        }
     }
     m_cellCounter = 0;
     // The bytes of the start belong to this exchange already; whoever follows it hears of
@@ -390,7 +400,8 @@ void Exchange::handleWriteAnswer(std::uint8_t value)
 
 QString Exchange::programmedText(const QString &text) const
 {
-    if (std::equal(m_sent.begin(), m_sent.begin() + kProgramCellCount, EDATA.begin()))
+    if (m_sentOwnCells ||
+        std::equal(m_sent.begin(), m_sent.begin() + kProgramCellCount, EDATA.begin()))
         return text;
     return text + QStringLiteral(" (Stand vom Start; die Anzeige wurde seither geändert)");
 }
@@ -465,6 +476,8 @@ void Exchange::finish(Outcome::Kind kind, const QString &text)
         outcome.lineFault = m_lineFault;
         outcome.lineBytes = m_lineBytes;
     }
+    if (kind == Outcome::Kind::PortLost)
+        outcome.detail = portLostDetail();
     closeport();
     emit finished(outcome);
 }

@@ -36,6 +36,9 @@ public:
     // Sets cells 60..62 to their programming values and writes cells 0..125 as the image
     // holds them now: the image may change meanwhile without mixing into what is sent.
     void startProgramming();
+    // Writes cells 0..125 of `cells` exactly as they are, cells 60..62 included: a backup
+    // played back. The image is left alone.
+    void startProgramming(const CellImage &cells);
     // Stops a running exchange at once and closes the port; it ends as cancelled.
     void cancel();
     // What a cancel() now would end with ("abgebrochen bei Zelle 3"); empty while idle.
@@ -58,6 +61,7 @@ public:
     const CellImage &sentImage() const { return m_sent; }
     // `text` as the result of the last programming, with a note when the image has changed
     // since it started: the device then holds the image of the start, not the one shown.
+    // A programming of cells of its own has no such note.
     QString programmedText(const QString &text) const;
     bool replyTimerActive() const { return Timer1.isActive(); }
 
@@ -74,7 +78,8 @@ signals:
     void receiveFailed();
 
 private:
-    void start(Task task);
+    // `cells`: what a programming sends instead of the image.
+    void start(Task task, const CellImage *cells = nullptr);
     // The one place the state changes. A start enters its state before its first byte
     // and announces it once the first request is out (Later); a start that cannot send
     // goes back without a word (Never).
@@ -114,7 +119,8 @@ private:
     CellImage &EDATA;
     CellImage m_rxtxData{};
     CellImage m_sent{};
-    QTimer Timer1; // the reply timer
+    bool m_sentOwnCells = false; // the last programming sent cells of its own, not the image
+    QTimer Timer1;               // the reply timer
     std::chrono::milliseconds m_replyTimeout;
     // The probe's listening before it asks and after the answer; the wait for an echo's rest.
     enum class Listen { No, BeforeAsking, AfterAnswer, Judging };

@@ -66,10 +66,16 @@ QString Outcome::lineDetail() const
     else
         text = QStringLiteral("keine Antwort auf ") + awaited->bytesText();
     if (kind == Kind::PortLost)
-        text = QStringLiteral("Schnittstelle verloren, ") + text;
+        text = QStringLiteral("Adapter oder Kabel abgezogen, ") + text;
     else if (errorNumber != 0)
         text += QStringLiteral(" (Senden gescheitert, Fehler %1)").arg(errorNumber);
     return text;
+}
+
+QString portLostDetail()
+{
+    return QStringLiteral("Adapter oder Kabel abgezogen: die Schnittstelle ist während der "
+                          "Übertragung verschwunden.");
 }
 
 QString transferErrorText(int cell)

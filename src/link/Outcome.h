@@ -75,10 +75,15 @@ struct Outcome
     // It failed at the port or on the line, so that the connection check can find the cause.
     bool pointsAtConnection() const { return kind == Kind::OpenFailed || failedOnLine(); }
     // What the line showed when it failed: "keine Antwort auf E3 3A",
+    // "Adapter oder Kabel abgezogen, keine Antwort auf E3 3A" (the port gone),
     // "Echo 2B statt 2A auf E4 0A 2A", "Echo der Anfrage 00 00 00 00 E3 00 statt einer
     // Antwort"; empty where nothing was awaited.
     QString lineDetail() const;
 };
+
+// The detail of a port lost while an answer was awaited: the status text stays that of a
+// missing answer, and this says beside it that the adapter or the cable was pulled.
+QString portLostDetail();
 
 // "Übertragungsfehler bei Byte 0    ! Verbindung prüfen !", "... bei Byte 58".
 QString transferErrorText(int cell);

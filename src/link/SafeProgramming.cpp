@@ -101,6 +101,19 @@ SafeProgramming::SafeProgramming(Exchange &exchange, CellImage &edata, QObject *
 void SafeProgramming::start(bool check, BackupWriter backup, Identity identity)
 {
     cancel();
+    m_playBack.reset();
+    begin(check, std::move(backup), std::move(identity));
+}
+
+void SafeProgramming::playBack(const CellImage &cells, bool check, BackupWriter backup)
+{
+    cancel();
+    m_playBack = cells;
+    begin(check, std::move(backup), {});
+}
+
+void SafeProgramming::begin(bool check, BackupWriter backup, Identity identity)
+{
     m_check = check;
     m_backup = std::move(backup);
     m_identity = std::move(identity);
@@ -181,7 +194,9 @@ void SafeProgramming::startStep(Step step, bool first)
     }
     emit stepStarted(step);
     m_ownExchange = true;
-    if (step == Step::Programming)
+    if (step == Step::Programming && m_playBack)
+        m_exchange.startProgramming(*m_playBack);
+    else if (step == Step::Programming)
         m_exchange.startProgramming();
     else
         m_exchange.startReadback();

@@ -78,6 +78,9 @@ public:
 
     // Starts with the read when a writer or an identity is given, else with the programming.
     void start(bool check, BackupWriter backup = {}, Identity identity = {});
+    // The same for `cells` instead of the image, sent exactly as they are (a backup played
+    // back: no programming values in cells 60..62); the image is left alone.
+    void playBack(const CellImage &cells, bool check, BackupWriter backup = {});
     // After otherDevice(): programs all the same. cancel() instead ends it, nothing sent.
     void proceed();
     // Waits for proceed() or cancel() after otherDevice().
@@ -102,6 +105,7 @@ signals:
     void finished(const zarvik::ProgrammingResult &result);
 
 private:
+    void begin(bool check, BackupWriter backup, Identity identity);
     bool readsFirst() const { return m_backup || m_identity; }
     // The read before the programming is done and judged: the backup, then the programming.
     void afterRead(const Outcome &outcome);
@@ -121,6 +125,7 @@ private:
     BackupWriter m_backup;
     Identity m_identity;
     std::optional<CellImage> m_read;
+    std::optional<CellImage> m_playBack; // what playBack() sends
     Outcome m_readOutcome;
     QString m_other; // what the identity said of the device read
     bool m_waiting = false;

@@ -206,3 +206,119 @@ QStringList describeImage(const CellImage &image)
 }
 
 } // namespace zarvik
+
+namespace zarvik {
+
+namespace {
+QString timeText(const CellImage &image, const RelayRows &relay)
+{
+    const int timer = fieldValue(image, relay.onTime);
+    return (image[relay.behaviour.cell] & relay::kUnitSeconds) != 0
+               ? QStringLiteral("%1 x 1sec").arg(timer)
+               : scaled(timer, "0.01s", 0.01, "sec");
+}
+
+QList<int> cellsOf(const NumberField &field)
+{
+    return field.pair ? QList<int>{field.cell, field.cell + 1} : QList<int>{field.cell};
+}
+} // namespace
+
+QString DescribedSetting::text() const
+{
+    if (label.contains(u'…'))
+        return QString(label).replace(u'…', value);
+    return label + QStringLiteral(": ") + value;
+}
+
+QList<DescribedSetting> describeSettings(const CellImage &image)
+{
+    QList<DescribedSetting> settings;
+    const QString addresses = QStringLiteral("Adressen");
+    for (const NumberField *field :
+         {&numberfield::kReceiveFrom, &numberfield::kOwnAddress, &numberfield::kTargetAddress})
+        settings << DescribedSetting{addresses, QString::fromUtf8(field->label),
+                                     QString::number(fieldValue(image, *field)), cellsOf(*field)};
+    settings << DescribedSetting{
+        {},
+        QStringLiteral("Betriebsart"),
+        isBroadcastMode(image)
+            ? QStringLiteral("Broadcastbetrieb, Wiederholungen: %1").arg(image[cell::kMode])
+            : QStringLiteral("Normalbetrieb"),
+        {cell::kMode}};
+    for (const ChoiceField *option :
+         {&choicefield::kTransmitSelf, &choicefield::kAckRequired, &choicefield::kCyclicRequired})
+        settings << DescribedSetting{QStringLiteral("Optionen"),
+                                     QString::fromUtf8(option->label),
+                                     yesNo(choiceChecked(image, *option)),
+                                     {option->cell}};
+    const QString times = QStringLiteral("Zeiten");
+    settings << DescribedSetting{
+        times, QString::fromUtf8(numberfield::kReportInterval.label),
+        QStringLiteral("%1 sec").arg(fieldValue(image, numberfield::kReportInterval)),
+        cellsOf(numberfield::kReportInterval)};
+    settings << DescribedSetting{
+        times, QString::fromUtf8(numberfield::kErrorAfterNoAck.label),
+        scaled(fieldValue(image, numberfield::kErrorAfterNoAck), "0.01 sec", 0.01, "sec"),
+        cellsOf(numberfield::kErrorAfterNoAck)};
+    settings << DescribedSetting{
+        times, QString::fromUtf8(numberfield::kErrorAfterNoMsgA.label),
+        QStringLiteral("%1 sec").arg(fieldValue(image, numberfield::kErrorAfterNoMsgA)),
+        cellsOf(numberfield::kErrorAfterNoMsgA)};
+    const QString system = QStringLiteral("Systemparameter");
+    for (const NumberField *field : {&numberfield::kRadioTimeout, &numberfield::kRetryDelay})
+        settings << DescribedSetting{system, QString::fromUtf8(field->label),
+                                     scaled(fieldValue(image, *field), "0.5 ms", 0.5, "ms"),
+                                     cellsOf(*field)};
+    settings << DescribedSetting{system, QString::fromUtf8(numberfield::kRetryCount.label),
+                                 QString::number(fieldValue(image, numberfield::kRetryCount)),
+                                 cellsOf(numberfield::kRetryCount)};
+    for (const RelayRows &relay :
+         {RelayRows{listfield::kRelay1Behaviour, choicefield::kRelay1Momentary,
+                    choicefield::kRelay1Timer, numberfield::kOnTimeRelay1},
+          RelayRows{listfield::kRelay2Behaviour, choicefield::kRelay2Momentary,
+                    choicefield::kRelay2Timer, numberfield::kOnTimeRelay2}}) {
+        const QString group = QString::fromUtf8(relay.behaviour.label);
+        const int cell = relay.behaviour.cell;
+        settings << DescribedSetting{group,
+                                     QStringLiteral("Betriebsart mit überwachter Funkstrecke"),
+                                     relayBehaviourText(listEntry(image, relay.behaviour)),
+                                     {cell}};
+        const bool timerFunction = choiceChecked(image, relay.timer);
+        // The two radio buttons of the group, by the one that is checked.
+        settings << DescribedSetting{
+            group,
+            QStringLiteral("Funktion"),
+            QString::fromUtf8(timerFunction ? relay.timer.label : relay.momentary.label),
+            {cell}};
+        settings << DescribedSetting{
+            group, QString::fromUtf8(relay.onTime.label),
+            timeText(image, relay) +
+                (timerFunction ? QString() : QStringLiteral(" (nur mit Timer-Funktion)")),
+            cellsOf(relay.onTime) << cell};
+    }
+    settings << DescribedSetting{{},
+                                 QStringLiteral("Version"),
+                                 QStringLiteral("%1.%2")
+                                     .arg(image[cell::kToolVersionMajor])
+                                     .arg(image[cell::kToolVersionMinor]),
+                                 {cell::kToolVersionMajor, cell::kToolVersionMinor}};
+    settings << DescribedSetting{{},
+                                 QStringLiteral("Firmware"),
+                                 firmwareText(image),
+                                 {cell::kFirmwareMajor, cell::kFirmwareMinor}};
+    return settings;
+}
+
+QString cellsText(const QList<int> &cells)
+{
+    QString text;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += cells.at(i) == cells.at(i - 1) + 1 ? QStringLiteral("/") : QStringLiteral(", ");
+        text += QString::number(cells.at(i));
+    }
+    return (cells.size() == 1 ? QStringLiteral("Zelle ") : QStringLiteral("Zellen ")) + text;
+}
+
+} // namespace zarvik

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -68,7 +69,11 @@ ExchangeControls::ExchangeControls(const Controls &controls, Exchange &exchange,
                     m_traffic.note(QStringLiteral("Sicherung: %1 nach %2").arg(name, m_backupPath));
                     break;
                 case ProgrammingResult::Step::Programming:
-                    m_traffic.note(QStringLiteral("Programmieren: ") + name);
+                    if (m_playingBack)
+                        m_traffic.note(QStringLiteral("Zurückspielen an %1: Sicherung %2")
+                                           .arg(name, visiblePath(m_playingBack->path)));
+                    else
+                        m_traffic.note(QStringLiteral("Programmieren: ") + name);
                     break;
                 case ProgrammingResult::Step::Check:
                     m_traffic.note(QStringLiteral("Prüfung: Zurücklesen von ") + name);
@@ -91,15 +96,44 @@ void ExchangeControls::startProgramming()
 {
     if (m_shutDown || m_siteRead)
         return;
-    SafeProgramming::BackupWriter backup;
-    if (m_controls.backupBefore->isChecked()) {
-        const QString name = m_port.port();
-        m_backupPath = rt1::backupPath(backupFolder(), name, QDateTime::currentDateTime());
-        backup = rt1::backupWriter(m_backupPath, name);
-    }
+    // A programming underway ends before this one's backup, record and name are set.
+    m_programming.cancel();
+    const SafeProgramming::BackupWriter backup = backupStep();
     m_recordEnd = m_record ? m_record() : ProgrammingEnd();
-    m_programming.start(m_controls.checkAfter->isChecked(), backup,
+    m_playingBack.reset();
+    m_programming.start(checksAfter(), backup,
                         m_identity ? m_identity() : SafeProgramming::Identity());
+}
+
+void ExchangeControls::startPlayBack(const rt1::BackupEntry &backup)
+{
+    if (m_shutDown || m_siteRead)
+        return;
+    m_programming.cancel();
+    const SafeProgramming::BackupWriter writer = backupStep({backup.path});
+    // The device gets another image than the window's: nothing for a system's record.
+    m_recordEnd = {};
+    m_playingBack = backup;
+    m_programming.playBack(backup.cells, checksAfter(), writer);
+}
+
+SafeProgramming::BackupWriter ExchangeControls::backupStep(const QStringList &spared)
+{
+    if (!backsUpFirst())
+        return {};
+    const QString name = m_port.port();
+    m_backupPath = rt1::backupPath(backupFolder(), name, QDateTime::currentDateTime());
+    return rt1::backupWriter(m_backupPath, name, spared);
+}
+
+bool ExchangeControls::backsUpFirst() const
+{
+    return m_controls.backupBefore->isChecked();
+}
+
+bool ExchangeControls::checksAfter() const
+{
+    return m_controls.checkAfter->isChecked();
 }
 
 void ExchangeControls::askOtherDevice(const QString &which)
@@ -246,21 +280,68 @@ void ExchangeControls::readoutFinished(const Outcome &outcome)
 
 void ExchangeControls::programmingFinished(const ProgrammingResult &result)
 {
+    const std::optional<rt1::BackupEntry> playedBack = std::exchange(m_playingBack, {});
     for (const CellDifference &difference : result.differences)
         m_traffic.note(QStringLiteral("Prüfung: ") + difference.text());
     if (result.text != result.outcome.text)
         m_traffic.note(result.text);
+    // Ended part-way: the cells sent so far are new, the one awaited may be.
+    const bool partWay = result.kind == ProgrammingResult::Kind::ExchangeFailed &&
+                         result.effect() == ProgrammingEffect::Failed;
+    const QString backup = result.backupWritten ? m_backupPath : QString();
+    if (partWay) {
+        m_traffic.note(result.effectText());
+        if (!backup.isEmpty())
+            m_traffic.note(QStringLiteral("Sicherung von vorher: ") + visiblePath(backup));
+    }
 
     if (const ProgrammingEnd record = std::exchange(m_recordEnd, {}))
         record(result);
     // No refresh: the display keeps cells 60..62 as it had them.
-    tell(result.outcome, result.text, !result.ok());
+    QString text = result.text;
+    if (playedBack && result.ok())
+        text += QStringLiteral(" (Sicherung vom %1)").arg(playedBack->takenText());
+    tell(result.outcome, text, !result.ok(),
+         result.ok() ? QString()
+                     : failureDetail(result, playedBack ? playedBack->path : QString(), backup));
     if (result.ok())
         emit programmingSucceeded();
+    const bool offer = partWay && !backup.isEmpty() && !playedBack && !m_shutDown &&
+                       result.outcome.kind != Outcome::Kind::Cancelled;
     shutDownEnded(result.text);
+    if (offer)
+        emit playBackOffered(
+            backup, QStringLiteral("Das Gerät an %1 ist nur zum Teil programmiert.\n\n%2.\n\n"
+                                   "Vorher wurde es gesichert (%3). Diese Sicherung "
+                                   "zurückspielen?")
+                        .arg(visibleText(m_port.port()), result.effectText(),
+                             visibleText(QFileInfo(backup).fileName())));
 }
 
-void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool failed)
+QString ExchangeControls::failureDetail(const ProgrammingResult &result, const QString &playedBack,
+                                        const QString &backup) const
+{
+    QStringList parts;
+    // A programming that reached every cell says so in the status line already.
+    if (result.effect() == ProgrammingEffect::Failed) {
+        parts << result.effectText();
+        // A playback that failed is best played back again.
+        if (!playedBack.isEmpty())
+            parts << QStringLiteral("Zurückgespielt wurde die Sicherung %1\nNoch einmal: "
+                                    "Kommunikation → Sicherung zurückspielen…")
+                         .arg(visibleText(QFileInfo(playedBack).fileName()));
+        else if (!backup.isEmpty())
+            parts << QStringLiteral("Sicherung von vorher: %1\nZurück: Kommunikation → "
+                                    "Sicherung zurückspielen…")
+                         .arg(visibleText(QFileInfo(backup).fileName()));
+    }
+    if (const QString line = ConnectionCheckDialog::statusDetail(result.outcome); !line.isEmpty())
+        parts << line;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool failed,
+                            const QString &detail)
 {
     if (outcome.kind == Outcome::Kind::Cancelled) // a new start or the end of the program
         return;
@@ -269,7 +350,8 @@ void ExchangeControls::tell(const Outcome &outcome, const QString &text, bool fa
         return;
     }
     if (failed)
-        m_status.showError(text, ConnectionCheckDialog::statusDetail(outcome));
+        m_status.showError(text, detail.isEmpty() ? ConnectionCheckDialog::statusDetail(outcome)
+                                                  : detail);
     else
         m_status.showResult(text);
 }

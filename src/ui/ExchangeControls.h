@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupList.h"
 #include "ConfigImage.h"
 #include "SafeProgramming.h"
 
@@ -46,6 +47,14 @@ public:
     void startReadout();
     // A programming, with the safety nets the menu has ticked.
     void startProgramming();
+    // "Sicherung zurückspielen…": programs `backup` into the device on the window's port, its
+    // cells 0..125 exactly as they were read, with the safety nets the menu has ticked (the
+    // keeping of the newest backups spares the one played back). The image stays as it is;
+    // no system's record hears of it.
+    void startPlayBack(const rt1::BackupEntry &backup);
+    // The safety nets the menu has ticked.
+    bool backsUpFirst() const;
+    bool checksAfter() const;
     // Reads the device for "Anlage prüfen": the same exchange, log lines, status line and
     // gauge as "Auslesen", but the image stays and `done` gets the cells. Told at once, as
     // not begun, while another exchange runs; no other start begins while it reads.
@@ -89,8 +98,14 @@ signals:
     void busyChanged(bool busy);
     // An error the user must acknowledge.
     void errorBox(const QString &text);
+    // A programming has failed part-way after the device was backed up: the backup at
+    // `backupPath` may be played back; `text` says so, with which cells are in doubt.
+    void playBackOffered(const QString &backupPath, const QString &text);
 
 private:
+    // The backup before a programming, where the menu has it ticked, named now; the keeping
+    // of the newest backups spares `spared` besides.
+    SafeProgramming::BackupWriter backupStep(const QStringList &spared = {});
     void followBusy();
     void lockButtons(bool locked);
     void readoutFinished(const Outcome &outcome);
@@ -98,7 +113,12 @@ private:
     void askOtherDevice(const QString &which);
     // What the user learns of an end: nothing for a cancelled exchange, a message box for a
     // start that could not send, else the status line, red with one beep when it failed.
-    void tell(const Outcome &outcome, const QString &text, bool failed);
+    void tell(const Outcome &outcome, const QString &text, bool failed, const QString &detail = {});
+    // The status line's tool tip after a programming that failed: which cells are new, which
+    // may be and which are old, the backup to play back (the one `playedBack` when that
+    // failed, else the `backup` taken before), what the port showed.
+    QString failureDetail(const ProgrammingResult &result, const QString &playedBack,
+                          const QString &backup) const;
     // Hands the end of a shut-down to whoever asked for it.
     void shutDownEnded(const QString &what);
 
@@ -110,7 +130,8 @@ private:
     QStringList MM;
     SafeProgramming m_programming;
     QString m_backupFolder;
-    QString m_backupPath; // of the backup being taken
+    QString m_backupPath;                          // of the backup being taken
+    std::optional<rt1::BackupEntry> m_playingBack; // the backup a programming plays back
     IdentityNow m_identity;
     OtherDeviceAsker m_askOther;
     RecordNow m_record;

@@ -20,6 +20,7 @@ class ExchangeControls;
 class FileCommands;
 class ImageView;
 class PortMenu;
+class RestoreDialog;
 class SiteCheckWindow;
 class StatusLine;
 class TrafficRecorder;
@@ -84,6 +85,10 @@ public:
     // zarvik::ExchangeControls::shutDown); then the port is closed and `ended` hears what
     // became of the exchange (empty when none ran). Nothing is asked or saved.
     void shutDown(std::function<void(const QString &what)> ended);
+    // "Sicherung &zurückspielen…": the backups in a dialog modal to this window, the one at
+    // `path` chosen (else the newest), read from the folder as it is now. Also offered after a
+    // programming that failed part-way with a backup taken before it.
+    zarvik::RestoreDialog *showRestore(const QString &path = {});
 
     // ---- configuration files --------------------------------------------------------
     // "&Speichern": SaveDialog1, then the image, the port name and the firmware label into
@@ -149,6 +154,8 @@ private:
     void setupExchange();
     // An error for the user in a message box that leaves the event loop running.
     void showErrorBox(const QString &text);
+    // The question after a programming that failed part-way: play the backup back?
+    void offerPlayBack(const QString &backupPath, const QString &text);
 
     // Members are destroyed in reverse order: the parts below use those above them.
     std::unique_ptr<Ui::TForm1> ui;

@@ -10,12 +10,14 @@
 #include "ExchangeControls.h"
 #include "FileCommands.h"
 #include "PortMenu.h"
+#include "RestoreDialog.h"
 #include "SiteIdentity.h"
 #include "SiteRecord.h"
 #include "StatusLine.h"
 #include "TrafficRecorder.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 using zarvik::ExchangeControls;
 
@@ -70,6 +72,9 @@ void TForm1::setupExchange()
         showdata();
     });
     connect(m_exchangeControls.get(), &ExchangeControls::errorBox, this, &TForm1::showErrorBox);
+    connect(m_exchangeControls.get(), &ExchangeControls::playBackOffered, this,
+            &TForm1::offerPlayBack);
+    connect(u.Zurueckspielen1, &QAction::triggered, this, [this] { showRestore(); });
 
     connect(u.Protokoll1, &QAction::triggered, m_traffic.get(),
             &zarvik::TrafficRecorder::showWindow);
@@ -103,5 +108,32 @@ void TForm1::showErrorBox(const QString &text)
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Zarvik"), text,
                                 QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+zarvik::RestoreDialog *TForm1::showRestore(const QString &path)
+{
+    auto *dialog = new zarvik::RestoreDialog(*m_exchangeControls, EDATA, *RS232, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!path.isEmpty())
+        dialog->refresh(path);
+    // A read-out that ends meanwhile changes the image it is compared with.
+    connect(this, &TForm1::imageChanged, dialog, &zarvik::RestoreDialog::updateChosen);
+    dialog->open();
+    return dialog;
+}
+
+void TForm1::offerPlayBack(const QString &backupPath, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Programmieren"), text,
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("ZurueckspielenAngebot"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *yes =
+        box->addButton(QStringLiteral("Sicherung &zurückspielen…"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("&Nicht jetzt"), QMessageBox::RejectRole);
+    box->setDefaultButton(yes);
+    // The dialog lets the user mend the cable first and shows what goes back.
+    connect(yes, &QPushButton::clicked, this, [this, backupPath] { showRestore(backupPath); });
     box->open();
 }

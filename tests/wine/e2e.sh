@@ -102,7 +102,7 @@ unplug)
     run_ctl read --port "$port" -o "$(winepath -w "$work/x.rt1")"
     status=$?
     [ $status -eq 1 ] || fail "exit status $status, expected 1"
-    expect_line "$work/err.txt" "Übertragungsfehler bei Byte 40 (Schnittstelle verloren, keine Antwort auf E3 28)"
+    expect_line "$work/err.txt" "Übertragungsfehler bei Byte 40 (Adapter oder Kabel abgezogen, keine Antwort auf E3 28)"
     wait "$sim_pid" 2>/dev/null
     sim_pid=""
     # Plugged in again: the same port name works at once.
