@@ -1,5 +1,6 @@
 // "Verbindung prüfen" in the window: the dialog's list for screen readers and its copy, the
-// menu command on the simulator, and the command while an exchange runs.
+// window's command on a scripted device and on the simulator, and the command while an
+// exchange runs.
 #include "Appearance.h"
 #include "ConnectionCheck.h"
 #include "ConnectionCheckDialog.h"
@@ -54,6 +55,7 @@ class TestConnectionCheckDialog : public QObject
 private slots:
     void initTestCase();
     void listForScreenReadersAndCopy();
+    void windowCommandOnAScriptedDevice();
     void menuCommandOnTheSimulator();
     void menuCommandDuringAnExchange();
     void noPortNotAsked();
@@ -155,6 +157,68 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
                             "  keine Antwort auf E3 00\n"
                             "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und "
                             "Adapter gesteckt und dies die richtige Schnittstelle?\n"));
+}
+
+// The window's command asks the device through a port of its own, which the factory makes for
+// the window's port, once the window's port is closed; "Erneut prüfen" asks through it again.
+// Here the factory's port is a scripted device that answers.
+void TestConnectionCheckDialog::windowCommandOnAScriptedDevice()
+{
+    if (!testsupport::onLinux())
+        QSKIP("Its findings are the Linux checks' on a machine laid out in a folder");
+    FakePort windowPort;
+    windowPort.setPort(QStringLiteral("/dev/ttyUSB0"));
+    QVERIFY(windowPort.open().ok());
+    FakePort::Script answering;
+    answering.cells[0] = 9;
+    QStringList made;
+    FakePort *device = nullptr;
+    const PortFactory ports = [&](const QString &name) -> std::unique_ptr<BytePort> {
+        made << name;
+        auto port = std::make_unique<FakePort>(answering);
+        device = port.get();
+        return port;
+    };
+    QWidget window;
+
+    ConnectionCheckDialog *dialog =
+        ConnectionCheckDialog::openFor(windowPort, false, &window, ports);
+
+    QCOMPARE(made, QStringList{QStringLiteral("/dev/ttyUSB0")});
+    QCOMPARE(dialog->check().portName(), QStringLiteral("/dev/ttyUSB0"));
+    QVERIFY(!windowPort.isOpen());
+    QVERIFY(dialog->check().isRunning());
+    QSignalSpy finished(&dialog->check(), &ConnectionCheck::finished);
+    QVERIFY(finished.wait(kWaitMs));
+    auto *list = dialog->findChild<QListWidget *>(QStringLiteral("Ergebnisse"));
+    QCOMPARE(list->item(list->count() - 1)->text(),
+             QStringLiteral("Gerät antwortet (Zelle 0 = 9)"));
+
+    // Again, on a machine laid out in an empty folder, so that every line is known.
+    QTemporaryDir emptyMachine;
+    dialog->check().setSystemRoot(emptyMachine.path());
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ErneutButton")),
+                      Qt::LeftButton);
+    QVERIFY(finished.wait(kWaitMs));
+
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(device->sent(), QByteArray::fromHex("00000000E300").repeated(2));
+    QVERIFY(!device->isOpen());
+    const QStringList expected = {
+        "Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
+        "  → Den Adapter einstecken; „Kommunikation → Weitere Schnittstellen“ zeigt, unter welchem "
+        "Namen er erscheint.",
+        "Unter /sys ist kein USB-Seriell-Adapter zu sehen.",
+        "brltty ist nicht eingerichtet: keine udev-Regeln, die USB-Seriell-Adapter übernehmen.",
+        "Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.\n"
+        "  → Was es zuletzt über eingesteckte Adapter sagt, zeigt:\n"
+        "    sudo dmesg | tail",
+        "Gerät antwortet (Zelle 0 = 9)",
+    };
+    QCOMPARE(itemTexts(list), expected);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("Stand"))->text(),
+             QStringLiteral("Das Gerät antwortet."));
+    dialog->close();
 }
 
 // "Kommunikation → Verbindung prüfen…" checks the window's port on the simulator; the

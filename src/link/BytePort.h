@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace zarvik {
@@ -57,5 +59,10 @@ signals:
 private:
     QString m_name = QStringLiteral("COM1");
 };
+
+// Where whoever needs a port of its own gets it: a port for `name`, not yet open, which the
+// caller then names. The machine's serial ports in the program (serialPorts()), scripted
+// devices in a test.
+using PortFactory = std::function<std::unique_ptr<BytePort>(const QString &name)>;
 
 } // namespace zarvik

@@ -36,6 +36,15 @@ QString cancelledText(Task task, int cell, bool writeSent)
     return text;
 }
 
+// An end as `kind` with `text`; the run's part is filled in as it finishes.
+Outcome ended(Outcome::Kind kind, const QString &text)
+{
+    Outcome outcome;
+    outcome.kind = kind;
+    outcome.text = text;
+    return outcome;
+}
+
 // An echo shows in this many bytes: the lead-in, the first request and, for a read-out,
 // the second request's command and cell, which a device's answers will hardly repeat.
 constexpr qsizetype kEchoProof = kLeadInLength + 4;
@@ -91,20 +100,18 @@ void Exchange::start(Task task, const CellImage *cells)
     // The start commands stay available during an exchange: a new start ends the running
     // one instead of mixing its answers into the new one.
     cancel();
-    ++m_run;
-    m_task = task;
-    m_awaited.reset();
-    m_received.reset();
-    m_sendErrorNumber = 0;
-    m_listening = Listen::No;
-    m_sentHead.clear();
-    m_takenHead.clear();
-    m_forRequest.clear();
-    m_firstRequest.clear();
-    if (!setupport()) {
-        finish(Outcome::Kind::OpenFailed);
+    ++m_starts;
+    m_run = {};
+    m_run.task = task;
+    const PortResult opened = m_port.open(); // closes the port first if it is open
+    if (!opened.ok()) {
+        Outcome outcome = ended(Outcome::Kind::OpenFailed, opened.message);
+        outcome.open = opened;
+        outcome.detail = opened.detail;
+        finish(std::move(outcome));
         return;
     }
+    m_cellCounter = 0;
     if (task == Task::Programming) {
         m_sentOwnCells = cells != nullptr;
         if (cells) {
@@ -114,7 +121,6 @@ void Exchange::start(Task task, const CellImage *cells)
             m_sent = EDATA;
         }
     }
-    m_cellCounter = 0;
     // The bytes of the start belong to this exchange already; whoever follows it hears of
     // it once the first request is out, so a start that cannot send changes nothing shown.
     setState(runningState(task), Announce::Later);
@@ -122,13 +128,13 @@ void Exchange::start(Task task, const CellImage *cells)
     if (m_port.bytesWaiting() > 0) {
         drain();
         setState(State::Idle, Announce::Never);
-        lineFault(Outcome::LineFault::Unasked, m_forRequest);
+        lineFault(Outcome::LineFault::Unasked, m_run.forRequest);
         return;
     }
     if (task == Task::Probe && m_probeListen.count() > 0) {
         emit stateChanged(m_state);
         emit progressChanged(0);
-        m_listening = Listen::BeforeAsking;
+        m_run.listening = Listen::BeforeAsking;
         m_listen.start(m_probeListen);
         return;
     }
@@ -144,16 +150,16 @@ bool Exchange::ask(Announce announce)
     for (int i = 0; i < kLeadInLength && sent; ++i)
         sent = send(kLeadInByte);
     if (sent)
-        sent = m_task == Task::Programming ? transmit(CMD_WRITE_CELL, 0, m_sent[0])
-                                           : transmit(CMD_READ_CELL, 0, 0);
+        sent = m_run.task == Task::Programming ? transmit(CMD_WRITE_CELL, 0, m_sent[0])
+                                               : transmit(CMD_READ_CELL, 0, 0);
     if (m_state == State::Idle) // the port went away while the start was sending
         return false;
     if (!sent) {
         setState(State::Idle, announce == Announce::Later ? Announce::Never : Announce::Now);
-        finish(Outcome::Kind::SendFailed, transmitFailedText(m_sendErrorNumber));
+        finish(Outcome::Kind::SendFailed, transmitFailedText(m_run.sendErrorNumber));
         return false;
     }
-    m_firstRequest = m_sentHead;
+    m_run.firstRequest = m_run.sentHead;
     return true;
 }
 
@@ -170,9 +176,9 @@ QString Exchange::cancelText() const
 {
     if (m_state == State::Idle)
         return {};
-    const bool writeSent =
-        m_awaited && m_awaited->command == CMD_WRITE_CELL && m_awaited->cell == m_cellCounter;
-    return cancelledText(m_task, m_cellCounter, writeSent);
+    const bool writeSent = m_run.awaited && m_run.awaited->command == CMD_WRITE_CELL &&
+                           m_run.awaited->cell == m_cellCounter;
+    return cancelledText(m_run.task, m_cellCounter, writeSent);
 }
 
 void Exchange::setState(State state, Announce announce)
@@ -184,46 +190,30 @@ void Exchange::setState(State state, Announce announce)
         emit stateChanged(state);
 }
 
-bool Exchange::setupport()
-{
-    m_openResult = m_port.open(); // closes the port first if it is open
-    if (!m_openResult.ok())
-        return false;
-    m_cellCounter = 0;
-    return true;
-}
-
 void Exchange::closeport()
 {
     Timer1.stop();
     m_listen.stop();
-    m_listening = Listen::No;
     setState(State::Idle);
 }
 
 bool Exchange::send(std::uint8_t byte)
 {
     if (!m_port.transmitChar(byte)) {
-        m_sendErrorNumber = m_port.lastErrorNumber();
+        m_run.sendErrorNumber = m_port.lastErrorNumber();
         return false;
     }
-    Traffic entry;
-    entry.direction = Traffic::Direction::Tx;
-    entry.byte = byte;
-    entry.at = std::chrono::steady_clock::now();
-    entry.task = m_task;
-    entry.cell = m_cellCounter;
-    if (m_sentHead.size() < kEchoProof)
-        m_sentHead.append(char(byte));
-    emit traffic(entry);
+    if (m_run.sentHead.size() < kEchoProof)
+        m_run.sentHead.append(char(byte));
+    emit traffic(trafficEntry(Traffic::Direction::Tx, byte));
     return true;
 }
 
 bool Exchange::transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t data)
 {
-    m_awaited = Request{befehl, addr, befehl == CMD_WRITE_CELL ? data : std::uint8_t(0)};
-    m_received.reset();
-    m_forRequest.clear();
+    m_run.awaited = Request{befehl, addr, befehl == CMD_WRITE_CELL ? data : std::uint8_t(0)};
+    m_run.received.reset();
+    m_run.forRequest.clear();
     if (!send(befehl) || !send(addr))
         return false;
     if (befehl == CMD_WRITE_CELL && !send(data))
@@ -249,23 +239,9 @@ void Exchange::RS232RxChar()
         // Nothing taken: nothing to store or compare; the answer or the time-out follows.
         if (!received.byte)
             return;
-        Traffic entry;
-        entry.direction = Traffic::Direction::Rx;
-        entry.byte = *received.byte;
-        entry.at = std::chrono::steady_clock::now();
-        if (m_state != State::Idle)
-            entry.task = m_task;
-        entry.cell = m_cellCounter;
-        emit traffic(entry);
-        if (m_state != State::Idle) {
-            m_forRequest.append(char(*received.byte));
-            if (m_takenHead.size() < kEchoProof) {
-                m_takenHead.append(char(*received.byte));
-                if (echoSeen()) {
-                    lineFault(Outcome::LineFault::Echo, m_firstRequest);
-                    return;
-                }
-            }
+        if (take(*received.byte) && echoSeen()) {
+            lineFault(Outcome::LineFault::Echo, m_run.firstRequest);
+            return;
         }
         handleByte(*received.byte);
         if (m_port.bytesWaiting() <= 0)
@@ -280,53 +256,65 @@ void Exchange::drain()
         const BytePort::Received received = m_port.readByte();
         if (received.failed || !received.byte)
             return;
-        Traffic entry;
-        entry.direction = Traffic::Direction::Rx;
-        entry.byte = *received.byte;
-        entry.at = std::chrono::steady_clock::now();
-        entry.task = m_task;
-        entry.cell = m_cellCounter;
-        emit traffic(entry);
-        m_forRequest.append(char(*received.byte));
-        if (m_takenHead.size() < kEchoProof)
-            m_takenHead.append(char(*received.byte));
+        take(*received.byte);
     }
+}
+
+bool Exchange::take(std::uint8_t byte)
+{
+    emit traffic(trafficEntry(Traffic::Direction::Rx, byte));
+    if (m_state == State::Idle)
+        return false;
+    m_run.forRequest.append(char(byte));
+    if (m_run.takenHead.size() >= kEchoProof)
+        return false;
+    m_run.takenHead.append(char(byte));
+    return true;
+}
+
+Traffic Exchange::trafficEntry(Traffic::Direction direction, std::uint8_t byte) const
+{
+    Traffic entry;
+    entry.direction = direction;
+    entry.byte = byte;
+    entry.at = std::chrono::steady_clock::now();
+    // A byte sent is its run's even where handing it over ended the run (the port went away).
+    if (direction == Traffic::Direction::Tx || m_state != State::Idle)
+        entry.task = m_run.task;
+    entry.cell = m_cellCounter;
+    return entry;
 }
 
 bool Exchange::echoSeen() const
 {
-    const qsizetype proof = std::min(kEchoProof, m_sentHead.size());
-    return m_takenHead.size() >= kLeadInLength + 2 && m_takenHead.size() >= proof &&
-           m_sentHead.startsWith(m_takenHead);
+    const qsizetype proof = std::min(kEchoProof, m_run.sentHead.size());
+    return m_run.takenHead.size() >= kLeadInLength + 2 && m_run.takenHead.size() >= proof &&
+           m_run.sentHead.startsWith(m_run.takenHead);
 }
 
 void Exchange::moreThanOneByte(bool mayWait)
 {
     drain();
-    if (m_takenHead.size() >= kLeadInLength + 2 && m_sentHead.startsWith(m_takenHead)) {
-        lineFault(Outcome::LineFault::Echo, m_firstRequest);
+    if (m_run.takenHead.size() >= kLeadInLength + 2 && m_run.sentHead.startsWith(m_run.takenHead)) {
+        lineFault(Outcome::LineFault::Echo, m_run.firstRequest);
         return;
     }
     // The start of an echo, the rest on its way: judged once it is in or the wait is over.
-    if (mayWait && m_sentHead.startsWith(m_takenHead)) {
+    if (mayWait && m_run.sentHead.startsWith(m_run.takenHead)) {
         Timer1.stop();
-        m_listening = Listen::Judging;
+        m_run.listening = Listen::Judging;
         m_listen.start(kEchoWait);
         return;
     }
-    lineFault(Outcome::LineFault::ExtraBytes, m_forRequest);
+    lineFault(Outcome::LineFault::ExtraBytes, m_run.forRequest);
 }
 
 void Exchange::handleByte(std::uint8_t value)
 {
-    switch (m_listening) {
-    case Listen::BeforeAsking: // kept in m_forRequest; told when the listening ends
-    case Listen::AfterAnswer:
-    case Listen::Judging:
+    // While the probe listens, or the rest of an echo is awaited, a byte is only kept with
+    // the bytes for the request: judged when the listening ends.
+    if (m_run.listening != Listen::No)
         return;
-    case Listen::No:
-        break;
-    }
     switch (m_state) {
     case State::Reading:
         handleReadAnswer(value);
@@ -344,9 +332,9 @@ void Exchange::handleByte(std::uint8_t value)
 
 void Exchange::handleReadAnswer(std::uint8_t value)
 {
-    const quint64 run = m_run;
+    const quint64 run = m_starts;
     emit progressChanged(percent(m_cellCounter, kReadProgressDivisor));
-    if (run != m_run || m_state == State::Idle) // ended or restarted by whoever follows it
+    if (run != m_starts || m_state == State::Idle) // ended or restarted by whoever follows it
         return;
     // A device has sent its one byte; another one already here is no answer.
     if (m_port.bytesWaiting() > 0) {
@@ -355,47 +343,47 @@ void Exchange::handleReadAnswer(std::uint8_t value)
     }
     m_rxtxData[m_cellCounter] = value;
     ++m_cellCounter;
-    if (m_task == Task::Probe) {
+    if (m_run.task == Task::Probe) {
         Timer1.stop();
         if (m_probeListen.count() > 0) {
-            m_listening = Listen::AfterAnswer;
-            m_forRequest = QByteArray(1, char(value));
+            m_run.listening = Listen::AfterAnswer;
+            m_run.forRequest = QByteArray(1, char(value));
             m_listen.start(m_probeListen);
             return;
         }
-        finish(Outcome::Kind::Done, QStringLiteral("Gerät antwortet (Zelle 0 = %1)").arg(value));
+        finish(Outcome::Kind::Done, doneText());
         return;
     }
     if (m_cellCounter < kReadCellCount) {
         transmit(CMD_READ_CELL, m_cellCounter, 0);
         return;
     }
-    if (m_task == Task::Readout)
+    if (m_run.task == Task::Readout)
         copyrxdata(EDATA, m_rxtxData);
-    finish(Outcome::Kind::Done, QStringLiteral("Daten erfolgreich gelesen"));
+    finish(Outcome::Kind::Done, doneText());
 }
 
 void Exchange::handleWriteAnswer(std::uint8_t value)
 {
     // A wrong echo is dropped; the right byte may still follow within the time-out.
     if (value != m_sent[m_cellCounter]) {
-        m_received = value;
+        m_run.received = value;
         return;
     }
     if (m_port.bytesWaiting() > 0) {
         moreThanOneByte();
         return;
     }
-    const quint64 run = m_run;
+    const quint64 run = m_starts;
     emit progressChanged(percent(m_cellCounter, kProgramProgressDivisor));
-    if (run != m_run || m_state == State::Idle)
+    if (run != m_starts || m_state == State::Idle)
         return;
     ++m_cellCounter;
     if (m_cellCounter < kProgramCellCount) {
         transmit(CMD_WRITE_CELL, m_cellCounter, m_sent[m_cellCounter]);
         return;
     }
-    finish(Outcome::Kind::Done, programmedText(QStringLiteral("Daten erfolgreich programmiert")));
+    finish(Outcome::Kind::Done, doneText());
 }
 
 QString Exchange::programmedText(const QString &text) const
@@ -413,7 +401,7 @@ void Exchange::Timer1Timer()
 
 void Exchange::listenEnded()
 {
-    const Listen listened = std::exchange(m_listening, Listen::No);
+    const Listen listened = std::exchange(m_run.listening, Listen::No);
     if (m_state == State::Idle)
         return;
     if (listened == Listen::Judging) {
@@ -421,29 +409,29 @@ void Exchange::listenEnded()
         return;
     }
     if (listened == Listen::BeforeAsking) {
-        if (!m_forRequest.isEmpty()) {
-            lineFault(Outcome::LineFault::Unasked, m_forRequest);
+        if (!m_run.forRequest.isEmpty()) {
+            lineFault(Outcome::LineFault::Unasked, m_run.forRequest);
             return;
         }
         ask(Announce::Now);
         return;
     }
-    if (m_forRequest.size() > 1) {
+    if (m_run.forRequest.size() > 1) {
         moreThanOneByte();
         return;
     }
-    finish(Outcome::Kind::Done,
-           QStringLiteral("Gerät antwortet (Zelle 0 = %1)").arg(m_rxtxData[0]));
+    finish(Outcome::Kind::Done, doneText());
 }
 
 void Exchange::lineFault(Outcome::LineFault fault, const QByteArray &bytes)
 {
-    m_lineFault = fault;
-    m_lineBytes = bytes;
     // An echo answered nothing: no cell came from a device.
     if (fault == Outcome::LineFault::Echo)
         m_cellCounter = 0;
-    finish(Outcome::Kind::LineFault, transferErrorText(m_cellCounter));
+    Outcome outcome = ended(Outcome::Kind::LineFault, transferErrorText(m_cellCounter));
+    outcome.lineFault = fault;
+    outcome.lineBytes = bytes;
+    finish(std::move(outcome));
 }
 
 void Exchange::onPortLost()
@@ -454,27 +442,36 @@ void Exchange::onPortLost()
         finish(Outcome::Kind::PortLost, transferErrorText(m_cellCounter));
 }
 
+QString Exchange::doneText() const
+{
+    switch (m_run.task) {
+    case Task::Probe:
+        return QStringLiteral("Gerät antwortet (Zelle 0 = %1)").arg(m_rxtxData[0]);
+    case Task::Readout:
+    case Task::Readback:
+        break;
+    case Task::Programming:
+        return programmedText(QStringLiteral("Daten erfolgreich programmiert"));
+    }
+    return QStringLiteral("Daten erfolgreich gelesen");
+}
+
 void Exchange::finish(Outcome::Kind kind, const QString &text)
 {
-    Outcome outcome;
-    outcome.kind = kind;
-    outcome.task = m_task;
+    finish(ended(kind, text));
+}
+
+void Exchange::finish(Outcome outcome)
+{
+    const Outcome::Kind kind = outcome.kind;
+    outcome.task = m_run.task;
     outcome.cell = m_cellCounter;
     outcome.cellsDone =
         kind == Outcome::Kind::OpenFailed || kind == Outcome::Kind::SendFailed ? 0 : m_cellCounter;
-    outcome.errorNumber = m_sendErrorNumber;
-    outcome.text = text;
-    if (kind == Outcome::Kind::OpenFailed) {
-        outcome.open = m_openResult;
-        outcome.text = m_openResult.message;
-        outcome.detail = m_openResult.detail;
-    } else if (kind != Outcome::Kind::Done) {
-        outcome.awaited = m_awaited;
-        outcome.received = m_received;
-    }
-    if (kind == Outcome::Kind::LineFault) {
-        outcome.lineFault = m_lineFault;
-        outcome.lineBytes = m_lineBytes;
+    outcome.errorNumber = m_run.sendErrorNumber;
+    if (kind != Outcome::Kind::Done && kind != Outcome::Kind::OpenFailed) {
+        outcome.awaited = m_run.awaited;
+        outcome.received = m_run.received;
     }
     if (kind == Outcome::Kind::PortLost)
         outcome.detail = portLostDetail();

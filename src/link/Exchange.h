@@ -78,6 +78,26 @@ signals:
     void receiveFailed();
 
 private:
+    // The probe's listening before it asks and after the answer; the wait for an echo's rest.
+    enum class Listen { No, BeforeAsking, AfterAnswer, Judging };
+    // What one run knows of itself: each start begins afresh (m_run = {}), and it stays as
+    // the run ended until the next start.
+    struct Run
+    {
+        Task task = Task::Readout;
+        Listen listening = Listen::No;
+        // The request last sent, the byte last taken for it, and why a byte could not be sent.
+        std::optional<Request> awaited;
+        std::optional<std::uint8_t> received;
+        int sendErrorNumber = 0;
+        // The first bytes sent and taken, for telling an echo; the lead-in and the first
+        // request as sent; the bytes taken since the last request went out.
+        QByteArray sentHead;
+        QByteArray takenHead;
+        QByteArray firstRequest;
+        QByteArray forRequest;
+    };
+
     // `cells`: what a programming sends instead of the image.
     void start(Task task, const CellImage *cells = nullptr);
     // The one place the state changes. A start enters its state before its first byte
@@ -85,27 +105,35 @@ private:
     // goes back without a word (Never).
     enum class Announce { Now, Later, Never };
     void setState(State state, Announce announce = Announce::Now);
-    // Opens the port for an exchange; false if it cannot.
-    bool setupport();
     // The lead-in and the first request, then the exchange's state is announced; false when
     // it has ended instead.
     bool ask(Announce announce);
-    // Back to idle: state cleared, reply timer stopped. The port stays open.
+    // Ends the run: the reply timer and the probe's listening stopped, the state back to
+    // idle. It closes no port, whatever its name says: the port stays open, and bytes that
+    // come now show as traffic without a task. Only cancel(), the next start's open (which
+    // closes the port first) and whoever owns the port close it.
     void closeport();
     bool send(std::uint8_t byte);
     // Sends one request and restarts the reply timer; false if a byte could not be sent.
     bool transmit(std::uint8_t befehl, std::uint8_t addr, std::uint8_t data);
-    // The receive notification: handles every waiting byte in turn, however many it
-    // announced.
+    // The receive notification: takes and handles every waiting byte in turn, however many
+    // it announced.
     void RS232RxChar();
+    // Takes every byte waiting now, without handling it.
+    void drain();
+    // A byte read from the port: told as traffic and, while an exchange runs, kept with the
+    // bytes for the request. True when it is also one of the run's first bytes, which tell
+    // an echo.
+    bool take(std::uint8_t byte);
+    // A byte on the line now, with the run it belongs to: a byte sent always, a byte taken
+    // only while an exchange runs.
+    Traffic trafficEntry(Traffic::Direction direction, std::uint8_t byte) const;
     void handleByte(std::uint8_t value);
     void handleReadAnswer(std::uint8_t value);
     void handleWriteAnswer(std::uint8_t value);
     void Timer1Timer();
     // The probe's listening, or the wait for the rest of a suspected echo, is over.
     void listenEnded();
-    // Takes every byte waiting now, as received traffic.
-    void drain();
     // What came back so far is what was sent: a line that returns every byte.
     bool echoSeen() const;
     // Ends on bytes beyond the one answer: an echo, or the bytes that came for the request.
@@ -113,6 +141,12 @@ private:
     void moreThanOneByte(bool mayWait = true);
     void lineFault(Outcome::LineFault fault, const QByteArray &bytes);
     void onPortLost();
+    // What a run that has done its task says: "Gerät antwortet (Zelle 0 = N)", "Daten
+    // erfolgreich gelesen", "Daten erfolgreich programmiert" (programmedText()).
+    QString doneText() const;
+    // Back to idle, and `outcome` told with what the run knows filled in: its task, its
+    // cells, the request awaited, why a byte could not be sent.
+    void finish(Outcome outcome);
     void finish(Outcome::Kind kind, const QString &text = {});
 
     BytePort &m_port;
@@ -122,28 +156,12 @@ private:
     bool m_sentOwnCells = false; // the last programming sent cells of its own, not the image
     QTimer Timer1;               // the reply timer
     std::chrono::milliseconds m_replyTimeout;
-    // The probe's listening before it asks and after the answer; the wait for an echo's rest.
-    enum class Listen { No, BeforeAsking, AfterAnswer, Judging };
-    Listen m_listening = Listen::No;
-    QTimer m_listen;
+    QTimer m_listen; // the probe's listening, the wait for an echo's rest
     std::chrono::milliseconds m_probeListen;
-    // The first bytes sent and taken in this run, for telling an echo, and the bytes taken
-    // since the last request went out.
-    QByteArray m_sentHead;
-    QByteArray m_takenHead;
-    QByteArray m_forRequest;
-    QByteArray m_firstRequest; // the lead-in and the first request, as sent
-    Outcome::LineFault m_lineFault = Outcome::LineFault::Echo;
-    QByteArray m_lineBytes;
-    PortResult m_openResult;
     State m_state = State::Idle;
-    Task m_task = Task::Readout;
-    std::uint8_t m_cellCounter = 0;
-    quint64 m_run = 0; // counts the starts, so that a handler can tell its run has ended
-    // The request last sent, the byte last taken for it, and why it could not be sent.
-    std::optional<Request> m_awaited;
-    std::optional<std::uint8_t> m_received;
-    int m_sendErrorNumber = 0;
+    Run m_run;
+    std::uint8_t m_cellCounter = 0; // CellCounter()
+    quint64 m_starts = 0; // counts the starts, so that a handler can tell its run has ended
 };
 
 } // namespace zarvik

@@ -4,7 +4,6 @@
 #include "BytePort.h"
 #include "ConnectionCheck.h"
 #include "Outcome.h"
-#include "SerialPort.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -58,15 +57,16 @@ ConnectionCheckDialog::ConnectionCheckDialog(std::unique_ptr<BytePort> port, QWi
 ConnectionCheckDialog::~ConnectionCheckDialog() = default;
 
 ConnectionCheckDialog *ConnectionCheckDialog::openFor(BytePort &windowPort, bool busy,
-                                                      QWidget *parent)
+                                                      QWidget *parent, const PortFactory &ports)
 {
-    return openFor(windowPort, windowPort.port(), busy, parent);
+    return openFor(windowPort, windowPort.port(), busy, parent, ports);
 }
 
 ConnectionCheckDialog *ConnectionCheckDialog::openFor(BytePort &windowPort, const QString &portName,
-                                                      bool busy, QWidget *parent)
+                                                      bool busy, QWidget *parent,
+                                                      const PortFactory &ports)
 {
-    auto port = makeSerialPort();
+    std::unique_ptr<BytePort> port = ports(portName);
     port->setPort(portName);
     auto *dialog = new ConnectionCheckDialog(std::move(port), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionCheck.h"
+#include "SerialPort.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -26,13 +27,16 @@ public:
     ~ConnectionCheckDialog() override;
 
     // The window's command for its port: closes that port, so that the check can open the
-    // device, and shows the dialog, modal to the window, with the check running. While an
-    // exchange runs (`busy`) the device is not asked and the port is left alone.
-    static ConnectionCheckDialog *openFor(BytePort &windowPort, bool busy, QWidget *parent);
+    // device through a port of its own from `ports`, and shows the dialog, modal to the
+    // window, with the check running. While the window is busy (ExchangeControls::busy()) the
+    // device is not asked and the port is left alone.
+    static ConnectionCheckDialog *openFor(BytePort &windowPort, bool busy, QWidget *parent,
+                                          const PortFactory &ports = serialPorts());
     // The same for `portName`, the port another window of the program used last; the
     // window's port is closed only where it is that one.
     static ConnectionCheckDialog *openFor(BytePort &windowPort, const QString &portName, bool busy,
-                                          QWidget *parent);
+                                          QWidget *parent,
+                                          const PortFactory &ports = serialPorts());
 
     ConnectionCheck &check() { return *m_check; }
     // Starts the check; "Erneut prüfen" starts it again.

@@ -220,8 +220,8 @@ zarvik::SiteCheckWindow *TForm1::showSiteCheck()
         };
         main.backupFolder = [this] { return m_exchangeControls->backupFolder(); };
         main.checkConnection = [this](QWidget *parent, const QString &port) {
-            zarvik::ConnectionCheckDialog::openFor(
-                *RS232, port, m_exchange->state() != zarvik::Exchange::State::Idle, parent);
+            zarvik::ConnectionCheckDialog::openFor(*RS232, port, m_exchangeControls->busy(),
+                                                   parent);
         };
         m_siteWindow = std::make_unique<SiteCheckWindow>(std::move(main));
         SiteCheckWindow *site = m_siteWindow.get();

@@ -80,8 +80,7 @@ void TForm1::setupExchange()
             &zarvik::TrafficRecorder::showWindow);
     // What stands between computer and device on the port now chosen.
     connect(u.VerbindungPruefen1, &QAction::triggered, this, [this] {
-        zarvik::ConnectionCheckDialog::openFor(
-            *RS232, m_exchange->state() != zarvik::Exchange::State::Idle, this);
+        zarvik::ConnectionCheckDialog::openFor(*RS232, m_exchangeControls->busy(), this);
     });
 }
 
