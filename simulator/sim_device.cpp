@@ -1,5 +1,7 @@
 #include "sim_device.h"
 
+#include "Protocol.h"
+
 namespace zarvik::sim {
 
 std::optional<Answer> Device::feed(std::uint8_t byte)
@@ -8,9 +10,9 @@ std::optional<Answer> Device::feed(std::uint8_t byte)
         return Answer{{byte}, -1};
     switch (m_state) {
     case State::Idle:
-        if (byte == kReadRequest)
+        if (byte == CMD_READ_CELL)
             m_state = State::ReadIndex;
-        else if (byte == kWriteRequest)
+        else if (byte == CMD_WRITE_CELL)
             m_state = State::WriteIndex;
         return std::nullopt;
     case State::ReadIndex:

@@ -8,8 +8,6 @@
 namespace zarvik::sim {
 
 inline constexpr int kCells = 128;
-inline constexpr std::uint8_t kReadRequest = 0xE3;  // followed by the cell index
-inline constexpr std::uint8_t kWriteRequest = 0xE4; // followed by the cell index and the value
 
 // Fault behaviour chosen on the command line.
 struct Faults
@@ -30,8 +28,8 @@ struct Answer
     int cell = 0; // -1 for the bytes a loopback returns
 };
 
-// The device's side of the protocol: takes the received bytes one at a time and
-// produces the answer when a request is complete. Bytes outside a request (the
+// The device's side of the protocol (the link's Protocol.h): takes the received bytes one at a
+// time and produces the answer when a request is complete. Bytes outside a request (the
 // lead-in zeros among them) are ignored.
 class Device
 {

@@ -22,12 +22,12 @@ bool ascii(char32_t c)
 }
 
 // What writeText() put into a file.
-QByteArray written(const QString &text)
+QByteArray written(const QString &text, bool utf8)
 {
     std::FILE *file = std::tmpfile();
     if (!file)
         return "no temporary file";
-    zarvik::ctl::writeText(file, text);
+    zarvik::ctl::writeText(file, text, utf8);
     std::rewind(file);
     QByteArray bytes;
     char buffer[256];
@@ -46,7 +46,6 @@ private slots:
     void plainSigns();
     void toAFile_data();
     void toAFile();
-    void cleanup() { zarvik::ctl::setUtf8Output(false); }
 };
 
 void TestConsoleText::plainSigns_data()
@@ -92,8 +91,7 @@ void TestConsoleText::toAFile()
     QFETCH(bool, utf8);
     QFETCH(QByteArray, windows);
     QFETCH(QByteArray, linux);
-    zarvik::ctl::setUtf8Output(utf8);
-    QCOMPARE(written(QStringLiteral("Rückmeldung ✔ … → „x“")),
+    QCOMPARE(written(QStringLiteral("Rückmeldung ✔ … → „x“"), utf8),
              testsupport::onLinux() ? linux : windows);
 }
 

@@ -5,6 +5,7 @@
 
 #include "AsNobody.h"
 #include "ConfigImage.h"
+#include "GroupDialout.h"
 #include "LockFiles.h"
 #include "SimulatorProcess.h"
 #include "ZarvikctlRun.h"
@@ -16,8 +17,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zarvik;
@@ -138,13 +137,11 @@ void TestDoctor::userWithoutTheGroup()
     if (::geteuid() != 0)
         QSKIP("needs root to hand the terminal to group dialout and to become nobody; CI runs "
               "as root");
-    const group *dialout = ::getgrnam("dialout");
-    QVERIFY(dialout != nullptr);
     SimulatorProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QByteArray path = QFile::encodeName(sim.terminalPath());
-    QCOMPARE(::chown(path.constData(), 0, dialout->gr_gid), 0);
-    QCOMPARE(::chmod(path.constData(), 0660), 0);
+    testsupport::handToGroupDialout(sim.terminalPath(), 0660);
+    if (QTest::currentTestFailed())
+        return;
 
     // nobody may not be able to enter the build folder: a copy of zarvikctl runs instead.
     const ProgramForNobody zarvikctlCopy(QStringLiteral(ZARVIKCTL_PATH));

@@ -1,5 +1,6 @@
 #include "AsNobody.h"
 #include "DeviceFile.h"
+#include "GroupDialout.h"
 #include "PortResult.h"
 #include "Protocol.h"
 #include "RS232.h"
@@ -10,8 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cerrno>
-#include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zarvik;
@@ -357,13 +356,11 @@ void TestLink::noRight()
     QFETCH(QString, reason);
     if (::geteuid() != 0)
         QSKIP("needs root to hand the terminal to group dialout; CI runs as root");
-    const group *dialout = ::getgrnam("dialout");
-    QVERIFY(dialout != nullptr);
     SimulatorProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    const QByteArray path = QFile::encodeName(sim.terminalPath());
-    QCOMPARE(::chown(path.constData(), 0, dialout->gr_gid), 0);
-    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    testsupport::handToGroupDialout(sim.terminalPath(), mode_t(mode));
+    if (QTest::currentTestFailed())
+        return;
 
     // In a child with the rights of nobody, who is no member of dialout.
     const std::optional<QByteArray> message = runAsNobody([&] {

@@ -17,10 +17,9 @@ using sitetest::kBroadcast;
 using sitetest::kCyclic;
 using sitetest::kSends;
 
-SiteDevice device(const char *name, int a, int b, int c, int flags = kSends | kAck,
-                  int interval = 5, int timeoutFromA = 16, int mode = 0)
+SiteDevice device(const char *name, const sitetest::Settings &s)
 {
-    return sitetest::unit(name, a, b, c, flags, interval, timeoutFromA, mode);
+    return sitetest::unit(name, s);
 }
 
 SiteDevice withRelays(SiteDevice d, int relay1, int relay2)
@@ -47,8 +46,19 @@ SiteDevice withTimeoutFromC(SiteDevice d, int timeout)
 QList<SiteDevice> supervised(int interval, int timeoutFromA, int senderFlags = kSends,
                              int senderMode = 0)
 {
-    return {device("s.rt1", 2, 1, 2, senderFlags, interval, 16, senderMode),
-            device("r.rt1", 1, 2, 1, kCyclic, 5, timeoutFromA)};
+    return {device("s.rt1", {.receiveFrom = 2,
+                             .own = 1,
+                             .target = 2,
+                             .flags = senderFlags,
+                             .interval = interval,
+                             .timeoutFromA = 16,
+                             .mode = senderMode}),
+            device("r.rt1", {.receiveFrom = 1,
+                             .own = 2,
+                             .target = 1,
+                             .flags = kCyclic,
+                             .interval = 5,
+                             .timeoutFromA = timeoutFromA})};
 }
 
 QStringList lines(const QList<SiteFinding> &findings)
@@ -120,30 +130,70 @@ void TestSiteCheck::findings_data()
     QTest::addColumn<QString>("summary");
 
     QTest::newRow("help: two devices, one address for A, B and C")
-        << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1)} << QStringList{}
-        << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
+        << QList<SiteDevice>{device("a.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
+        << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("help: chain of three")
-        << QList<SiteDevice>{device("g1.rt1", 1, 2, 3),
-                             device("g2.rt1", 2, 3, 4, kSends | kAck | kCyclic),
-                             device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)}
+        << QList<SiteDevice>{device("g1.rt1", {.receiveFrom = 1, .own = 2, .target = 3}),
+                             device("g2.rt1", {.receiveFrom = 2,
+                                               .own = 3,
+                                               .target = 4,
+                                               .flags = kSends | kAck | kCyclic}),
+                             device("g3.rt1", {.receiveFrom = 3,
+                                               .own = 4,
+                                               .target = 5,
+                                               .flags = kSends | kAck | kCyclic})}
         << QStringList{"Hinweis: g3.rt1 sendet an Adresse 5, die kein anderes Gerät der Auswahl "
                        "hat; der Empfänger ist vielleicht nicht dabei.",
                        "Hinweis: g1.rt1 empfängt von Adresse 1, die kein anderes Gerät der Auswahl "
                        "hat; der Sender ist vielleicht nicht dabei."}
         << "3 Geräte geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
     QTest::newRow("help: broadcast sender, supervising listeners")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2, 0, 5, 16, kBroadcast),
-                             device("r1.rt1", 1, 2, 0, kCyclic, 5, 15),
-                             device("r2.rt1", 1, 2, 0, kCyclic, 5, 15),
-                             device("r3.rt1", 1, 2, 0, kCyclic, 5, 20)}
+        << QList<SiteDevice>{device("s.rt1", {.receiveFrom = 2,
+                                              .own = 1,
+                                              .target = 2,
+                                              .flags = 0,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast}),
+                             device("r1.rt1", {.receiveFrom = 1,
+                                               .own = 2,
+                                               .target = 0,
+                                               .flags = kCyclic,
+                                               .interval = 5,
+                                               .timeoutFromA = 15}),
+                             device("r2.rt1", {.receiveFrom = 1,
+                                               .own = 2,
+                                               .target = 0,
+                                               .flags = kCyclic,
+                                               .interval = 5,
+                                               .timeoutFromA = 15}),
+                             device("r3.rt1", {.receiveFrom = 1,
+                                               .own = 2,
+                                               .target = 0,
+                                               .flags = kCyclic,
+                                               .interval = 5,
+                                               .timeoutFromA = 20})}
         << QStringList{} << "4 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("help: one-way pair, sender and pure listener")
-        << QList<SiteDevice>{device("s.rt1", 1, 1, 1, kSends), device("l.rt1", 1, 1, 1, 0)}
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 1, .own = 1, .target = 1, .flags = kSends}),
+                             device("l.rt1", {.receiveFrom = 1, .own = 1, .target = 1, .flags = 0})}
         << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("help: a pair and a broadcast system in one site")
-        << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
-                             device("s.rt1", 0, 5, 6, 0, 5, 16, kBroadcast),
-                             device("r1.rt1", 5, 6, 0, kCyclic), device("r2.rt1", 5, 6, 0, kCyclic)}
+        << QList<SiteDevice>{device("a.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("s.rt1", {.receiveFrom = 0,
+                                              .own = 5,
+                                              .target = 6,
+                                              .flags = 0,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast}),
+                             device("r1.rt1",
+                                    {.receiveFrom = 5, .own = 6, .target = 0, .flags = kCyclic}),
+                             device("r2.rt1",
+                                    {.receiveFrom = 5, .own = 6, .target = 0, .flags = kCyclic})}
         << QStringList{} << "5 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("1: source does not send")
         << supervised(5, 16, 0)
@@ -155,8 +205,14 @@ void TestSiteCheck::findings_data()
         << supervised(5, 16, 0, kBroadcast) << QStringList{}
         << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("1: receiver in broadcast mode supervises nothing")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2, 0),
-                             device("r.rt1", 1, 2, 1, kCyclic, 5, 16, kBroadcast)}
+        << QList<SiteDevice>{device("s.rt1", {.receiveFrom = 2, .own = 1, .target = 2, .flags = 0}),
+                             device("r.rt1", {.receiveFrom = 1,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = kCyclic,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast})}
         << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("2: interval 0")
         << supervised(0, 16)
@@ -220,8 +276,10 @@ void TestSiteCheck::findings_data()
                        "stellen."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("4: two parallel pairs on one address")
-        << QList<SiteDevice>{device("a1.rt1", 1, 1, 1), device("b1.rt1", 1, 1, 1),
-                             device("a2.rt1", 1, 1, 1), device("b2.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{device("a1.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b1.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("a2.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b2.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{"Fehler: Die eigene Adresse 1 haben 4 Geräte (a1.rt1, b1.rt1, a2.rt1 und "
                        "b2.rt1): jedes von ihnen empfängt von Adresse 1 und folgt damit allen "
                        "anderen zugleich. Keine einzelne Änderung behebt das: eine Adresse darf "
@@ -230,8 +288,9 @@ void TestSiteCheck::findings_data()
                        "Adresse\" (frei ist z. B. Adresse 2)."}
         << "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("4: a third device on a pair's address")
-        << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
-                             device("c.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{device("a.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("c.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{"Fehler: Die eigene Adresse 1 haben 3 Geräte (a.rt1, b.rt1 und c.rt1): "
                        "jedes von ihnen empfängt von Adresse 1 und folgt damit allen anderen "
                        "zugleich. Keine einzelne Änderung behebt das: eine Adresse darf nur ein "
@@ -240,9 +299,24 @@ void TestSiteCheck::findings_data()
                        "(frei ist z. B. Adresse 2)."}
         << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("4: two broadcast senders with one own address")
-        << QList<SiteDevice>{device("s1.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
-                             device("s2.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
-                             device("r1.rt1", 1, 2, 0, kCyclic), device("r2.rt1", 1, 2, 0, kCyclic)}
+        << QList<SiteDevice>{device("s1.rt1", {.receiveFrom = 0,
+                                               .own = 1,
+                                               .target = 2,
+                                               .flags = 0,
+                                               .interval = 5,
+                                               .timeoutFromA = 16,
+                                               .mode = kBroadcast}),
+                             device("s2.rt1", {.receiveFrom = 0,
+                                               .own = 1,
+                                               .target = 2,
+                                               .flags = 0,
+                                               .interval = 5,
+                                               .timeoutFromA = 16,
+                                               .mode = kBroadcast}),
+                             device("r1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 0, .flags = kCyclic}),
+                             device("r2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 0, .flags = kCyclic})}
         << QStringList{"Fehler: Die eigene Adresse 1 haben 2 Geräte (s1.rt1 und s2.rt1): r1.rt1 "
                        "und r2.rt1 empfangen von Adresse 1 und folgen damit s1.rt1 und s2.rt1 "
                        "zugleich. Keine einzelne Änderung behebt das: eine Adresse darf nur ein "
@@ -251,8 +325,12 @@ void TestSiteCheck::findings_data()
                        "(frei ist z. B. Adresse 3)."}
         << "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("4: two answering receivers send back on one address")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends), device("e1.rt1", 1, 2, 1, kSends),
-                             device("e2.rt1", 1, 2, 1, kSends)}
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kSends}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kSends})}
         << QStringList{"Fehler: Die eigene Adresse 2 haben 2 Geräte (e1.rt1 und e2.rt1): s.rt1 "
                        "empfängt von Adresse 2 und folgt damit e1.rt1 und e2.rt1 zugleich. Keine "
                        "einzelne Änderung behebt das: eine Adresse darf nur ein Gerät haben, dem "
@@ -261,13 +339,23 @@ void TestSiteCheck::findings_data()
                        "Adresse 3)."}
         << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("4, 5: two parallel pairs, own addresses")
-        << QList<SiteDevice>{device("a1.rt1", 1, 1, 1), device("b1.rt1", 1, 1, 1),
-                             device("a2.rt1", 2, 2, 2), device("b2.rt1", 2, 2, 2)}
+        << QList<SiteDevice>{device("a1.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b1.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("a2.rt1", {.receiveFrom = 2, .own = 2, .target = 2}),
+                             device("b2.rt1", {.receiveFrom = 2, .own = 2, .target = 2})}
         << QStringList{} << "4 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("5: a broadcast sender on a pair member's own address")
-        << QList<SiteDevice>{device("p.rt1", 1, 1, 1), device("q.rt1", 1, 1, 1),
-                             device("s.rt1", 0, 1, 5, 0, 5, 16, kBroadcast),
-                             device("l.rt1", 1, 5, 0, kCyclic)}
+        << QList<SiteDevice>{device("p.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("q.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("s.rt1", {.receiveFrom = 0,
+                                              .own = 1,
+                                              .target = 5,
+                                              .flags = 0,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast}),
+                             device("l.rt1",
+                                    {.receiveFrom = 1, .own = 5, .target = 0, .flags = kCyclic})}
         << QStringList{"Warnung: Die eigene Adresse 1 haben Geräte verschiedener Systeme (p.rt1, "
                        "q.rt1 und s.rt1): parallele Systeme dürfen eine Adresse nicht teilen. "
                        "Keine einzelne Änderung behebt das: jedes System braucht seine eigene "
@@ -276,10 +364,24 @@ void TestSiteCheck::findings_data()
                        "(frei ist z. B. Adresse 2)."}
         << "4 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("5: two broadcast systems on one group address")
-        << QList<SiteDevice>{device("s1.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
-                             device("r1.rt1", 1, 2, 0, kCyclic),
-                             device("s2.rt1", 0, 3, 2, 0, 5, 16, kBroadcast),
-                             device("r2.rt1", 3, 2, 0, kCyclic)}
+        << QList<SiteDevice>{device("s1.rt1", {.receiveFrom = 0,
+                                               .own = 1,
+                                               .target = 2,
+                                               .flags = 0,
+                                               .interval = 5,
+                                               .timeoutFromA = 16,
+                                               .mode = kBroadcast}),
+                             device("r1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 0, .flags = kCyclic}),
+                             device("s2.rt1", {.receiveFrom = 0,
+                                               .own = 3,
+                                               .target = 2,
+                                               .flags = 0,
+                                               .interval = 5,
+                                               .timeoutFromA = 16,
+                                               .mode = kBroadcast}),
+                             device("r2.rt1",
+                                    {.receiveFrom = 3, .own = 2, .target = 0, .flags = kCyclic})}
         << QStringList{"Warnung: Die eigene Adresse 2 haben Geräte verschiedener Systeme (r1.rt1 "
                        "und r2.rt1): parallele Systeme dürfen eine Adresse nicht teilen. Keine "
                        "einzelne Änderung behebt das: jedes System braucht seine eigene Adresse; "
@@ -288,8 +390,12 @@ void TestSiteCheck::findings_data()
                        "4)."}
         << "4 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("6: two receivers answer")
-        << QList<SiteDevice>{device("s.rt1", 9, 1, 2, kSends), device("e1.rt1", 1, 2, 5, kSends),
-                             device("e2.rt1", 1, 2, 6, kSends)}
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 9, .own = 1, .target = 2, .flags = kSends}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 5, .flags = kSends}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 6, .flags = kSends})}
         << QStringList{"Fehler: s.rt1 sendet im Normalbetrieb an Adresse 2, und 2 Geräte antworten "
                        "darauf (e1.rt1 und e2.rt1): ihre Antworten überlagern sich. Abhilfe: s.rt1 "
                        "auf \"Broadcastbetrieb\" stellen.",
@@ -301,16 +407,24 @@ void TestSiteCheck::findings_data()
                        "hat; der Sender ist vielleicht nicht dabei."}
         << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 3 Hinweise.";
     QTest::newRow("7: normal mode, two listeners")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends), device("e1.rt1", 1, 2, 1, 0),
-                             device("e2.rt1", 1, 2, 1, 0)}
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
         << QStringList{"Warnung: s.rt1 sendet im Normalbetrieb an Adresse 2, die 2 Geräte haben "
                        "(e1.rt1 und e2.rt1): das Handshakeprotokoll des Normalbetriebs gilt einem "
                        "Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Abhilfe: s.rt1 auf "
                        "\"Broadcastbetrieb\" stellen."}
         << "3 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("7: one receiver sends back")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends), device("e1.rt1", 1, 2, 1, kSends),
-                             device("e2.rt1", 1, 2, 1, 0)}
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kSends}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
         << QStringList{"Warnung: s.rt1 sendet im Normalbetrieb an Adresse 2, die 2 Geräte haben "
                        "(e1.rt1 und e2.rt1): das Handshakeprotokoll des Normalbetriebs gilt einem "
                        "Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Keine einzelne "
@@ -319,25 +433,45 @@ void TestSiteCheck::findings_data()
                        "ausschalten; sonst braucht jeder Empfänger eine eigene Adresse."}
         << "3 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("7: three on one address, one of them sends")
-        << QList<SiteDevice>{device("s.rt1", 1, 1, 1, kSends), device("l1.rt1", 1, 1, 1, 0),
-                             device("l2.rt1", 1, 1, 1, 0)}
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 1, .own = 1, .target = 1, .flags = kSends}),
+                             device("l1.rt1",
+                                    {.receiveFrom = 1, .own = 1, .target = 1, .flags = 0}),
+                             device("l2.rt1",
+                                    {.receiveFrom = 1, .own = 1, .target = 1, .flags = 0})}
         << QStringList{"Warnung: s.rt1 sendet im Normalbetrieb an Adresse 1, die 2 Geräte haben "
                        "(l1.rt1 und l2.rt1): das Handshakeprotokoll des Normalbetriebs gilt einem "
                        "Empfänger, für mehrere ist der \"Broadcastbetrieb\" da. Abhilfe: s.rt1 auf "
                        "\"Broadcastbetrieb\" stellen."}
         << "3 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("8: receiver in broadcast mode")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
-                             device("y.rt1", 7, 2, 1, 0, 5, 16, kBroadcast)}
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 7,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = 0,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast})}
         << QStringList{"Fehler: y.rt1 ist im \"Broadcastbetrieb\" und empfängt nichts, aber x.rt1 "
                        "sendet an Adresse 2: das Schaltsignal kommt bei y.rt1 nicht an. Keine "
                        "einzelne Änderung behebt das: y.rt1 auf \"Normalbetrieb\" stellen und dort "
                        "\"Empfang von Adresse\" auf die Adresse des Senders, dem es folgen soll."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("8: a chain repeater in broadcast mode")
-        << QList<SiteDevice>{device("g1.rt1", 1, 2, 3),
-                             device("g2.rt1", 2, 3, 4, kSends, 5, 16, kBroadcast),
-                             device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)}
+        << QList<SiteDevice>{device("g1.rt1", {.receiveFrom = 1, .own = 2, .target = 3}),
+                             device("g2.rt1", {.receiveFrom = 2,
+                                               .own = 3,
+                                               .target = 4,
+                                               .flags = kSends,
+                                               .interval = 5,
+                                               .timeoutFromA = 16,
+                                               .mode = kBroadcast}),
+                             device("g3.rt1", {.receiveFrom = 3,
+                                               .own = 4,
+                                               .target = 5,
+                                               .flags = kSends | kAck | kCyclic})}
         << QStringList{"Fehler: g2.rt1 ist im \"Broadcastbetrieb\" und empfängt nichts, aber "
                        "g1.rt1 sendet an Adresse 3: das Schaltsignal kommt bei g2.rt1 nicht an. "
                        "Abhilfe: g2.rt1 auf \"Normalbetrieb\" stellen.",
@@ -347,14 +481,22 @@ void TestSiteCheck::findings_data()
                        "hat; der Sender ist vielleicht nicht dabei."}
         << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 2 Hinweise.";
     QTest::newRow("8: answering receiver in broadcast mode")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2),
-                             device("y.rt1", 1, 2, 1, kSends, 5, 16, kBroadcast)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("y.rt1", {.receiveFrom = 1,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = kSends,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast})}
         << QStringList{"Fehler: y.rt1 ist im \"Broadcastbetrieb\" und empfängt nichts, aber x.rt1 "
                        "sendet an Adresse 2: das Schaltsignal kommt bei y.rt1 nicht an. Abhilfe: "
                        "y.rt1 auf \"Normalbetrieb\" stellen."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("9: receiver listens to another address")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends), device("y.rt1", 7, 2, 1, 0)}
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 7, .own = 2, .target = 1, .flags = 0})}
         << QStringList{"Fehler: x.rt1 sendet an y.rt1 (Adresse 2), aber y.rt1 empfängt von Adresse "
                        "7, nicht von x.rt1 (Adresse 1): y.rt1 ignoriert das Schaltsignal von "
                        "x.rt1. Abhilfe: bei y.rt1 \"Empfang von Adresse\" auf 1 stellen.",
@@ -362,8 +504,11 @@ void TestSiteCheck::findings_data()
                        "hat; der Sender ist vielleicht nicht dabei."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
     QTest::newRow("9: a second sender to one receiver")
-        << QList<SiteDevice>{device("x1.rt1", 9, 1, 5, kSends), device("x2.rt1", 9, 2, 5, kSends),
-                             device("y.rt1", 1, 5, 1, 0)}
+        << QList<SiteDevice>{device("x1.rt1",
+                                    {.receiveFrom = 9, .own = 1, .target = 5, .flags = kSends}),
+                             device("x2.rt1",
+                                    {.receiveFrom = 9, .own = 2, .target = 5, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 5, .target = 1, .flags = 0})}
         << QStringList{"Fehler: x2.rt1 sendet an y.rt1 (Adresse 5), aber y.rt1 empfängt von "
                        "Adresse 1, nicht von x2.rt1 (Adresse 2): y.rt1 ignoriert das Schaltsignal "
                        "von x2.rt1. Keine einzelne Änderung behebt das: x2.rt1 braucht einen "
@@ -372,9 +517,19 @@ void TestSiteCheck::findings_data()
                        "der Auswahl hat; der Sender ist vielleicht nicht dabei."}
         << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
     QTest::newRow("9: receivers of a group listen to another address")
-        << QList<SiteDevice>{device("z.rt1", 0, 1, 2, 0, 5, 16, kBroadcast),
-                             device("s1.rt1", 1, 2, 0, kCyclic), device("s2.rt1", 7, 2, 0, kCyclic),
-                             device("s3.rt1", 7, 2, 0, kCyclic)}
+        << QList<SiteDevice>{device("z.rt1", {.receiveFrom = 0,
+                                              .own = 1,
+                                              .target = 2,
+                                              .flags = 0,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast}),
+                             device("s1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 0, .flags = kCyclic}),
+                             device("s2.rt1",
+                                    {.receiveFrom = 7, .own = 2, .target = 0, .flags = kCyclic}),
+                             device("s3.rt1",
+                                    {.receiveFrom = 7, .own = 2, .target = 0, .flags = kCyclic})}
         << QStringList{"Fehler: z.rt1 sendet an Adresse 2, aber s2.rt1 und s3.rt1 empfangen nicht "
                        "von z.rt1 (Adresse 1): sie ignorieren das Schaltsignal von z.rt1. Abhilfe: "
                        "bei s2.rt1 \"Empfang von Adresse\" auf 1 stellen oder bei s3.rt1 \"Empfang "
@@ -383,7 +538,10 @@ void TestSiteCheck::findings_data()
                        "der Auswahl hat; der Sender ist vielleicht nicht dabei."}
         << "4 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
     QTest::newRow("10: supervisor's source sends elsewhere")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends), device("y.rt1", 1, 2, 1, kCyclic)}
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})}
         << QStringList{"Fehler: y.rt1 empfängt von Adresse 1 (x.rt1), aber x.rt1 sendet an Adresse "
                        "5, nicht an y.rt1 (Adresse 2): y.rt1 geht nach 16 s ohne Nachricht von A "
                        "in den Fehlerzustand. Abhilfe: bei x.rt1 \"Ziel-Adresse\" auf 2 stellen.",
@@ -391,8 +549,10 @@ void TestSiteCheck::findings_data()
                        "hat; der Empfänger ist vielleicht nicht dabei."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 1 Hinweis.";
     QTest::newRow("10: a watcher on a pair member")
-        << QList<SiteDevice>{device("p.rt1", 1, 1, 1), device("q.rt1", 1, 1, 1),
-                             device("w.rt1", 1, 9, 9, kCyclic)}
+        << QList<SiteDevice>{device("p.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("q.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("w.rt1",
+                                    {.receiveFrom = 1, .own = 9, .target = 9, .flags = kCyclic})}
         << QStringList{"Fehler: w.rt1 empfängt von Adresse 1 (p.rt1 und q.rt1), aber p.rt1 und "
                        "q.rt1 senden an Adresse 1, nicht an w.rt1 (Adresse 9): w.rt1 geht nach 16 "
                        "s ohne Nachricht von A in den Fehlerzustand. Keine einzelne Änderung "
@@ -400,7 +560,9 @@ void TestSiteCheck::findings_data()
                        "brauchen dafür \"Ziel-Adresse\" 9."}
         << "3 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("11: listener's source sends elsewhere")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends), device("y.rt1", 1, 2, 1, 0)}
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
         << QStringList{"Warnung: y.rt1 empfängt von Adresse 1 (x.rt1), aber x.rt1 sendet an "
                        "Adresse 5, nicht an y.rt1 (Adresse 2). Abhilfe: bei x.rt1 \"Ziel-Adresse\" "
                        "auf 2 stellen.",
@@ -408,10 +570,12 @@ void TestSiteCheck::findings_data()
                        "hat; der Empfänger ist vielleicht nicht dabei."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 1 Hinweis.";
     QTest::newRow("10, 11: the source sends nothing at all")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 5, 0), device("y.rt1", 1, 2, 1, 0)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2, .own = 1, .target = 5, .flags = 0}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
         << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("12: receiver only listens")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
         << QStringList{"Fehler: x.rt1 verlangt eine Rückmeldung von y.rt1 (\"Rückmeldung "
                        "erforderlich\"), aber y.rt1 sendet nicht selbst und agiert nur als "
                        "Zuhörer: x.rt1 geht nach 12 s ohne Antwort von C in den Fehlerzustand. "
@@ -419,19 +583,31 @@ void TestSiteCheck::findings_data()
                        "\"Rückmeldung erforderlich\" ausschalten."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("12: sender in broadcast mode asks for no answer")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends | kAck, 5, 16, kBroadcast),
-                             device("y.rt1", 1, 2, 1, 0)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2,
+                                              .own = 1,
+                                              .target = 2,
+                                              .flags = kSends | kAck,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
         << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("13: no time for an answer from C")
-        << QList<SiteDevice>{withTimeoutFromC(device("x.rt1", 1, 1, 1), 0),
-                             device("y.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{withTimeoutFromC(
+                                 device("x.rt1", {.receiveFrom = 1, .own = 1, .target = 1}), 0),
+                             device("y.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{"Fehler: x.rt1 verlangt eine Rückmeldung (\"Rückmeldung erforderlich\"), "
                        "geht aber ohne Antwort von C sofort in den Fehlerzustand: \"Fehlerzustand "
                        "nach … ohne Antwort von C\" ist 0. Abhilfe: bei x.rt1 \"Fehlerzustand nach "
                        "… ohne Antwort von C\" auf 12 s stellen."}
         << "2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("14: time for an answer below the report interval")
-        << QList<SiteDevice>{device("x.rt1", 1, 1, 1, kSends | kAck, 20), device("y.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 1,
+                                              .own = 1,
+                                              .target = 1,
+                                              .flags = kSends | kAck,
+                                              .interval = 20}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{"Warnung: x.rt1 geht nach 12 s ohne Antwort von C in den Fehlerzustand, "
                        "sendet seine Testbotschaft aber nur alle 20 s: zwischen zwei "
                        "Testbotschaften kann x.rt1 in den Fehlerzustand gehen. Abhilfe: bei x.rt1 "
@@ -439,11 +615,20 @@ void TestSiteCheck::findings_data()
                        "x.rt1 \"autom. Meldeintervall B\" auf 12 s stellen."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 0 Hinweise.";
     QTest::newRow("14: time for an answer = report interval")
-        << QList<SiteDevice>{device("x.rt1", 1, 1, 1, kSends | kAck, 12), device("y.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 1,
+                                              .own = 1,
+                                              .target = 1,
+                                              .flags = kSends | kAck,
+                                              .interval = 12}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("15: relays react, nothing supervised")
-        << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1, kSends), 0x01, 0x0F),
-                             device("y.rt1", 1, 1, 1, kSends)}
+        << QList<SiteDevice>{withRelays(
+                                 device("x.rt1",
+                                        {.receiveFrom = 1, .own = 1, .target = 1, .flags = kSends}),
+                                 0x01, 0x0F),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 1, .target = 1, .flags = kSends})}
         << QStringList{"Warnung: x.rt1: \"Funktion Relais 1\" steht auf \"Fehler -> abgefallen  ;  "
                        "Empfang o.k. -> Schaltbetrieb\", aber x.rt1 überwacht keine Verbindung "
                        "(weder \"Rückmeldung erforderlich\" beim Senden noch \"zykl. Meldung "
@@ -459,8 +644,12 @@ void TestSiteCheck::findings_data()
                        "Meldung erforderlich\" einschalten."}
         << "2 Geräte geprüft: 0 Fehler, 2 Warnungen, 0 Hinweise.";
     QTest::newRow("15: a Rückmeldung only while not sending supervises nothing")
-        << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1, kAck), 0x01, 0x0C),
-                             device("y.rt1", 1, 1, 1, kSends)}
+        << QList<SiteDevice>{withRelays(
+                                 device("x.rt1",
+                                        {.receiveFrom = 1, .own = 1, .target = 1, .flags = kAck}),
+                                 0x01, 0x0C),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 1, .target = 1, .flags = kSends})}
         << QStringList{"Warnung: x.rt1: \"Funktion Relais 1\" steht auf \"Fehler -> abgefallen  ;  "
                        "Empfang o.k. -> Schaltbetrieb\", aber x.rt1 überwacht keine Verbindung "
                        "(weder \"Rückmeldung erforderlich\" beim Senden noch \"zykl. Meldung "
@@ -471,37 +660,59 @@ void TestSiteCheck::findings_data()
                        "0: es zieht bei einem Schaltsignal nicht an."}
         << "2 Geräte geprüft: 0 Fehler, 1 Warnung, 1 Hinweis.";
     QTest::newRow("15: relays react, Rückmeldung supervises")
-        << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1), 0x03, 0x01),
-                             device("y.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{withRelays(device("x.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                                        0x03, 0x01),
+                             device("y.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("16: timer function without on-time")
-        << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1), 0x04, 0),
-                             device("y.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{withRelays(device("x.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                                        0x04, 0),
+                             device("y.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{"Hinweis: x.rt1: Relais 1 hat die \"Timer-Funktion\" mit \"Timer Relais 1\" "
                        "0: es zieht bei einem Schaltsignal nicht an."}
         << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 1 Hinweis.";
     QTest::newRow("16: timer function with its on-time")
-        << QList<SiteDevice>{withOnTime(withRelays(device("x.rt1", 1, 1, 1), 0x04, 0), 50),
-                             device("y.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{withOnTime(
+                                 withRelays(
+                                     device("x.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                                     0x04, 0),
+                                 50),
+                             device("y.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{} << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise.";
     QTest::newRow("17, 18: one device alone")
-        << QList<SiteDevice>{device("x.rt1", 7, 8, 9)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 7, .own = 8, .target = 9})}
         << QStringList{"Hinweis: x.rt1 sendet an Adresse 9, die kein anderes Gerät der Auswahl "
                        "hat; der Empfänger ist vielleicht nicht dabei.",
                        "Hinweis: x.rt1 empfängt von Adresse 7, die kein anderes Gerät der Auswahl "
                        "hat; der Sender ist vielleicht nicht dabei."}
         << "1 Gerät geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
     QTest::newRow("17, 18: one note for all devices of an address")
-        << QList<SiteDevice>{device("x1.rt1", 7, 8, 9), device("x2.rt1", 7, 18, 9)}
+        << QList<SiteDevice>{device("x1.rt1", {.receiveFrom = 7, .own = 8, .target = 9}),
+                             device("x2.rt1", {.receiveFrom = 7, .own = 18, .target = 9})}
         << QStringList{"Hinweis: x1.rt1 und x2.rt1 senden an Adresse 9, die kein anderes Gerät der "
                        "Auswahl hat; der Empfänger ist vielleicht nicht dabei.",
                        "Hinweis: x1.rt1 und x2.rt1 empfangen von Adresse 7, die kein anderes Gerät "
                        "der Auswahl hat; der Sender ist vielleicht nicht dabei."}
         << "2 Geräte geprüft: 0 Fehler, 0 Warnungen, 2 Hinweise.";
     QTest::newRow("levels in order")
-        << QList<SiteDevice>{device("x.rt1", 7, 8, 9), device("s.rt1", 2, 1, 2, kSends, 5),
-                             device("r.rt1", 1, 2, 1, kCyclic, 5, 6),
-                             device("q.rt1", 1, 2, 1, kCyclic, 5, 4)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 7, .own = 8, .target = 9}),
+                             device("s.rt1", {.receiveFrom = 2,
+                                              .own = 1,
+                                              .target = 2,
+                                              .flags = kSends,
+                                              .interval = 5}),
+                             device("r.rt1", {.receiveFrom = 1,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = kCyclic,
+                                              .interval = 5,
+                                              .timeoutFromA = 6}),
+                             device("q.rt1", {.receiveFrom = 1,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = kCyclic,
+                                              .interval = 5,
+                                              .timeoutFromA = 4})}
         << QStringList{"Fehler: q.rt1 geht nach 4 s ohne Nachricht von s.rt1 in den Fehlerzustand, "
                        "s.rt1 meldet sich aber nur alle 5 s: die Zeit muss größer sein als das "
                        "Meldeintervall. Abhilfe: bei q.rt1 \"Fehlerzustand nach … ohne Nachricht "
@@ -549,36 +760,54 @@ void TestSiteCheck::findingsNameDevicesAndArrows_data()
     QTest::newRow("1") << supervised(5, 16, 0) << QList<int>{1, 0}
                        << QList<SiteLink>{{0, 1, LinkKind::Supervises}} << "sendet nicht";
     // The follower of two senders with one address, and their arrows to it.
-    QTest::newRow("4") << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
-                                            device("c.rt1", 1, 1, 1, 0)}
-                       << QList<int>{0, 1, 2}
-                       << QList<SiteLink>{{0, 2, LinkKind::SendsTo}, {1, 2, LinkKind::SendsTo}}
-                       << "Adresse 1 mehrfach";
-    QTest::newRow("7") << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends),
-                                            device("e1.rt1", 1, 2, 1, 0),
-                                            device("e2.rt1", 1, 2, 1, 0)}
-                       << QList<int>{0, 1, 2}
-                       << QList<SiteLink>{{0, 1, LinkKind::SendsTo}, {0, 2, LinkKind::SendsTo}}
-                       << QString();
-    QTest::newRow("8") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
-                                            device("y.rt1", 7, 2, 1, 0, 5, 16, kBroadcast)}
-                       << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
-                       << "Empfänger im Broadcastbetrieb";
-    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
-                                            device("y.rt1", 7, 2, 1, 0)}
-                       << QList<int>{0, 1} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
-                       << "empfängt von 7";
-    QTest::newRow("10") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
-                                             device("y.rt1", 1, 2, 1, kCyclic)}
-                        << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::Supervises}}
-                        << "sendet an 5";
-    QTest::newRow("11") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
-                                             device("y.rt1", 1, 2, 1, 0)}
-                        << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::Listens}}
-                        << "sendet an 5";
-    QTest::newRow("12") << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
-                        << QList<int>{0, 1} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
-                        << "ohne Rückmeldung";
+    QTest::newRow("4")
+        << QList<SiteDevice>{device("a.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("c.rt1", {.receiveFrom = 1, .own = 1, .target = 1, .flags = 0})}
+        << QList<int>{0, 1, 2}
+        << QList<SiteLink>{{0, 2, LinkKind::SendsTo}, {1, 2, LinkKind::SendsTo}}
+        << "Adresse 1 mehrfach";
+    QTest::newRow("7")
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
+        << QList<int>{0, 1, 2}
+        << QList<SiteLink>{{0, 1, LinkKind::SendsTo}, {0, 2, LinkKind::SendsTo}} << QString();
+    QTest::newRow("8")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 7,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = 0,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast})}
+        << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}}
+        << "Empfänger im Broadcastbetrieb";
+    QTest::newRow("9")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 7, .own = 2, .target = 1, .flags = 0})}
+        << QList<int>{0, 1} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}} << "empfängt von 7";
+    QTest::newRow("10")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})}
+        << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::Supervises}} << "sendet an 5";
+    QTest::newRow("11")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
+        << QList<int>{1, 0} << QList<SiteLink>{{0, 1, LinkKind::Listens}} << "sendet an 5";
+    QTest::newRow("12")
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
+        << QList<int>{0, 1} << QList<SiteLink>{{0, 1, LinkKind::SendsTo}} << "ohne Rückmeldung";
 }
 
 void TestSiteCheck::findingsNameDevicesAndArrows()
@@ -618,48 +847,92 @@ void TestSiteCheck::firstChange_data()
         << supervised(30000, 100) << "s.rt1: autom. Meldeintervall B 30000 s → 33 s";
     QTest::newRow("3") << supervised(5, 6)
                        << "r.rt1: Fehlerzustand nach … ohne Nachricht von A 6 s → 15 s";
-    QTest::newRow("4") << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1),
-                                            device("c.rt1", 1, 1, 1)}
-                       << QString();
-    QTest::newRow("6") << QList<SiteDevice>{device("s.rt1", 9, 1, 2, kSends),
-                                            device("e1.rt1", 1, 2, 5, kSends),
-                                            device("e2.rt1", 1, 2, 6, kSends)}
-                       << "s.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb";
-    QTest::newRow("7") << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends),
-                                            device("e1.rt1", 1, 2, 1, 0),
-                                            device("e2.rt1", 1, 2, 1, 0)}
-                       << "s.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb";
-    QTest::newRow("8") << QList<SiteDevice>{device("g1.rt1", 1, 2, 3),
-                                            device("g2.rt1", 2, 3, 4, kSends, 5, 16, kBroadcast),
-                                            device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)}
+    QTest::newRow("4")
+        << QList<SiteDevice>{device("a.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("c.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
+        << QString();
+    QTest::newRow("6")
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 9, .own = 1, .target = 2, .flags = kSends}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 5, .flags = kSends}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 6, .flags = kSends})}
+        << "s.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb";
+    QTest::newRow("7")
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
+        << "s.rt1: Betriebsart Normalbetrieb → Broadcastbetrieb";
+    QTest::newRow("8") << QList<SiteDevice>{device("g1.rt1",
+                                                   {.receiveFrom = 1, .own = 2, .target = 3}),
+                                            device("g2.rt1", {.receiveFrom = 2,
+                                                              .own = 3,
+                                                              .target = 4,
+                                                              .flags = kSends,
+                                                              .interval = 5,
+                                                              .timeoutFromA = 16,
+                                                              .mode = kBroadcast}),
+                                            device("g3.rt1", {.receiveFrom = 3,
+                                                              .own = 4,
+                                                              .target = 5,
+                                                              .flags = kSends | kAck | kCyclic})}
                        << "g2.rt1: Betriebsart Broadcastbetrieb → Normalbetrieb";
-    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
-                                            device("y.rt1", 7, 2, 1, 0)}
-                       << "y.rt1: Empfang von Adresse 7 → 1";
+    QTest::newRow("9")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 7, .own = 2, .target = 1, .flags = 0})}
+        << "y.rt1: Empfang von Adresse 7 → 1";
     // y already hears z on its A: changing it would lose z.
     QTest::newRow("9, receiver hears another")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends), device("y.rt1", 3, 2, 1, 0),
-                             device("z.rt1", 2, 3, 2, kSends)}
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 3, .own = 2, .target = 1, .flags = 0}),
+                             device("z.rt1",
+                                    {.receiveFrom = 2, .own = 3, .target = 2, .flags = kSends})}
         << QString();
-    QTest::newRow("10") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
-                                             device("y.rt1", 1, 2, 1, kCyclic)}
-                        << "x.rt1: Ziel-Adresse 5 → 2";
+    QTest::newRow("10")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})}
+        << "x.rt1: Ziel-Adresse 5 → 2";
     // x reaches w today: changing its C would lose w.
     QTest::newRow("11, source reaches another")
-        << QList<SiteDevice>{device("x.rt1", 9, 1, 5, kSends), device("y.rt1", 1, 2, 1, 0),
-                             device("w.rt1", 1, 5, 1, 0)}
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 9, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0}),
+                             device("w.rt1", {.receiveFrom = 1, .own = 5, .target = 1, .flags = 0})}
         << QString();
-    QTest::newRow("12") << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, 0)}
-                        << "y.rt1: selbst senden aus → ein";
-    QTest::newRow("13") << QList<SiteDevice>{withTimeoutFromC(device("x.rt1", 1, 1, 1), 0),
-                                             device("y.rt1", 1, 1, 1)}
-                        << "x.rt1: Fehlerzustand nach … ohne Antwort von C 0 s → 12 s";
-    QTest::newRow("14") << QList<SiteDevice>{device("x.rt1", 1, 1, 1, kSends | kAck, 20),
-                                             device("y.rt1", 1, 1, 1)}
+    QTest::newRow("12")
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
+        << "y.rt1: selbst senden aus → ein";
+    QTest::newRow("13")
+        << QList<SiteDevice>{withTimeoutFromC(
+                                 device("x.rt1", {.receiveFrom = 1, .own = 1, .target = 1}), 0),
+                             device("y.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
+        << "x.rt1: Fehlerzustand nach … ohne Antwort von C 0 s → 12 s";
+    QTest::newRow("14") << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 1,
+                                                              .own = 1,
+                                                              .target = 1,
+                                                              .flags = kSends | kAck,
+                                                              .interval = 20}),
+                                             device("y.rt1",
+                                                    {.receiveFrom = 1, .own = 1, .target = 1})}
                         << "x.rt1: Fehlerzustand nach … ohne Antwort von C 12 s → 20 s";
-    QTest::newRow("15") << QList<SiteDevice>{withRelays(device("x.rt1", 1, 1, 1, kSends), 0x01, 0),
-                                             device("y.rt1", 1, 1, 1, kSends)}
-                        << "x.rt1: Rückmeldung erforderlich aus → ein";
+    QTest::newRow("15")
+        << QList<SiteDevice>{withRelays(
+                                 device("x.rt1",
+                                        {.receiveFrom = 1, .own = 1, .target = 1, .flags = kSends}),
+                                 0x01, 0),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 1, .target = 1, .flags = kSends})}
+        << "x.rt1: Rückmeldung erforderlich aus → ein";
 }
 
 void TestSiteCheck::firstChange()
@@ -785,22 +1058,45 @@ void TestSiteCheck::links_data()
     QTest::addColumn<QStringList>("sentences");
 
     QTest::newRow("chain, repeater supervises")
-        << QList<SiteDevice>{device("g1.rt1", 1, 2, 3), device("g2.rt1", 2, 3, 4, kSends | kCyclic),
-                             device("g3.rt1", 3, 4, 5, 0)}
+        << QList<SiteDevice>{device("g1.rt1", {.receiveFrom = 1, .own = 2, .target = 3}),
+                             device("g2.rt1", {.receiveFrom = 2,
+                                               .own = 3,
+                                               .target = 4,
+                                               .flags = kSends | kCyclic}),
+                             device("g3.rt1",
+                                    {.receiveFrom = 3, .own = 4, .target = 5, .flags = 0})}
         << QStringList{"g1.rt1 sendet an g2.rt1 (Adresse 3), mit Rückmeldung",
                        "g2.rt1 sendet an g3.rt1 (Adresse 4)",
                        "g2.rt1 überwacht die zyklischen Meldungen von g1.rt1 (Adresse 2)"};
     QTest::newRow("broadcast: no Rückmeldung")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2, kSends | kAck, 5, 16, 10),
-                             device("r1.rt1", 1, 2, 0, 0), device("r2.rt1", 1, 2, 0, 0)}
+        << QList<SiteDevice>{device("s.rt1", {.receiveFrom = 2,
+                                              .own = 1,
+                                              .target = 2,
+                                              .flags = kSends | kAck,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = 10}),
+                             device("r1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 0, .flags = 0}),
+                             device("r2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 0, .flags = 0})}
         << QStringList{"s.rt1 sendet an r1.rt1 (Adresse 2)", "s.rt1 sendet an r2.rt1 (Adresse 2)"};
     QTest::newRow("pair, both ways")
-        << QList<SiteDevice>{device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1)}
+        << QList<SiteDevice>{device("a.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                             device("b.rt1", {.receiveFrom = 1, .own = 1, .target = 1})}
         << QStringList{"a.rt1 sendet an b.rt1 (Adresse 1), mit Rückmeldung",
                        "b.rt1 sendet an a.rt1 (Adresse 1), mit Rückmeldung"};
     QTest::newRow("listener missed, supervisor in broadcast mode")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends), device("y.rt1", 1, 2, 1, 0),
-                             device("z.rt1", 1, 3, 1, kCyclic, 5, 16, kBroadcast)}
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0}),
+                             device("z.rt1", {.receiveFrom = 1,
+                                              .own = 3,
+                                              .target = 1,
+                                              .flags = kCyclic,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = kBroadcast})}
         << QStringList{"z.rt1 sendet an x.rt1 (Adresse 1)", "y.rt1 empfängt von x.rt1 (Adresse 1)"};
 }
 
@@ -830,7 +1126,9 @@ void TestSiteCheck::ruleTable()
                        "15 Warnung 1.e, 1.f, 2", "16 Hinweis 2", "17 Hinweis", "18 Hinweis"}));
     // The window's tooltip for a finding.
     const QList<SiteFinding> found =
-        checkSite({device("a.rt1", 1, 1, 1), device("b.rt1", 1, 1, 1), device("c.rt1", 1, 1, 1)});
+        checkSite({device("a.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                   device("b.rt1", {.receiveFrom = 1, .own = 1, .target = 1}),
+                   device("c.rt1", {.receiveFrom = 1, .own = 1, .target = 1})});
     QCOMPARE(found.size(), 1);
     QCOMPARE(ruleReference(found.first()), "Regel 4, nach der Hilfe 1.a, 1.c");
 }
@@ -838,9 +1136,11 @@ void TestSiteCheck::ruleTable()
 // A note on the input (one file named twice) is a Hinweis after the rules' findings.
 void TestSiteCheck::inputNotes()
 {
-    const QList<SiteFinding> found = checkSite(
-        {device("x.rt1", 7, 8, 9), device("s.rt1", 2, 1, 2, 0), device("r.rt1", 1, 2, 1, kCyclic)},
-        {repeatedFileNote(0, "x.rt1", {"./x.rt1", "/a/x\x1b.rt1"})});
+    const QList<SiteFinding> found =
+        checkSite({device("x.rt1", {.receiveFrom = 7, .own = 8, .target = 9}),
+                   device("s.rt1", {.receiveFrom = 2, .own = 1, .target = 2, .flags = 0}),
+                   device("r.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})},
+                  {repeatedFileNote(0, "x.rt1", {"./x.rt1", "/a/x\x1b.rt1"})});
     QCOMPARE(lines(found).first(),
              "Fehler: r.rt1 erwartet zyklische Meldungen von s.rt1 (Adresse 1), aber s.rt1 "
              "sendet nicht selbst: r.rt1 geht nach 16 s in den Fehlerzustand. Abhilfe: bei s.rt1 "

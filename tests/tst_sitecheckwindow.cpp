@@ -86,7 +86,8 @@ QString viewText(const SiteCheckWindow &window)
 
 QByteArray badLine61()
 {
-    QStringList lines = rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
+    QStringList lines = rt1::buildLines(cells({.receiveFrom = 1, .own = 2, .target = 3}),
+                                        QStringLiteral("COM1"), "0.0");
     lines[60] = QStringLiteral("x");
     return rt1::encodeLines(lines);
 }
@@ -105,8 +106,19 @@ class TestSiteCheckWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void addThreeFilesSeeFindingsSavePicture();
-    void followsMainWindowAndDisk();
+    void openedAsAWindowOfItsOwn();
+    void threeFilesAddedAndChecked();
+    void findingsNameTheirRuleAndHelp();
+    void chosenFindingMarkedInPicture();
+    void screenReaderFindsListsAndPicture();
+    void pictureSaved();
+    void pictureNeverOverADevicesFile();
+    void sameFileUnderAnotherNameOnce();
+    void followsTheMainWindowsImage();
+    void fileChangedOnDiskReadOnReturn();
+    void droppedFilesAdded();
+    void removingTheCurrentImageUnticksIt();
+    void deleteKeyRemovesTheChosenFile();
     void currentImageTakesItsFilesPlace();
     void folderRemembered();
     void readDeviceIntoFolder();
@@ -123,6 +135,7 @@ private slots:
     void anotherDeviceOfTheSystemAsked_data();
     void anotherDeviceOfTheSystemAsked();
     void reportSaved();
+    void reportNeverOverADevicesFile();
     void unreadableFiles_data();
     void unreadableFiles();
     void largeSiteSaved_data();
@@ -130,6 +143,12 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // The main window shown and "Anlage prüfen" opened from its menu, with g1.rt1, g2.rt1 and
+    // sirene.rt1 added; null where that failed.
+    SiteCheckWindow *openWithThreeFiles(TForm1 &form) const;
+    // The main window shown and "Anlage prüfen" opened from its menu and active, with
+    // wechsel.rt1 added and the main window's image included; null where that failed.
+    SiteCheckWindow *openWithCurrentImage(TForm1 &form) const;
     QTemporaryDir m_dir;
 };
 
@@ -143,13 +162,35 @@ void TestSiteCheckWindow::initTestCase()
     userSettings()->clear();
     installAppearance();
     // The start of the help text's chain, and a receiver that gives up before g2 reports.
-    QVERIFY(writeConfig(path("g1.rt1"), cells(1, 2, 3)));
-    QVERIFY(writeConfig(path("g2.rt1"), cells(2, 3, 4, kSends | kAck | kCyclic)));
-    QVERIFY(writeConfig(path("sirene.rt1"), cells(3, 4, 3, kCyclic, 5, 4)));
+    QVERIFY(writeConfig(path("g1.rt1"), cells({.receiveFrom = 1, .own = 2, .target = 3})));
+    QVERIFY(writeConfig(
+        path("g2.rt1"),
+        cells({.receiveFrom = 2, .own = 3, .target = 4, .flags = kSends | kAck | kCyclic})));
+    QVERIFY(writeConfig(path("sirene.rt1"), cells({.receiveFrom = 3,
+                                                   .own = 4,
+                                                   .target = 3,
+                                                   .flags = kCyclic,
+                                                   .interval = 5,
+                                                   .timeoutFromA = 4})));
     QVERIFY(testsupport::writeFile(path("bad.rt1"), badLine61()));
 }
 
-void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
+SiteCheckWindow *TestSiteCheckWindow::openWithThreeFiles(TForm1 &form) const
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return nullptr;
+    SiteCheckWindow *window = openFrom(form);
+    if (!window)
+        return nullptr;
+    window->setOpenAsker([this](QWidget *) {
+        return QStringList{path("g1.rt1"), path("g2.rt1"), path("sirene.rt1")};
+    });
+    QTest::mouseClick(window->form()->AddButton, Qt::LeftButton);
+    return window;
+}
+
+void TestSiteCheckWindow::openedAsAWindowOfItsOwn()
 {
     TForm1 form;
     form.show();
@@ -167,7 +208,16 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QVERIFY(!window->windowHandle()->transientParent());
     const Ui::SiteCheckWindow &u = *window->form();
     QVERIFY(!u.SaveButton->isEnabled());
+}
 
+void TestSiteCheckWindow::threeFilesAddedAndChecked()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SiteCheckWindow *window = openFrom(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
     window->setOpenAsker([&](QWidget *) {
         return QStringList{path("g1.rt1"), path("g2.rt1"), path("sirene.rt1")};
     });
@@ -190,6 +240,14 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
                           "Auswahl hat; der Sender ist vielleicht nicht dabei."}));
     QCOMPARE(u.Summary->text(),
              QStringLiteral("3 Geräte geprüft: 2 Fehler, 0 Warnungen, 1 Hinweis."));
+}
+
+void TestSiteCheckWindow::findingsNameTheirRuleAndHelp()
+{
+    TForm1 form;
+    SiteCheckWindow *window = openWithThreeFiles(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
     QCOMPARE(u.FindingList->item(0)->toolTip(), QStringLiteral("Regel 2, nach der Hilfe 1.f"));
     QCOMPARE(u.FindingList->item(1)->toolTip(),
              QStringLiteral("Regel 12, nach der Hilfe 1.d, 1.e"));
@@ -205,15 +263,28 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
                      qPrintable(section));
         }
     }
+}
 
-    // Choosing a finding marks its devices in the picture.
+void TestSiteCheckWindow::chosenFindingMarkedInPicture()
+{
+    TForm1 form;
+    SiteCheckWindow *window = openWithThreeFiles(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
     QCOMPARE(u.Picture->marked(), -1);
     const QRect third = u.FindingList->visualItemRect(u.FindingList->item(2));
     QTest::mouseClick(u.FindingList->viewport(), Qt::LeftButton, {}, third.center());
     QCOMPARE(u.Picture->marked(), 2);
     QCOMPARE(u.Picture->picture()->findings().at(2).devices, QList<int>{0});
+}
 
-    // A screen reader: the window, both lists with their entries, the picture in words.
+void TestSiteCheckWindow::screenReaderFindsListsAndPicture()
+{
+    TForm1 form;
+    SiteCheckWindow *window = openWithThreeFiles(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
+    // The window, both lists with their entries, the picture in words.
     QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window);
     QCOMPARE(frame->role(), QAccessible::Dialog);
     QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Anlage prüfen"));
@@ -239,7 +310,14 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
                             "beschriftet „ohne Rückmeldung“.\n"
                             "sirene.rt1 überwacht die zyklischen Meldungen von g2.rt1 "
                             "(Adresse 3): Fehler."));
+}
 
+void TestSiteCheckWindow::pictureSaved()
+{
+    TForm1 form;
+    SiteCheckWindow *window = openWithThreeFiles(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
     const QString png = path("anlage.png");
     window->setSaveAsker([&](QWidget *, const QString &current) {
         return current == QStringLiteral("anlage.png") ? std::optional(png) : std::nullopt;
@@ -253,8 +331,15 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QImage saved;
     QVERIFY(saved.load(png, "PNG"));
     QCOMPARE(saved.size(), (u.Picture->picture()->size() * 2).toSize());
+}
 
-    // Never over a device's file: not through a link, not through a hard link.
+void TestSiteCheckWindow::pictureNeverOverADevicesFile()
+{
+    TForm1 form;
+    SiteCheckWindow *window = openWithThreeFiles(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
+    // Not through a link, not through a hard link.
     const QByteArray g1 = testsupport::readFile(path("g1.rt1"));
     QStringList links;
     if (testsupport::makeSymbolicLink(path("g1.rt1"), path("verweis.png")))
@@ -274,8 +359,14 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
         QCOMPARE(testsupport::readFile(path("g1.rt1")), g1);
     }
     QCOMPARE(beeps.count(), links.size());
+}
 
-    // The same file again, under another name: one device.
+void TestSiteCheckWindow::sameFileUnderAnotherNameOnce()
+{
+    TForm1 form;
+    SiteCheckWindow *window = openWithThreeFiles(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
     window->addFiles({path("./g2.rt1")});
     QCOMPARE(texts(u.DeviceList),
              (QStringList{"g1.rt1 – nie programmiert", "g2.rt1 – nie programmiert",
@@ -283,9 +374,22 @@ void TestSiteCheckWindow::addThreeFilesSeeFindingsSavePicture()
     QCOMPARE(u.Message->text(), QStringLiteral("Schon dabei: g2.rt1"));
 }
 
-void TestSiteCheckWindow::followsMainWindowAndDisk()
+SiteCheckWindow *TestSiteCheckWindow::openWithCurrentImage(TForm1 &form) const
 {
-    QVERIFY(writeConfig(path("wechsel.rt1"), cells(1, 2, 1)));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return nullptr;
+    SiteCheckWindow *window = openFrom(form);
+    if (!window || !QTest::qWaitForWindowActive(window))
+        return nullptr;
+    window->addFiles({path("wechsel.rt1")});
+    QTest::mouseClick(window->form()->CurrentBox, Qt::LeftButton);
+    return window;
+}
+
+void TestSiteCheckWindow::followsTheMainWindowsImage()
+{
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells({.receiveFrom = 1, .own = 2, .target = 1})));
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -312,19 +416,46 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     QTest::mouseClick(form.form()->CBtransmit, Qt::LeftButton);
     QCOMPARE(u.Summary->text(),
              QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
+}
+
+void TestSiteCheckWindow::fileChangedOnDiskReadOnReturn()
+{
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells({.receiveFrom = 1, .own = 2, .target = 1})));
+    TForm1 form;
+    SiteCheckWindow *window = openWithCurrentImage(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
+    // The main window's image and wechsel.rt1 a pair, each sending to the other.
+    testsupport::setCells(
+        form, {{cell::kReceiveFrom, 2}, {cell::kOwnAddress, 1}, {cell::kTargetAddress, 2}});
+    QCOMPARE(u.Summary->text(),
+             QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
 
     // The file changes on disk while the main window is in front: read again on return.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(writeConfig(path("wechsel.rt1"), cells(1, 2, 1, kSends | kAck | kCyclic, 5, 5)));
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells({.receiveFrom = 1,
+                                                    .own = 2,
+                                                    .target = 1,
+                                                    .flags = kSends | kAck | kCyclic,
+                                                    .interval = 5,
+                                                    .timeoutFromA = 5})));
     QCOMPARE(u.Summary->text(),
              QStringLiteral("2 Geräte geprüft: 0 Fehler, 0 Warnungen, 0 Hinweise."));
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(u.Summary->text(),
                  QStringLiteral("2 Geräte geprüft: 1 Fehler, 0 Warnungen, 0 Hinweise."));
+}
 
-    // Dropped: the .rt1 files are added, one that cannot be read is named, the rest ignored.
+void TestSiteCheckWindow::droppedFilesAdded()
+{
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells({.receiveFrom = 1, .own = 2, .target = 1})));
+    TForm1 form;
+    SiteCheckWindow *window = openWithCurrentImage(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
+    // The .rt1 files are added, one that cannot be read is named, the rest ignored.
     BeepCounter beeps;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path("bad.rt1")), QUrl::fromLocalFile(path("g2.rt1")),
@@ -345,15 +476,42 @@ void TestSiteCheckWindow::followsMainWindowAndDisk()
     QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &refused);
     QVERIFY(!refused.isAccepted());
+}
 
-    // "Entfernen" on the current image unticks its box.
+void TestSiteCheckWindow::removingTheCurrentImageUnticksIt()
+{
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells({.receiveFrom = 1, .own = 2, .target = 1})));
+    TForm1 form;
+    SiteCheckWindow *window = openWithCurrentImage(form);
+    QVERIFY(window);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->addFiles({path("bad.rt1"), path("g2.rt1")});
+    QCOMPARE(texts(u.DeviceList), (QStringList{"aktuelles Bild", "wechsel.rt1 – nie programmiert",
+                                               "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl",
+                                               "g2.rt1 – nie programmiert"}));
+    // "Entfernen" on the current image.
     u.DeviceList->setCurrentRow(0);
     QTest::mouseClick(u.RemoveButton, Qt::LeftButton);
     QCOMPARE(texts(u.DeviceList), (QStringList{"wechsel.rt1 – nie programmiert",
                                                "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl",
                                                "g2.rt1 – nie programmiert"}));
     QVERIFY(!u.CurrentBox->isChecked());
-    // The Delete key in the list does the same, also for a file that is not checked.
+}
+
+void TestSiteCheckWindow::deleteKeyRemovesTheChosenFile()
+{
+    QVERIFY(writeConfig(path("wechsel.rt1"), cells({.receiveFrom = 1, .own = 2, .target = 1})));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SiteCheckWindow *window = openFrom(form);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->addFiles({path("wechsel.rt1"), path("bad.rt1"), path("g2.rt1")});
+    QCOMPARE(texts(u.DeviceList), (QStringList{"wechsel.rt1 – nie programmiert",
+                                               "bad.rt1 – nicht geprüft: Zeile 61 ist keine Zahl",
+                                               "g2.rt1 – nie programmiert"}));
+    // As "Entfernen" does, also for a file that is not checked.
     u.DeviceList->setFocus();
     u.DeviceList->setCurrentRow(2);
     QTest::keyClick(u.DeviceList, Qt::Key_Delete);
@@ -371,9 +529,12 @@ namespace {
 QString systemFolder(const QTemporaryDir &dir, const QString &name)
 {
     const QString folder = dir.filePath(name);
-    if (!QDir().mkpath(folder) || !writeConfig(folder + "/pumpe.rt1", cells(2, 1, 2, kSends)) ||
-        !writeConfig(folder + "/sirene.rt1", cells(7, 2, 1, 0)) ||
-        !writeConfig(folder + "/tor.rt1", cells(5, 5, 5)))
+    if (!QDir().mkpath(folder) ||
+        !writeConfig(folder + "/pumpe.rt1",
+                     cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends})) ||
+        !writeConfig(folder + "/sirene.rt1",
+                     cells({.receiveFrom = 7, .own = 2, .target = 1, .flags = 0})) ||
+        !writeConfig(folder + "/tor.rt1", cells({.receiveFrom = 5, .own = 5, .target = 5})))
         return {};
     return folder;
 }
@@ -426,7 +587,7 @@ void TestSiteCheckWindow::folderRemembered()
 void TestSiteCheckWindow::readDeviceIntoFolder()
 {
     FakePort::Script script;
-    script.cells = cells(1, 2, 1, kSends | kAck);
+    script.cells = cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kSends | kAck});
     script.answerDelayMs = 1;
     testsupport::WindowRig w(script);
     const CellImage image = w.form.image();
@@ -470,7 +631,8 @@ void TestSiteCheckWindow::readDeviceIntoFolder()
         1);
     const rt1::LoadResult saved = rt1::loadFile(dir.filePath("Pumpe 2.rt1"));
     QVERIFY(saved.ok);
-    QCOMPARE(saved.cells, testsupport::shownImage(cells(1, 2, 1, kSends | kAck)));
+    QCOMPARE(saved.cells, testsupport::shownImage(cells(
+                              {.receiveFrom = 1, .own = 2, .target = 1, .flags = kSends | kAck})));
     QCOMPARE(saved.portName, QStringLiteral("COM1"));
     QCOMPARE(u.Message->text(), QStringLiteral("Gespeichert: Pumpe 2.rt1"));
     QCOMPARE(u.Summary->text(),
@@ -607,8 +769,10 @@ void TestSiteCheckWindow::undoNewestFirst()
     const QString folder = systemFolder(m_dir, "zweimal");
     QVERIFY(!folder.isEmpty());
     // A second pair with the same fault: lampe.rt1 listens to 17, schalter.rt1 has B 11.
-    QVERIFY(writeConfig(folder + "/schalter.rt1", cells(12, 11, 12, kSends)));
-    QVERIFY(writeConfig(folder + "/lampe.rt1", cells(17, 12, 11, 0)));
+    QVERIFY(writeConfig(folder + "/schalter.rt1",
+                        cells({.receiveFrom = 12, .own = 11, .target = 12, .flags = kSends})));
+    QVERIFY(writeConfig(folder + "/lampe.rt1",
+                        cells({.receiveFrom = 17, .own = 12, .target = 11, .flags = 0})));
     const QByteArray sireneBefore = testsupport::readFile(folder + "/sirene.rt1");
     const QByteArray lampeBefore = testsupport::readFile(folder + "/lampe.rt1");
     testsupport::WindowRig w;
@@ -673,7 +837,7 @@ void TestSiteCheckWindow::proposalOnAChangedFile()
     QCOMPARE(u.ProposalButton->accessibleDescription(),
              QStringLiteral("sirene.rt1: Empfang von Adresse 7 → 1"));
     // Another program, while the window is not told.
-    QVERIFY(writeConfig(sirene, cells(5, 2, 1, 0)));
+    QVERIFY(writeConfig(sirene, cells({.receiveFrom = 5, .own = 2, .target = 1, .flags = 0})));
     const QByteArray edited = testsupport::readFile(sirene);
 
     QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
@@ -691,7 +855,7 @@ void TestSiteCheckWindow::proposalOnAChangedFile()
     // Taken now, then edited elsewhere once more: the undo leaves that edit.
     QTest::mouseClick(u.ProposalButton, Qt::LeftButton);
     QVERIFY(u.UndoButton->isVisible());
-    QVERIFY(writeConfig(sirene, cells(3, 2, 1, 0)));
+    QVERIFY(writeConfig(sirene, cells({.receiveFrom = 3, .own = 2, .target = 1, .flags = 0})));
     const QByteArray later = testsupport::readFile(sirene);
 
     QTest::mouseClick(u.UndoButton, Qt::LeftButton);
@@ -774,7 +938,7 @@ void TestSiteCheckWindow::folderDialogBesideTheSystem()
     SiteCheckWindow *window = openSite(w);
     const Ui::SiteCheckWindow &u = *window->form();
     window->openFolder(folder);
-    QVERIFY(writeConfig(folder + "/neu.rt1", cells(6, 6, 6)));
+    QVERIFY(writeConfig(folder + "/neu.rt1", cells({.receiveFrom = 6, .own = 6, .target = 6})));
     QString shownFolder;
     QString typed;
     bool ready = false;
@@ -854,7 +1018,7 @@ void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
     const QString folder = systemFolder(dir, "programmieren");
     QVERIFY(!folder.isEmpty());
     FakePort::Script script;
-    script.cells = cells(9, 9, 9);
+    script.cells = cells({.receiveFrom = 9, .own = 9, .target = 9});
     script.faults.stopAfterAnswers = answers;
     testsupport::WindowRig w(script);
     w.form.form()->Pruefen1->setChecked(check);
@@ -906,8 +1070,8 @@ void TestSiteCheckWindow::openedInMainWindowAndProgrammed()
 void TestSiteCheckWindow::currentImageTakesItsFilesPlace()
 {
     QTemporaryDir dir;
-    QVERIFY(writeConfig(dir.filePath("a.rt1"), cells(1, 1, 1)));
-    QVERIFY(writeConfig(dir.filePath("b.rt1"), cells(1, 1, 1)));
+    QVERIFY(writeConfig(dir.filePath("a.rt1"), cells({.receiveFrom = 1, .own = 1, .target = 1})));
+    QVERIFY(writeConfig(dir.filePath("b.rt1"), cells({.receiveFrom = 1, .own = 1, .target = 1})));
     TForm1 form;
     SiteCheckWindow *window = openFrom(form);
     const Ui::SiteCheckWindow &u = *window->form();
@@ -958,10 +1122,16 @@ void TestSiteCheckWindow::anotherDeviceOfTheSystemAsked()
     QFETCH(bool, yes);
     QFETCH(QString, status);
     QTemporaryDir dir;
-    QVERIFY(writeConfig(dir.filePath("empfaenger.rt1"), cells(1, 3, 1)));
-    QVERIFY(writeConfig(dir.filePath("sirene.rt1"), cells(3, 9, 3, kSends | kCyclic)));
+    QVERIFY(writeConfig(dir.filePath("empfaenger.rt1"),
+                        cells({.receiveFrom = 1, .own = 3, .target = 1})));
+    QVERIFY(
+        writeConfig(dir.filePath("sirene.rt1"),
+                    cells({.receiveFrom = 3, .own = 9, .target = 3, .flags = kSends | kCyclic})));
     FakePort::Script script;
-    script.cells = cells(3, 9, 3, kSends | kCyclic); // the siren is on the line
+    script.cells = cells({.receiveFrom = 3,
+                          .own = 9,
+                          .target = 3,
+                          .flags = kSends | kCyclic}); // the siren is on the line
     testsupport::WindowRig w(script);
     QStringList asked;
     w.form.exchangeControls().setOtherDeviceAsker([&](QWidget *, const QString &question) {
@@ -1026,12 +1196,31 @@ void TestSiteCheckWindow::reportSaved()
           "tor.rt1 Datei: " + QDir::toNativeSeparators(folder + "/tor.rt1"),
           QStringLiteral("A Empfang von Adresse: 5 B eigene Adresse: 5 C Ziel-Adresse: 5")})
         QVERIFY2(text.contains(part), qPrintable(part + "\n" + text));
+}
+
+void TestSiteCheckWindow::reportNeverOverADevicesFile()
+{
+    const QString link = m_dir.filePath("bericht-link.pdf");
+    const QString folder = systemFolder(m_dir, "bericht-verweis");
+    QVERIFY(!folder.isEmpty());
+    if (!testsupport::makeSymbolicLink(folder + "/sirene.rt1", link))
+        QSKIP("no symbolic links for this account");
+    testsupport::WindowRig w;
+    SiteCheckWindow *window = openSite(w);
+    const Ui::SiteCheckWindow &u = *window->form();
+    window->openFolder(folder);
+    QString offered;
+    QString answer = m_dir.filePath("bericht-pumpwerk");
+    window->setReportAsker([&](QWidget *, const QString &current) {
+        offered = current;
+        return std::optional(answer);
+    });
+    QTest::mouseClick(u.ReportButton, Qt::LeftButton);
+    QTRY_COMPARE(u.Message->text(),
+                 QDir::toNativeSeparators("Bericht gespeichert: " + answer + ".pdf"));
 
     // The next report is offered under the last one's name; a name that leads to a device's
     // file is refused, and the file stays as it was.
-    const QString link = m_dir.filePath("bericht-link.pdf");
-    if (!testsupport::makeSymbolicLink(folder + "/sirene.rt1", link))
-        QSKIP("no symbolic links for this account");
     const QByteArray device = testsupport::readFile(folder + "/sirene.rt1");
     answer = link;
     QTest::mouseClick(u.ReportButton, Qt::LeftButton);
@@ -1104,13 +1293,17 @@ void TestSiteCheckWindow::unreadableFiles()
     if (kind == QLatin1String("cp1252")) {
         // A receiver under a Windows-1252 name that waits for the cyclic messages of a device
         // that does not send.
-        made = writeConfig(dir.filePath("zentrale.rt1"), cells(2, 1, 2, 0)) &&
+        made = writeConfig(dir.filePath("zentrale.rt1"),
+                           cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = 0})) &&
                testsupport::writeFileNamed(
                    folder, "Pumpe\xe4.rt1",
-                   rt1::encodeLines(rt1::buildLines(cells(1, 2, 1, kCyclic), "COM1", "0.0")));
+                   rt1::encodeLines(rt1::buildLines(
+                       cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic}), "COM1",
+                       "0.0")));
     } else {
-        made = writeConfig(dir.filePath("a.rt1"), cells(1, 1, 1)) &&
-               writeConfig(dir.filePath("b.rt1"), cells(1, 1, 1));
+        made =
+            writeConfig(dir.filePath("a.rt1"), cells({.receiveFrom = 1, .own = 1, .target = 1})) &&
+            writeConfig(dir.filePath("b.rt1"), cells({.receiveFrom = 1, .own = 1, .target = 1}));
         if (kind == QLatin1String("bad"))
             made = made && testsupport::writeFile(pumpe, badLine61());
         else if (kind == QLatin1String("fifo"))
@@ -1122,7 +1315,7 @@ void TestSiteCheckWindow::unreadableFiles()
         else if (kind == QLatin1String("loop"))
             made = made && testsupport::makeSymbolicLink("pumpe.rt1", pumpe);
         else if (kind == QLatin1String("nobody"))
-            made = made && writeConfig(pumpe, cells(1, 1, 1)) &&
+            made = made && writeConfig(pumpe, cells({.receiveFrom = 1, .own = 1, .target = 1})) &&
                    testsupport::openToEveryone(folder) && testsupport::closeToOthers(pumpe);
     }
     QVERIFY(made);

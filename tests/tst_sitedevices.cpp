@@ -59,7 +59,8 @@ bool writeConfig(const QString &path, const CellImage &cells, const QString &por
 
 QByteArray badLine61()
 {
-    QStringList lines = rt1::buildLines(cells(1, 1, 1), QStringLiteral("COM1"), "2.10");
+    QStringList lines = rt1::buildLines(cells({.receiveFrom = 1, .own = 1, .target = 1}),
+                                        QStringLiteral("COM1"), "2.10");
     lines[60] = QStringLiteral("x");
     return rt1::encodeLines(lines);
 }
@@ -140,11 +141,15 @@ void TestSiteDevices::init()
     QVERIFY(QDir(m_dir->path()).mkpath("anlage/backups"));
     QVERIFY(QDir(m_dir->path()).mkpath("andere"));
     // Rule 7: pumpe.rt1 sends to sirene.rt1, which listens to address 7.
-    QVERIFY(writeConfig(path("anlage/pumpe.rt1"), cells(2, 1, 2, kSends)));
-    QVERIFY(writeConfig(path("anlage/sirene.rt1"), cells(7, 2, 1, 0), "/dev/ttyUSB1"));
-    QVERIFY(writeConfig(path("anlage/backups/alt.rt1"), cells(9, 9, 9)));
-    QVERIFY(writeConfig(path("andere/tor.rt1"), cells(5, 5, 5)));
-    QVERIFY(writeConfig(path("lose.rt1"), cells(3, 3, 3)));
+    QVERIFY(writeConfig(path("anlage/pumpe.rt1"),
+                        cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends})));
+    QVERIFY(writeConfig(path("anlage/sirene.rt1"),
+                        cells({.receiveFrom = 7, .own = 2, .target = 1, .flags = 0}),
+                        "/dev/ttyUSB1"));
+    QVERIFY(writeConfig(path("anlage/backups/alt.rt1"),
+                        cells({.receiveFrom = 9, .own = 9, .target = 9})));
+    QVERIFY(writeConfig(path("andere/tor.rt1"), cells({.receiveFrom = 5, .own = 5, .target = 5})));
+    QVERIFY(writeConfig(path("lose.rt1"), cells({.receiveFrom = 3, .own = 3, .target = 3})));
 }
 
 // A name of bytes, which the temporary folder's removal cannot take.
@@ -215,7 +220,8 @@ void TestSiteDevices::unreadable()
     else if (kind == QLatin1String("cp1252"))
         made = testsupport::writeFileNamed(
             path("anlage"), "Tor\xe4.rt1",
-            rt1::encodeLines(rt1::buildLines(cells(5, 5, 5), "COM1", "2.10")));
+            rt1::encodeLines(
+                rt1::buildLines(cells({.receiveFrom = 5, .own = 5, .target = 5}), "COM1", "2.10")));
     else if (kind == QLatin1String("fifo"))
         made = testsupport::makeFifo(tor);
     else if (kind == QLatin1String("dangling"))
@@ -225,8 +231,8 @@ void TestSiteDevices::unreadable()
     else if (kind == QLatin1String("loop"))
         made = testsupport::makeSymbolicLink("tor.rt1", tor);
     else if (kind == QLatin1String("nobody"))
-        made = writeConfig(tor, cells(5, 5, 5)) && testsupport::openToEveryone(m_dir->path()) &&
-               testsupport::closeToOthers(tor);
+        made = writeConfig(tor, cells({.receiveFrom = 5, .own = 5, .target = 5})) &&
+               testsupport::openToEveryone(m_dir->path()) && testsupport::closeToOthers(tor);
     else if (kind == QLatin1String("nobody folder"))
         made = testsupport::openToEveryone(m_dir->path()) &&
                testsupport::closeToOthers(path("anlage"));
@@ -264,7 +270,7 @@ void TestSiteDevices::readAgain()
     site.refresh();
     QCOMPARE(entriesText(site), "pumpe.rt1\nsirene.rt1\nkaputt.rt1: Zeile 61 ist keine Zahl");
 
-    QVERIFY(writeConfig(path("kaputt.rt1"), cells(4, 4, 4)));
+    QVERIFY(writeConfig(path("kaputt.rt1"), cells({.receiveFrom = 4, .own = 4, .target = 4})));
     QVERIFY(site.refresh());
     QCOMPARE(entriesText(site), "pumpe.rt1\nsirene.rt1\nkaputt.rt1");
     QCOMPARE(int(site.entries().at(2).cells[cell::kOwnAddress]), 4);
@@ -285,10 +291,10 @@ void TestSiteDevices::fixAndUndo()
     const QString backups = path("sicherungen");
 
     QString why;
-    const auto change =
-        site.applyFix(findings.first().fix->device, *findings.first().fix, backups, why);
-    QVERIFY2(change.has_value(), qPrintable(why));
-    QCOMPARE(change->text, "sirene.rt1: Empfang von Adresse 7 → 1");
+    SiteDevices::Change change;
+    why = site.applyFix(findings.first().fix->device, *findings.first().fix, backups, change);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(change.text, "sirene.rt1: Empfang von Adresse 7 → 1");
     const rt1::LoadResult fixed = rt1::loadFile(path("anlage/sirene.rt1"));
     QVERIFY(fixed.ok);
     QCOMPARE(int(fixed.cells[cell::kReceiveFrom]), 1);
@@ -300,7 +306,7 @@ void TestSiteDevices::fixAndUndo()
     QVERIFY2(kept.first().endsWith("_sirene.rt1"), qPrintable(kept.first()));
     QCOMPARE(testsupport::readFile(QDir(backups).filePath(kept.first())), before);
 
-    QCOMPARE(site.undo(*change), QString());
+    QCOMPARE(site.undo(change), QString());
     QCOMPARE(testsupport::readFile(path("anlage/sirene.rt1")), before);
     QCOMPARE(int(site.entries().at(1).cells[cell::kReceiveFrom]), 7);
     QCOMPARE(QDir(backups).entryList(QDir::Files), kept);
@@ -333,7 +339,7 @@ void TestSiteDevices::newDevice()
     QFETCH(QString, problem);
     SiteDevices site;
     QCOMPARE(site.openFolder(path("anlage")), QString());
-    const CellImage read = cells(2, 4, 2);
+    const CellImage read = cells({.receiveFrom = 2, .own = 4, .target = 2});
     // Offered before the device is read: its address is not known yet.
     QCOMPARE(site.suggestedName(), "Gerät 3");
     QCOMPARE(site.nameProblem(name), problem);
@@ -362,18 +368,22 @@ void TestSiteDevices::deviceOnTheLine_data()
     QTest::addColumn<QString>("other"); // empty: the device meant
     CellImage start;
     initdata(start);
-    CellImage sirene = cells(7, 2, 1, 0);
+    CellImage sirene = cells({.receiveFrom = 7, .own = 2, .target = 1, .flags = 0});
     applyProgrammingStart(sirene);
     sirene[cell::kToolVersionMajor] = 1; // programmed by an older tool
     QTest::newRow("sirene.rt1 as programmed") << sirene
                                               << "sirene.rt1 (Adresse 2), nicht "
                                                  "pumpe.rt1 (Adresse 1)";
     QTest::newRow("another configuration with sirene.rt1's address")
-        << cells(4, 2, 4, kSends) << "sirene.rt1 (Adresse 2), nicht pumpe.rt1 (Adresse 1)";
+        << cells({.receiveFrom = 4, .own = 2, .target = 4, .flags = kSends})
+        << "sirene.rt1 (Adresse 2), nicht pumpe.rt1 (Adresse 1)";
     QTest::newRow("the start values") << start << QString();
-    QTest::newRow("pumpe.rt1's own address") << cells(9, 1, 9) << QString();
-    QTest::newRow("a device of no file, another address") << cells(5, 5, 5) << QString();
-    QTest::newRow("alt.rt1 of the backups folder") << cells(9, 9, 9) << QString();
+    QTest::newRow("pumpe.rt1's own address")
+        << cells({.receiveFrom = 9, .own = 1, .target = 9}) << QString();
+    QTest::newRow("a device of no file, another address")
+        << cells({.receiveFrom = 5, .own = 5, .target = 5}) << QString();
+    QTest::newRow("alt.rt1 of the backups folder")
+        << cells({.receiveFrom = 9, .own = 9, .target = 9}) << QString();
 }
 
 void TestSiteDevices::deviceOnTheLine()
@@ -384,7 +394,7 @@ void TestSiteDevices::deviceOnTheLine()
     QVERIFY(inSystem(file));
     QVERIFY(!inSystem(path("lose.rt1")));
     QVERIFY(!inSystem(path("andere/tor.rt1")));
-    const CellImage programmed = cells(2, 1, 2, kSends);
+    const CellImage programmed = cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends});
     const std::optional<OtherDevice> found = otherDeviceOfSystem(file, programmed, device);
     QCOMPARE(found ? otherDeviceText(*found, file, programmed) : QString(), other);
 }
@@ -398,16 +408,18 @@ void TestSiteDevices::recordAcrossRuns()
     {
         SiteDevices site;
         QCOMPARE(site.openFolder(folder), QString());
-        QCOMPARE(site.saveNew("Gerät B4", cells(2, 4, 2), "/dev/ttyUSB0"), QString());
+        QCOMPARE(site.saveNew("Gerät B4", cells({.receiveFrom = 2, .own = 4, .target = 2}),
+                              "/dev/ttyUSB0"),
+                 QString());
         QList<SiteDevice> devices;
         for (const SiteDevices::Entry &e : site.entries())
             devices << SiteDevice{QFileInfo(e.path).fileName(), e.cells};
         const QList<SiteFinding> findings = checkSite(devices);
         QVERIFY(!findings.isEmpty() && findings.first().fix);
-        QString why;
-        const auto change = site.applyFix(findings.first().fix->device, *findings.first().fix,
-                                          path("sicherungen"), why);
-        QVERIFY2(change, qPrintable(why));
+        SiteDevices::Change change;
+        const QString why = site.applyFix(findings.first().fix->device, *findings.first().fix,
+                                          path("sicherungen"), change);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(site.takeRecordProblem(), QString());
         const QDateTime morning(QDate(2027, 1, 3), QTime(9, 5));
         QCOMPARE(siterecord::add(path("anlage/pumpe.rt1"), siterecord::Event::ProgrammedChecked,
@@ -441,12 +453,14 @@ void TestSiteDevices::recordAcrossRuns()
                           "nie programmiert)"}));
 
     // Saved again with the same settings (another port line): still as programmed.
-    QVERIFY(writeConfig(path("anlage/pumpe.rt1"), cells(2, 1, 2, kSends), "COM7"));
+    QVERIFY(writeConfig(path("anlage/pumpe.rt1"),
+                        cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}), "COM7"));
     next.refresh();
     QCOMPARE(siterecord::stateText(next.entries().at(1).record.value()),
              "programmiert und geprüft am 03.01.2027 09:05");
     // Another length: a change within the file system's time stamp tick is still seen.
-    QVERIFY(writeConfig(path("anlage/pumpe.rt1"), cells(2, 1, 13, kSends)));
+    QVERIFY(writeConfig(path("anlage/pumpe.rt1"),
+                        cells({.receiveFrom = 2, .own = 1, .target = 13, .flags = kSends})));
     QVERIFY(next.refresh());
     QCOMPARE(siterecord::stateText(next.entries().at(1).record.value()),
              "programmiert und geprüft am 03.01.2027 09:05, Datei seither geändert");
@@ -540,7 +554,7 @@ void TestSiteDevices::newFileNeverReplaces()
     // A device read in under that name: the link stays, the read-out is not written there.
     if (there == "dangling") {
         QCOMPARE(site.nameProblem("neu"), QString());
-        QCOMPARE(site.saveNew("neu", cells(2, 4, 2), "COM1"),
+        QCOMPARE(site.saveNew("neu", cells({.receiveFrom = 2, .own = 4, .target = 2}), "COM1"),
                  "neu.rt1 nicht gespeichert: Datei schon vorhanden");
         QVERIFY(!QFileInfo::exists(path("andere/fehlt.rt1")));
         QCOMPARE(temporariesIn(folder), QStringList{});
@@ -703,7 +717,8 @@ void TestSiteDevices::fixKeepsTheFile()
         }
         return bytes;
     };
-    QStringList lines = rt1::buildLines(cells(7, 2, 1, 0), "/dev/ttyUSB1", "2.10");
+    QStringList lines = rt1::buildLines(
+        cells({.receiveFrom = 7, .own = 2, .target = 1, .flags = 0}), "/dev/ttyUSB1", "2.10");
     lines[cell::kFlags] = "000";
     lines[129] = encoding == "cp1252" ? "Notiz: Zähler getauscht" : "Notiz: Zähler Ω getauscht";
     lines = lines.mid(0, 131);
@@ -720,10 +735,10 @@ void TestSiteDevices::fixKeepsTheFile()
     SiteDevices site;
     QCOMPARE(site.openFolder(path("anlage")), QString());
     QVERIFY2(site.entries().at(1).problem.isEmpty(), qPrintable(site.entries().at(1).problem));
-    QString why;
-    const auto change = site.applyFix(1, firstFix(site), path("sicherungen"), why);
-    QVERIFY2(change, qPrintable(why));
-    QCOMPARE(change->text, "sirene.rt1: Empfang von Adresse 7 → 1");
+    SiteDevices::Change change;
+    const QString why = site.applyFix(1, firstFix(site), path("sicherungen"), change);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(change.text, "sirene.rt1: Empfang von Adresse 7 → 1");
     QCOMPARE(testsupport::readFile(sirene), fixed);
     const QStringList backups = QDir(path("sicherungen")).entryList(QDir::Files);
     QCOMPARE(backups.size(), 1);
@@ -731,7 +746,7 @@ void TestSiteDevices::fixKeepsTheFile()
     if (secondName)
         QCOMPARE(testsupport::readFile(second), fixed);
 
-    QCOMPARE(site.undo(*change), QString());
+    QCOMPARE(site.undo(change), QString());
     QCOMPARE(testsupport::readFile(sirene), before);
     if (secondName)
         QCOMPARE(testsupport::readFile(second), before);
@@ -748,11 +763,12 @@ void TestSiteDevices::changedMeanwhile()
     const SiteFix fix = firstFix(site);
     QCOMPARE(fix.device, 1);
     // Another program gives sirene.rt1 a new A; same length, maybe the same second.
-    QVERIFY(writeConfig(sirene, cells(5, 2, 1, 0), "/dev/ttyUSB1"));
+    QVERIFY(writeConfig(sirene, cells({.receiveFrom = 5, .own = 2, .target = 1, .flags = 0}),
+                        "/dev/ttyUSB1"));
     const QByteArray edited = testsupport::readFile(sirene);
 
-    QString why;
-    QVERIFY(!site.applyFix(1, fix, path("sicherungen"), why));
+    SiteDevices::Change change;
+    QString why = site.applyFix(1, fix, path("sicherungen"), change);
     QCOMPARE(why, "sirene.rt1 wurde inzwischen geändert und neu geprüft");
     QCOMPARE(testsupport::readFile(sirene), edited);
     QCOMPARE(int(site.entries().at(1).cells[cell::kReceiveFrom]), 5);
@@ -762,12 +778,13 @@ void TestSiteDevices::changedMeanwhile()
     // Taken on what it is now, then edited once more elsewhere.
     const SiteFix again = firstFix(site);
     QCOMPARE(again.device, 1);
-    const auto change = site.applyFix(1, again, path("sicherungen"), why);
-    QVERIFY2(change, qPrintable(why));
-    QVERIFY(writeConfig(sirene, cells(3, 2, 1, 0), "/dev/ttyUSB1"));
+    why = site.applyFix(1, again, path("sicherungen"), change);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(writeConfig(sirene, cells({.receiveFrom = 3, .own = 2, .target = 1, .flags = 0}),
+                        "/dev/ttyUSB1"));
     const QByteArray later = testsupport::readFile(sirene);
     bool changedSince = false;
-    QCOMPARE(site.undo(*change, &changedSince),
+    QCOMPARE(site.undo(change, &changedSince),
              "sirene.rt1 wurde seit der Änderung noch einmal geändert und neu geprüft; die Datei "
              "bleibt, wie sie jetzt ist");
     QVERIFY(changedSince);
@@ -810,11 +827,11 @@ void TestSiteDevices::refusedWrites()
     QCOMPARE(site.openFolder(path("anlage")), QString());
     const SiteFix fix = firstFix(site);
     QCOMPARE(fix.device, 1);
-    std::optional<SiteDevices::Change> change;
+    SiteDevices::Change change;
     QString failed;
     if (afterFix) {
-        change = site.applyFix(1, fix, backups, failed);
-        QVERIFY2(change, qPrintable(failed));
+        failed = site.applyFix(1, fix, backups, change);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     const QByteArray before = testsupport::readFile(sirene);
     const QStringList backupsBefore = QDir(backups).entryList(QDir::Files);
@@ -832,9 +849,9 @@ void TestSiteDevices::refusedWrites()
         }
 #endif
         if (afterFix)
-            failed = site.undo(*change, &changedSince);
+            failed = site.undo(change, &changedSince);
         else
-            change = site.applyFix(1, fix, backups, failed);
+            failed = site.applyFix(1, fix, backups, change);
     }
     QVERIFY(QFile::setPermissions(sirene, rights));
 
@@ -842,7 +859,7 @@ void TestSiteDevices::refusedWrites()
     if (afterFix)
         QVERIFY(!changedSince);
     else
-        QVERIFY(!change);
+        QCOMPARE(change.path, QString()); // nothing taken
     QCOMPARE(testsupport::readFile(sirene), before);
     QCOMPARE(QDir(backups).entryList(QDir::Files), backupsBefore);
     QCOMPARE(temporariesIn(path("anlage")), QStringList{});
@@ -853,7 +870,7 @@ void TestSiteDevices::refusedWrites()
                       : QStringList{});
     // Once it can, the undo takes the fix back.
     if (afterFix) {
-        QCOMPARE(site.undo(*change), QString());
+        QCOMPARE(site.undo(change), QString());
         QVERIFY(testsupport::readFile(sirene) != before);
     }
 }

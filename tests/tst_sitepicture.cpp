@@ -16,10 +16,9 @@ using namespace sitetest;
 
 namespace {
 
-SiteDevice device(const char *name, int a, int b, int c, int flags = kSends | kAck,
-                  int interval = 5, int timeoutFromA = 16, int mode = 0)
+SiteDevice device(const char *name, const Settings &s)
 {
-    return {QString::fromLatin1(name), cells(a, b, c, flags, interval, timeoutFromA, mode)};
+    return {QString::fromLatin1(name), cells(s)};
 }
 
 SitePicture pictureOf(const QList<SiteDevice> &devices)
@@ -50,15 +49,19 @@ QList<SiteDevice> apart(int count)
 {
     QList<SiteDevice> devices;
     for (int i = 0; i < count; ++i)
-        devices << SiteDevice{QStringLiteral("g%1.rt1").arg(i), cells(1, 2, 3, 0)};
+        devices << SiteDevice{QStringLiteral("g%1.rt1").arg(i),
+                              cells({.receiveFrom = 1, .own = 2, .target = 3, .flags = 0})};
     return devices;
 }
 
 // The help text's chain 1,2,3 / 2,3,4 / 3,4,5, the repeaters supervising: 712 by 186 units.
 QList<SiteDevice> chainOfThree()
 {
-    return {device("g1.rt1", 1, 2, 3), device("g2.rt1", 2, 3, 4, kSends | kAck | kCyclic),
-            device("g3.rt1", 3, 4, 5, kSends | kAck | kCyclic)};
+    return {device("g1.rt1", {.receiveFrom = 1, .own = 2, .target = 3}),
+            device("g2.rt1",
+                   {.receiveFrom = 2, .own = 3, .target = 4, .flags = kSends | kAck | kCyclic}),
+            device("g3.rt1",
+                   {.receiveFrom = 3, .own = 4, .target = 5, .flags = kSends | kAck | kCyclic})};
 }
 
 // A disk that is full after `room` bytes; it may stop the drawing once it has them.
@@ -146,30 +149,53 @@ void TestSitePicture::arrows_data()
     QTest::addColumn<QStringList>("arrows");
 
     QTest::newRow("sending and supervision, one arrow; the answer back")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2),
-                             device("r.rt1", 1, 2, 1, kSends | kAck | kCyclic)}
+        << QList<SiteDevice>{device("s.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("r.rt1", {.receiveFrom = 1,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = kSends | kAck | kCyclic})}
         << QStringList{"0>1 sends+eye", "1>0 sends"};
     QTest::newRow("9: the broken sending beside the supervision")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, kCyclic)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})}
         << QStringList{"0>1 sends [ohne Rückmeldung]", "0>1 supervises"};
-    QTest::newRow("9") << QList<SiteDevice>{device("x.rt1", 2, 1, 2, kSends),
-                                            device("y.rt1", 7, 2, 1, 0)}
-                       << QStringList{"0>1 sends [empfängt von 7]"};
+    QTest::newRow("9")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 7, .own = 2, .target = 1, .flags = 0})}
+        << QStringList{"0>1 sends [empfängt von 7]"};
     // y follows two senders with one address, and does not answer the one that asks for it.
     QTest::newRow("4 and 12 on one link")
-        << QList<SiteDevice>{device("x.rt1", 9, 1, 2), device("x2.rt1", 9, 1, 2, kSends),
-                             device("y.rt1", 1, 2, 1, 0)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 9, .own = 1, .target = 2}),
+                             device("x2.rt1",
+                                    {.receiveFrom = 9, .own = 1, .target = 2, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
         << QStringList{"0>2 sends [Adresse 1 mehrfach, ohne Rückmeldung]",
                        "1>2 sends [Adresse 1 mehrfach]"};
-    QTest::newRow("10") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
-                                             device("y.rt1", 1, 2, 1, kCyclic)}
-                        << QStringList{"0>1 supervises [sendet an 5]"};
-    QTest::newRow("11") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
-                                             device("y.rt1", 1, 2, 1, 0)}
-                        << QStringList{"0>1 listens [sendet an 5]"};
+    QTest::newRow("10")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})}
+        << QStringList{"0>1 supervises [sendet an 5]"};
+    QTest::newRow("11")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
+        << QStringList{"0>1 listens [sendet an 5]"};
     QTest::newRow("broadcast to two, both supervising")
-        << QList<SiteDevice>{device("z.rt1", 9, 1, 2, kSends, 5, 16, 10),
-                             device("e1.rt1", 1, 2, 1, kCyclic), device("e2.rt1", 1, 2, 1, kCyclic)}
+        << QList<SiteDevice>{device("z.rt1", {.receiveFrom = 9,
+                                              .own = 1,
+                                              .target = 2,
+                                              .flags = kSends,
+                                              .interval = 5,
+                                              .timeoutFromA = 16,
+                                              .mode = 10}),
+                             device("e1.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic}),
+                             device("e2.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})}
         << QStringList{"0>1 sends+eye", "0>2 sends+eye"};
 }
 
@@ -186,10 +212,17 @@ void TestSitePicture::arrows()
 // off every box; a working branch stays dark.
 void TestSitePicture::brokenArrowRedWithItsReason()
 {
-    QList<SiteDevice> devices{device("zentrale.rt1", 9, 1, 2, kSends, 5, 16, 10)};
+    QList<SiteDevice> devices{device("zentrale.rt1", {.receiveFrom = 9,
+                                                      .own = 1,
+                                                      .target = 2,
+                                                      .flags = kSends,
+                                                      .interval = 5,
+                                                      .timeoutFromA = 16,
+                                                      .mode = 10})};
     for (int i = 0; i < 8; ++i)
-        devices << SiteDevice{QStringLiteral("e%1.rt1").arg(i),
-                              cells(i == 5 ? 7 : 1, 2, 1, kCyclic)};
+        devices << SiteDevice{
+            QStringLiteral("e%1.rt1").arg(i),
+            cells({.receiveFrom = i == 5 ? 7 : 1, .own = 2, .target = 1, .flags = kCyclic})};
     const SitePicture picture = pictureOf(devices);
     QCOMPARE(picture.layout().buses.size(), 1);
     // At twice the size, where even the thinnest line covers a whole pixel.
@@ -232,8 +265,15 @@ void TestSitePicture::brokenArrowRedWithItsReason()
 // box. A device in normal mode shows its A, and "sendet nicht" without "selbst senden".
 void TestSitePicture::boxes()
 {
-    const QList<SiteDevice> devices{device("bc.rt1", 50, 40, 41, 0, 5, 16, 10),
-                                    device("still.rt1", 40, 41, 60, 0)};
+    const QList<SiteDevice> devices{
+        device("bc.rt1", {.receiveFrom = 50,
+                          .own = 40,
+                          .target = 41,
+                          .flags = 0,
+                          .interval = 5,
+                          .timeoutFromA = 16,
+                          .mode = 10}),
+        device("still.rt1", {.receiveFrom = 40, .own = 41, .target = 60, .flags = 0})};
     const QStringList lines = pdftest::pdfText(pictureOf(devices).pdf()).split(QLatin1Char('\n'));
     const auto boxOf = [&](const QString &name) {
         const qsizetype at = lines.indexOf(name);
@@ -252,23 +292,36 @@ void TestSitePicture::legendNamesWhatIsDrawn_data()
     QTest::addColumn<QList<SiteDevice>>("devices");
     QTest::addColumn<QStringList>("legend");
 
-    QTest::newRow("one device") << QList<SiteDevice>{device("g.rt1", 1, 2, 3)} << QStringList{};
+    QTest::newRow("one device") << QList<SiteDevice>{device(
+                                       "g.rt1", {.receiveFrom = 1, .own = 2, .target = 3})}
+                                << QStringList{};
     QTest::newRow("sending both ways, one supervised")
-        << QList<SiteDevice>{device("s.rt1", 2, 1, 2),
-                             device("r.rt1", 1, 2, 1, kSends | kAck | kCyclic)}
+        << QList<SiteDevice>{device("s.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("r.rt1", {.receiveFrom = 1,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = kSends | kAck | kCyclic})}
         << QStringList{"sendet an", "mit Rückmeldung",
                        "sendet an und wird überwacht (zykl. Meldungen)"};
-    QTest::newRow("8a and 8b") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
-                                                    device("y.rt1", 1, 2, 1, kCyclic),
-                                                    device("w.rt1", 1, 3, 1, 0)}
-                               << QStringList{"überwacht zykl. Meldungen",
-                                              "hört zu, ohne zu überwachen",
-                                              "rot mit Text: kommt nicht an, und warum", "Fehler",
-                                              "Warnung"};
+    QTest::newRow("8a and 8b")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic}),
+                             device("w.rt1", {.receiveFrom = 1, .own = 3, .target = 1, .flags = 0})}
+        << QStringList{"überwacht zykl. Meldungen", "hört zu, ohne zu überwachen",
+                       "rot mit Text: kommt nicht an, und warum", "Fehler", "Warnung"};
     QTest::newRow("broadcast to six") << [] {
-        QList<SiteDevice> devices{device("z.rt1", 9, 1, 2, kSends, 5, 16, 10)};
+        QList<SiteDevice> devices{device("z.rt1", {.receiveFrom = 9,
+                                                   .own = 1,
+                                                   .target = 2,
+                                                   .flags = kSends,
+                                                   .interval = 5,
+                                                   .timeoutFromA = 16,
+                                                   .mode = 10})};
         for (int i = 0; i < 6; ++i)
-            devices << SiteDevice{QStringLiteral("e%1.rt1").arg(i), cells(1, 2, 1, 0)};
+            devices << SiteDevice{QStringLiteral("e%1.rt1").arg(i),
+                                  cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})};
         return devices;
     }() << QStringList{"sendet an", "gemeinsame Leitung"};
 }
@@ -301,28 +354,47 @@ void TestSitePicture::description_data()
     QTest::addColumn<QList<SiteDevice>>("devices");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("no arrows") << QList<SiteDevice>{device("g.rt1", 1, 2, 3)}
+    QTest::newRow("no arrows") << QList<SiteDevice>{device(
+                                      "g.rt1", {.receiveFrom = 1, .own = 2, .target = 3})}
                                << "Keine Pfeile: kein Gerät sendet an ein anderes der Auswahl.";
     QTest::newRow("one arrow for two links, a Warnung")
-        << QList<SiteDevice>{device("s.rt1", 9, 1, 2, kSends),
-                             device("r.rt1", 1, 2, 1, kCyclic, 5, 10)}
+        << QList<SiteDevice>{device("s.rt1",
+                                    {.receiveFrom = 9, .own = 1, .target = 2, .flags = kSends}),
+                             device("r.rt1", {.receiveFrom = 1,
+                                              .own = 2,
+                                              .target = 1,
+                                              .flags = kCyclic,
+                                              .interval = 5,
+                                              .timeoutFromA = 10})}
         << "s.rt1 sendet an r.rt1 (Adresse 2), und r.rt1 überwacht die zyklischen Meldungen "
            "von s.rt1 (Adresse 1): ein Pfeil mit Auge, Warnung.";
     QTest::newRow("9 beside its supervision")
-        << QList<SiteDevice>{device("x.rt1", 2, 1, 2), device("y.rt1", 1, 2, 1, kCyclic)}
+        << QList<SiteDevice>{device("x.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("y.rt1",
+                                    {.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})}
         << "x.rt1 sendet an y.rt1 (Adresse 2), mit Rückmeldung: Fehler, rot beschriftet „ohne "
            "Rückmeldung“.\n"
            "y.rt1 überwacht die zyklischen Meldungen von x.rt1 (Adresse 1).";
-    QTest::newRow("8b") << QList<SiteDevice>{device("x.rt1", 2, 1, 5, kSends),
-                                             device("y.rt1", 1, 2, 1, 0)}
-                        << "y.rt1 empfängt von x.rt1 (Adresse 1): Warnung, rot beschriftet "
-                           "„sendet an 5“.";
+    QTest::newRow("8b")
+        << QList<SiteDevice>{device("x.rt1",
+                                    {.receiveFrom = 2, .own = 1, .target = 5, .flags = kSends}),
+                             device("y.rt1", {.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})}
+        << "y.rt1 empfängt von x.rt1 (Adresse 1): Warnung, rot beschriftet "
+           "„sendet an 5“.";
     QTest::newRow("broadcast to six on a bus")
         <<
         [] {
-            QList<SiteDevice> devices{device("z.rt1", 9, 1, 2, kSends, 5, 16, 10)};
+            QList<SiteDevice> devices{device("z.rt1", {.receiveFrom = 9,
+                                                       .own = 1,
+                                                       .target = 2,
+                                                       .flags = kSends,
+                                                       .interval = 5,
+                                                       .timeoutFromA = 16,
+                                                       .mode = 10})};
             for (int i = 0; i < 6; ++i)
-                devices << SiteDevice{QStringLiteral("e%1.rt1").arg(i), cells(1, 2, 1, kCyclic)};
+                devices << SiteDevice{
+                    QStringLiteral("e%1.rt1").arg(i),
+                    cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})};
             return devices;
         }()
         << "z.rt1 sendet an e0.rt1 (Adresse 2), und e0.rt1 überwacht die zyklischen Meldungen von "
@@ -353,8 +425,10 @@ void TestSitePicture::pdfTextAtLeast7pt_data()
     QTest::addColumn<QList<SiteDevice>>("devices");
     QTest::addColumn<QStringList>("pages"); // width x height in points
 
-    QTest::newRow("2") << QList<SiteDevice>{device("s.rt1", 2, 1, 2), device("r.rt1", 1, 2, 1)}
-                       << QStringList{"842 x 595"};
+    QTest::newRow("2")
+        << QList<SiteDevice>{device("s.rt1", {.receiveFrom = 2, .own = 1, .target = 2}),
+                             device("r.rt1", {.receiveFrom = 1, .own = 2, .target = 1})}
+        << QStringList{"842 x 595"};
     // 2024 by 1306 picture units: 1181 by 762 points at 7 pt, A3 holds 1134 by 764.
     QTest::newRow("40") << largeSite(1) << QStringList{"1684 x 1191"};
     // 3344 by 2902 units: 1951 by 1693 points, A1 holds 2327 by 1606, turned 1627 by 2306.

@@ -31,11 +31,28 @@ SiteReport smallSite()
     report.siteName = QStringLiteral("Pumpwerk Nord");
     report.made = kMade;
     report.devices = {
-        {"zentrale.rt1", cells(2, 1, 2, kSends), "/anlage/zentrale.rt1", kModified, {}},
-        {"pumpe.rt1", cells(7, 2, 1), "/anlage/pumpe.rt1", kModified,
-         "programmiert und geprüft am 14.03.2026 10:05"},
-        {"sirene.rt1", cells(1, 3, 1, kCyclic, 5, 6), "/anlage/sirene.rt1", kModified, {}},
-        {"aktuelles Bild", cells(40, 41, 42, kSends | kAck), {}, {}, {}},
+        {"zentrale.rt1",
+         cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends}),
+         "/anlage/zentrale.rt1",
+         kModified,
+         {}},
+        {"pumpe.rt1", cells({.receiveFrom = 7, .own = 2, .target = 1}), "/anlage/pumpe.rt1",
+         kModified, "programmiert und geprüft am 14.03.2026 10:05"},
+        {"sirene.rt1",
+         cells({.receiveFrom = 1,
+                .own = 3,
+                .target = 1,
+                .flags = kCyclic,
+                .interval = 5,
+                .timeoutFromA = 6}),
+         "/anlage/sirene.rt1",
+         kModified,
+         {}},
+        {"aktuelles Bild",
+         cells({.receiveFrom = 40, .own = 41, .target = 42, .flags = kSends | kAck}),
+         {},
+         {},
+         {}},
     };
     QList<SiteDevice> devices;
     for (const ReportDevice &d : report.devices)
@@ -64,8 +81,9 @@ SiteReport longNames()
     report.made = kMade;
     const QString name = QString(300, QLatin1Char('x')) + QStringLiteral(".rt1");
     const QString path = QStringLiteral("/") + QString(250, QLatin1Char('d')) + '/' + name;
-    report.devices = {{name, cells(2, 1, 2), path, kModified, {}},
-                      {"b.rt1", cells(1, 2, 1), "/b.rt1", kModified, {}}};
+    report.devices = {
+        {name, cells({.receiveFrom = 2, .own = 1, .target = 2}), path, kModified, {}},
+        {"b.rt1", cells({.receiveFrom = 1, .own = 2, .target = 1}), "/b.rt1", kModified, {}}};
     report.findings = checkSite({{report.devices.at(0).name, report.devices.at(0).cells},
                                  {report.devices.at(1).name, report.devices.at(1).cells}});
     return report;

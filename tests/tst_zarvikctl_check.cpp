@@ -67,27 +67,50 @@ void TestZarvikctlCheck::initTestCase()
         zarvik::CellImage cells;
     } files[] = {
         // The help text's pair, one address for all: two files with equal content.
-        {"a.rt1", cells(1, 1, 1)},
-        {"b.rt1", cells(1, 1, 1)},
+        {"a.rt1", cells({.receiveFrom = 1, .own = 1, .target = 1})},
+        {"b.rt1", cells({.receiveFrom = 1, .own = 1, .target = 1})},
         // The help text's chain "1,2,3  2,3,4  3,4,5", the repeaters supervising.
-        {"g1.rt1", cells(1, 2, 3)},
-        {"g2.rt1", cells(2, 3, 4, kSends | kAck | kCyclic)},
-        {"g3.rt1", cells(3, 4, 5, kSends | kAck | kCyclic)},
+        {"g1.rt1", cells({.receiveFrom = 1, .own = 2, .target = 3})},
+        {"g2.rt1",
+         cells({.receiveFrom = 2, .own = 3, .target = 4, .flags = kSends | kAck | kCyclic})},
+        {"g3.rt1",
+         cells({.receiveFrom = 3, .own = 4, .target = 5, .flags = kSends | kAck | kCyclic})},
         // The help text's broadcast sender ("selbst senden" off, hidden there) and two
         // listeners supervising it.
-        {"bs.rt1", cells(2, 1, 2, 0, 5, 16, 10)},
-        {"bl1.rt1", cells(1, 2, 0, kCyclic, 5, 15)},
-        {"bl2.rt1", cells(1, 2, 0, kCyclic, 5, 15)},
+        {"bs.rt1", cells({.receiveFrom = 2,
+                          .own = 1,
+                          .target = 2,
+                          .flags = 0,
+                          .interval = 5,
+                          .timeoutFromA = 16,
+                          .mode = 10})},
+        {"bl1.rt1", cells({.receiveFrom = 1,
+                           .own = 2,
+                           .target = 0,
+                           .flags = kCyclic,
+                           .interval = 5,
+                           .timeoutFromA = 15})},
+        {"bl2.rt1", cells({.receiveFrom = 1,
+                           .own = 2,
+                           .target = 0,
+                           .flags = kCyclic,
+                           .interval = 5,
+                           .timeoutFromA = 15})},
         // A second pair on the address of a.rt1 and b.rt1.
-        {"c.rt1", cells(1, 1, 1)},
-        {"d.rt1", cells(1, 1, 1)},
-        {"silent.rt1", cells(2, 1, 2, 0)},
-        {"watcher.rt1", cells(1, 2, 1, kCyclic)},
-        {"s.rt1", cells(2, 1, 2, kSends)},
-        {"r.rt1", cells(1, 2, 1, kCyclic, 5, 6)},
-        {"x.rt1", cells(2, 1, 2)},
-        {"deaf.rt1", cells(7, 2, 1, kSends | kAck)},
-        {"mute.rt1", cells(1, 2, 1, 0)},
+        {"c.rt1", cells({.receiveFrom = 1, .own = 1, .target = 1})},
+        {"d.rt1", cells({.receiveFrom = 1, .own = 1, .target = 1})},
+        {"silent.rt1", cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = 0})},
+        {"watcher.rt1", cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic})},
+        {"s.rt1", cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends})},
+        {"r.rt1", cells({.receiveFrom = 1,
+                         .own = 2,
+                         .target = 1,
+                         .flags = kCyclic,
+                         .interval = 5,
+                         .timeoutFromA = 6})},
+        {"x.rt1", cells({.receiveFrom = 2, .own = 1, .target = 2})},
+        {"deaf.rt1", cells({.receiveFrom = 7, .own = 2, .target = 1, .flags = kSends | kAck})},
+        {"mute.rt1", cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = 0})},
     };
     for (const auto &f : files)
         QVERIFY(writeFile(path(f.name), fileBytes(f.cells, QStringLiteral("COM1"))));
@@ -96,18 +119,22 @@ void TestZarvikctlCheck::initTestCase()
     // A system's folder: two devices, a note, and a backups folder that is not read.
     QDir dir(m_dir.path());
     QVERIFY(dir.mkpath("anlage/backups/leer"));
-    QVERIFY(writeFile(path("anlage/pumpe.RT1"), fileBytes(cells(1, 1, 1), "COM1")));
-    QVERIFY(writeFile(path("anlage/sirene.rt1"), fileBytes(cells(1, 1, 1), "COM1")));
+    QVERIFY(writeFile(path("anlage/pumpe.RT1"),
+                      fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}), "COM1")));
+    QVERIFY(writeFile(path("anlage/sirene.rt1"),
+                      fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}), "COM1")));
     QVERIFY(writeFile(path("anlage/notiz.txt"), "kein Gerät\n"));
-    QVERIFY(writeFile(path("anlage/backups/alt.rt1"), fileBytes(cells(7, 8, 9), "COM1")));
+    QVERIFY(writeFile(path("anlage/backups/alt.rt1"),
+                      fileBytes(cells({.receiveFrom = 7, .own = 8, .target = 9}), "COM1")));
     QVERIFY(testsupport::makeHardLink(path("g1.rt1"), path("hard.pdf")));
-    QStringList bad = zarvik::rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
+    QStringList bad = zarvik::rt1::buildLines(cells({.receiveFrom = 1, .own = 2, .target = 3}),
+                                              QStringLiteral("COM1"), "0.0");
     bad[60] = QStringLiteral("x");
     const QByteArray badBytes = zarvik::rt1::encodeLines(bad);
     QVERIFY(writeFile(path("bad.rt1"), badBytes));
 
     // Folders of the help text's pair, each with a file that cannot be checked beside it.
-    const QByteArray pair = fileBytes(cells(1, 1, 1), "COM1");
+    const QByteArray pair = fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}), "COM1");
     for (const char *folder :
          {"kaputt", "fifo", "verweis", "geraet", "kreis", "geheim", "gemischt", "kurz"}) {
         QVERIFY(dir.mkdir(folder));
@@ -120,12 +147,16 @@ void TestZarvikctlCheck::initTestCase()
     // A receiver under a Windows-1252 name ("Pumpeä.rt1" from an old system) that waits for
     // the cyclic messages of a device that does not send.
     QVERIFY(dir.mkdir("cp1252"));
-    QVERIFY(writeFile(path("cp1252/zentrale.rt1"), fileBytes(cells(2, 1, 2, 0), "COM1")));
+    QVERIFY(
+        writeFile(path("cp1252/zentrale.rt1"),
+                  fileBytes(cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = 0}), "COM1")));
     if (!testsupport::onLinux())
         return;
     m_posixFiles =
-        testsupport::writeFileNamed(path("cp1252"), "Pumpe\xe4.rt1",
-                                    fileBytes(cells(1, 2, 1, kCyclic), "COM1")) &&
+        testsupport::writeFileNamed(
+            path("cp1252"), "Pumpe\xe4.rt1",
+            fileBytes(cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic}),
+                      "COM1")) &&
         testsupport::makeFifo(path("fifo/pumpe.rt1")) &&
         testsupport::makeSymbolicLink(path("verweis/fehlt.rt1"), path("verweis/pumpe.rt1")) &&
         testsupport::makeSymbolicLink("/dev/zero", path("geraet/pumpe.rt1")) &&

@@ -136,10 +136,16 @@ void TestZarvikctlJson::initTestCase()
     QVERIFY(writeFile(path("start.rt1"), fileBytes(testsupport::kStartImage, "COM1")));
     // A system: the receiver listens to 7, its sender has 1; beside them a file with a bad line.
     QVERIFY(QDir().mkpath(path("anlage")));
-    QVERIFY(writeFile(path("anlage/sender.rt1"),
-                      fileBytes(sitetest::cells(2, 1, 2, sitetest::kSends), "COM1")));
-    QVERIFY(writeFile(path("anlage/empfaenger.rt1"),
-                      fileBytes(sitetest::cells(7, 2, 1, sitetest::kCyclic), "COM1")));
+    QVERIFY(writeFile(
+        path("anlage/sender.rt1"),
+        fileBytes(
+            sitetest::cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = sitetest::kSends}),
+            "COM1")));
+    QVERIFY(writeFile(
+        path("anlage/empfaenger.rt1"),
+        fileBytes(
+            sitetest::cells({.receiveFrom = 7, .own = 2, .target = 1, .flags = sitetest::kCyclic}),
+            "COM1")));
     QStringList bad = rt1::buildLines(testsupport::kStartImage, QStringLiteral("COM1"), "0.0");
     bad[60] = QStringLiteral("x");
     QVERIFY(writeFile(path("anlage/pumpe.rt1"), rt1::encodeLines(bad)));

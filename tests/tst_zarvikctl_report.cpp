@@ -52,26 +52,38 @@ void TestZarvikctlReport::initTestCase()
     } files[] = {
         // The centre sends to the pump, which listens to address 7 (Fehler); the siren
         // supervises the centre, which sends elsewhere (Fehler), with too short a time (Warnung).
-        {"anlage/zentrale.rt1", cells(2, 1, 2, kSends)},
-        {"anlage/pumpe.rt1", cells(7, 2, 1)},
-        {"anlage/sirene.rt1", cells(1, 3, 1, kCyclic, 5, 6)},
+        {"anlage/zentrale.rt1", cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends})},
+        {"anlage/pumpe.rt1", cells({.receiveFrom = 7, .own = 2, .target = 1})},
+        {"anlage/sirene.rt1", cells({.receiveFrom = 1,
+                                     .own = 3,
+                                     .target = 1,
+                                     .flags = kCyclic,
+                                     .interval = 5,
+                                     .timeoutFromA = 6})},
         // Too short a time alone: a Warnung.
-        {"warnung/s.rt1", cells(2, 1, 2, kSends)},
-        {"warnung/r.rt1", cells(1, 2, 1, kCyclic, 5, 6)},
+        {"warnung/s.rt1", cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = kSends})},
+        {"warnung/r.rt1", cells({.receiveFrom = 1,
+                                 .own = 2,
+                                 .target = 1,
+                                 .flags = kCyclic,
+                                 .interval = 5,
+                                 .timeoutFromA = 6})},
         // The help text's pair.
-        {"paar/a.rt1", cells(1, 1, 1)},
-        {"paar/b.rt1", cells(1, 1, 1)},
+        {"paar/a.rt1", cells({.receiveFrom = 1, .own = 1, .target = 1})},
+        {"paar/b.rt1", cells({.receiveFrom = 1, .own = 1, .target = 1})},
     };
     for (const auto &f : files)
         QVERIFY(writeFile(path(f.name), fileBytes(f.cells, QStringLiteral("COM1"))));
-    QStringList bad = zarvik::rt1::buildLines(cells(1, 2, 3), QStringLiteral("COM1"), "0.0");
+    QStringList bad = zarvik::rt1::buildLines(cells({.receiveFrom = 1, .own = 2, .target = 3}),
+                                              QStringLiteral("COM1"), "0.0");
     bad[60] = QStringLiteral("x");
     QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
     m_symbolicLinks = testsupport::makeSymbolicLink(path("anlage/pumpe.rt1"), path("link.pdf"));
     QVERIFY(testsupport::makeHardLink(path("anlage/pumpe.rt1"), path("hard.pdf")));
 
     // Folders of the help text's pair, each with a file that cannot be checked beside it.
-    const QByteArray pair = fileBytes(cells(1, 1, 1), QStringLiteral("COM1"));
+    const QByteArray pair =
+        fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}), QStringLiteral("COM1"));
     for (const char *folder : {"fifo", "verweis", "geraet", "kreis", "geheim"}) {
         QVERIFY(dir.mkdir(folder));
         QVERIFY(writeFile(path(folder) + "/a.rt1", pair));
@@ -82,12 +94,16 @@ void TestZarvikctlReport::initTestCase()
     // that does not send; the reports of user nobody go to a folder everyone may write.
     for (const char *folder : {"cp1252", "ausgabe"})
         QVERIFY(dir.mkdir(folder));
-    QVERIFY(writeFile(path("cp1252/zentrale.rt1"), fileBytes(cells(2, 1, 2, 0), "COM1")));
+    QVERIFY(
+        writeFile(path("cp1252/zentrale.rt1"),
+                  fileBytes(cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = 0}), "COM1")));
     if (!testsupport::onLinux())
         return;
     m_posixFiles =
-        testsupport::writeFileNamed(path("cp1252"), "Pumpe\xe4.rt1",
-                                    fileBytes(cells(1, 2, 1, kCyclic), "COM1")) &&
+        testsupport::writeFileNamed(
+            path("cp1252"), "Pumpe\xe4.rt1",
+            fileBytes(cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic}),
+                      "COM1")) &&
         testsupport::makeFifo(path("fifo/pumpe.rt1")) &&
         testsupport::makeSymbolicLink(path("verweis/fehlt.rt1"), path("verweis/pumpe.rt1")) &&
         testsupport::makeSymbolicLink("/dev/zero", path("geraet/pumpe.rt1")) &&
@@ -346,9 +362,12 @@ void TestZarvikctlReport::recordAcrossRuns()
 {
     const QString folder = path("buch");
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(writeFile(folder + "/a.rt1", fileBytes(cells(1, 1, 1), QStringLiteral("COM1"))));
-    QVERIFY(writeFile(folder + "/b.rt1", fileBytes(cells(1, 1, 1), QStringLiteral("COM1"))));
-    QVERIFY(writeFile(folder + "/c.rt1", fileBytes(cells(5, 5, 5), QStringLiteral("COM1"))));
+    QVERIFY(writeFile(folder + "/a.rt1", fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}),
+                                                   QStringLiteral("COM1"))));
+    QVERIFY(writeFile(folder + "/b.rt1", fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}),
+                                                   QStringLiteral("COM1"))));
+    QVERIFY(writeFile(folder + "/c.rt1", fileBytes(cells({.receiveFrom = 5, .own = 5, .target = 5}),
+                                                   QStringLiteral("COM1"))));
     QVERIFY(writeFile(folder + "/anlagenbuch.txt",
                       "2027-01-02 16:40:00\tausgelesen\ta.rt1\tan COM3; eigene Adresse 1\r\n"
                       "2027-01-02 16:45:00\tprogrammiert und geprüft\ta.rt1\tan COM3\r\n"

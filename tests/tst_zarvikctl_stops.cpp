@@ -3,9 +3,9 @@
 // Linux has: its own terminal, a link with a name that a file cannot keep.
 
 #include "ConfigImage.h"
-#include "LockFiles.h"
 #include "Rt1File.h"
 #include "SimulatorProcess.h"
+#include "StoppedRun.h"
 #include "ZarvikctlCells.h"
 #include "ZarvikctlRun.h"
 
@@ -92,27 +92,15 @@ void TestZarvikctlStops::interrupted()
     const Run run = finishRun(process);
 
     QVERIFY2(run.exitCode == 128 + signalNumber, qPrintable(run.report()));
-    const QString last = run.errLines().isEmpty() ? QString() : run.errLines().last();
-    const QRegularExpression where(programming
-                                       ? "^abgebrochen bei Zelle (\\d+); Zellen 0 bis (\\d+) sind "
-                                         "programmiert, Zelle (\\d+) vielleicht \\(Schreiben "
-                                         "gesendet, Echo nicht abgewartet\\)$"
-                                       : "^abgebrochen bei Zelle (\\d+)$");
-    const QRegularExpressionMatch match = where.match(last);
-    QVERIFY2(match.hasMatch(), qPrintable(run.report()));
-    const int cell = match.captured(1).toInt();
-    QVERIFY2(cell >= 5 && cell < 120, qPrintable(QString::number(cell) + run.report()));
-    if (programming) {
-        QCOMPARE(match.captured(2).toInt(), cell - 1);
-        QCOMPARE(match.captured(3).toInt(), cell);
-    }
+    int cell = -1;
+    checkStopped(run, sim.terminalPath(), programming, cell);
+    if (QTest::currentTestFailed())
+        return;
 
     // Every byte up to the stop is in the trace, ending on a whole line: one answer per cell.
     const QByteArray trace = readFile(tracePath);
     QVERIFY(trace.endsWith('\n'));
     QCOMPARE(answersIn(trace), cell);
-    // The port is closed: its lock file is gone.
-    QVERIFY2(!lockfiles::anyLockOf(sim.terminalPath()), qPrintable(sim.terminalPath()));
 
     if (!programming) {
         QCOMPARE(readFile(output), QByteArray("kept as it was\n"));
@@ -168,21 +156,10 @@ void TestZarvikctlStops::twoQuickSignals()
     const Run run = finishRun(process);
 
     QVERIFY2(process.exitStatus() == QProcess::CrashExit, qPrintable(run.report()));
-    const QString last = run.errLines().isEmpty() ? QString() : run.errLines().last();
-    const QRegularExpression where(programming
-                                       ? "^abgebrochen bei Zelle (\\d+); Zellen 0 bis (\\d+) sind "
-                                         "programmiert, Zelle (\\d+) vielleicht \\(Schreiben "
-                                         "gesendet, Echo nicht abgewartet\\)$"
-                                       : "^abgebrochen bei Zelle (\\d+)$");
-    const QRegularExpressionMatch match = where.match(last);
-    QVERIFY2(match.hasMatch(), qPrintable(run.report()));
-    const int cell = match.captured(1).toInt();
-    QVERIFY2(cell >= 5 && cell < 120, qPrintable(QString::number(cell) + run.report()));
-    QVERIFY2(!lockfiles::anyLockOf(sim.terminalPath()), qPrintable(sim.terminalPath()));
-    if (!programming)
+    int cell = -1;
+    checkStopped(run, sim.terminalPath(), programming, cell);
+    if (QTest::currentTestFailed() || !programming)
         return;
-    QCOMPARE(match.captured(2).toInt(), cell - 1);
-    QCOMPARE(match.captured(3).toInt(), cell);
     QVERIFY(sim.stop());
     const auto dump = sim.dump();
     QVERIFY(dump.has_value());

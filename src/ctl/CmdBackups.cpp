@@ -2,7 +2,7 @@
 #include "Backups.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "VisibleText.h"
 
 #include <QFileInfo>
@@ -10,11 +10,12 @@
 
 namespace zarvik::ctl {
 
-int cmdBackups(const QStringList &arguments)
+int cmdBackups(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     const QString windowFolder = rt1::windowBackupFolder();
     CommandLine cl(
-        QStringLiteral("backups"), QStringLiteral("[ORDNER]"),
+        console, QStringLiteral("backups"), QStringLiteral("[ORDNER]"),
         QStringLiteral("Zeigt die Sicherungen in ORDNER, die neueste zuerst, je Zeile: wann das "
                        "Gerät gelesen wurde, an welcher Schnittstelle, seine eigene Adresse und "
                        "Betriebsart, die Datei. Ohne ORDNER die Sicherungen des Fensters (%1). "
@@ -40,20 +41,21 @@ int cmdBackups(const QStringList &arguments)
 
     const QList<rt1::BackupEntry> backups = rt1::listBackups(folder);
     if (backups.isEmpty()) {
-        printOut(QStringLiteral("Keine Sicherungen in %1.").arg(visiblePath(folder)));
+        console.out(QStringLiteral("Keine Sicherungen in %1.").arg(visiblePath(folder)));
         return kExitOk;
     }
-    printOut(QStringLiteral("Sicherungen in %1, die neueste zuerst:").arg(visiblePath(folder)));
+    console.out(QStringLiteral("Sicherungen in %1, die neueste zuerst:").arg(visiblePath(folder)));
     qsizetype portWidth = 0;
     for (const rt1::BackupEntry &backup : backups)
         portWidth = std::max(portWidth, visibleText(backup.portName).size());
     // In columns; the file last, as program takes it.
     const QString gap = QStringLiteral("  ");
     for (const rt1::BackupEntry &backup : backups)
-        printOut(backup.takenText() + gap + visibleText(backup.portName).leftJustified(portWidth) +
-                 gap + QStringLiteral("eigene Adresse ") +
-                 QString::number(backup.ownAddress()).rightJustified(3) + gap +
-                 backup.modeText().leftJustified(16) + gap + visiblePath(backup.path));
+        console.out(backup.takenText() + gap +
+                    visibleText(backup.portName).leftJustified(portWidth) + gap +
+                    QStringLiteral("eigene Adresse ") +
+                    QString::number(backup.ownAddress()).rightJustified(3) + gap +
+                    backup.modeText().leftJustified(16) + gap + visiblePath(backup.path));
     return kExitOk;
 }
 

@@ -1,9 +1,8 @@
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "FileArguments.h"
 #include "Rt1File.h"
-#include "SameFile.h"
 #include "SiteCheck.h"
 #include "SiteFiles.h"
 #include "SitePicture.h"
@@ -54,10 +53,11 @@ QJsonObject checkJson(const SiteRead &read, const QList<SiteFinding> &findings)
 }
 } // namespace
 
-int cmdCheck(const QStringList &arguments)
+int cmdCheck(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     CommandLine cl(
-        QStringLiteral("check"),
+        console, QStringLiteral("check"),
         QStringLiteral("[--image BILD.png|BILD.pdf] [--json] ORDNER|DATEI.rt1..."),
         QStringLiteral(
             "Prüft die Geräte einer Anlage gegeneinander nach den Regeln der Hilfe: "
@@ -93,24 +93,17 @@ int cmdCheck(const QStringList &arguments)
     if (!images.isEmpty() && format == PictureFormat::Unknown)
         return cl.usageError(QStringLiteral("--image braucht die Endung .png oder .pdf: %1")
                                  .arg(visiblePath(imagePath)));
-    // A folder stands for its .rt1 files; one file under several names is one device.
-    const SiteInputs site = siteInputs(files);
-    if (!site.problem.isEmpty()) {
-        printErr(QStringLiteral("Fehler bei \"Datei laden!\": %1").arg(site.problem));
+    const std::optional<SiteInputs> given = siteOrReport(console, files);
+    if (!given)
         return kExitUsage;
-    }
+    const SiteInputs &site = *given;
     // Exit 1 stays the answer "the site has faults": a picture that cannot be written is
     // refused before anything is checked.
     if (!imagePath.isEmpty()) {
-        QString problem = outputProblem(imagePath);
-        for (const QString &input : site.files) {
-            if (problem.isEmpty() && sameFile(imagePath, input))
-                problem = QStringLiteral("das Bild würde die Gerätedatei %1 überschreiben")
-                              .arg(visiblePath(input));
-        }
+        const QString problem = siteOutputProblem(imagePath, site, QStringLiteral("das Bild"));
         if (!problem.isEmpty()) {
-            printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
-                         .arg(problem, visiblePath(imagePath)));
+            console.err(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
+                            .arg(problem, visiblePath(imagePath)));
             return kExitUsage;
         }
     }
@@ -122,26 +115,19 @@ int cmdCheck(const QStringList &arguments)
                                        .arg(visiblePath(imagePath));
     SiteRead read;
     QList<SiteFinding> findings;
-    if (!runSiteWork(
-            [&](WorkProgress &progress) {
-                read = readSite(site, &progress);
-                progress.begin(WorkStep::Checking);
-                findings = checkSite(read.devices, read.notes);
-            },
-            stopLine)) {
-        printErr(QStringLiteral("Fehler: nicht genug Arbeitsspeicher für die Prüfung"));
+    if (!readAndCheck(console, site, stopLine, read, findings))
         return kExitUsage;
-    }
     if (cl.json())
-        printJson(checkJson(read, findings));
+        console.json(checkJson(read, findings));
     else
-        printSiteCheck(read, findings);
+        printSiteCheck(console, read, findings);
 
     if (!imagePath.isEmpty()) {
         // Drawn whole before anything is written, so that a failure or a stop leaves the old
         // picture as it was.
         DrawnFile drawn;
         if (!runSiteWork(
+                console,
                 [&](WorkProgress &progress) {
                     progress.begin(WorkStep::Drawing);
                     const SitePicture picture(read.devices, findings);
@@ -153,8 +139,8 @@ int cmdCheck(const QStringList &arguments)
         const rt1::SaveResult saved = drawn.drawn() ? saveWhole(imagePath, drawn.bytes, stopped)
                                                     : rt1::SaveResult{false, drawn.error};
         if (!saved.ok)
-            printErr(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
-                         .arg(saved.errorText, visiblePath(imagePath)));
+            console.err(QStringLiteral("Fehler bei \"Bild speichern\": %1 (%2)")
+                            .arg(saved.errorText, visiblePath(imagePath)));
         if (stopped != 0)
             return stopped;
         if (!saved.ok)

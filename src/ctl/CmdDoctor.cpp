@@ -1,8 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ConnectionCheck.h"
-#include "Console.h"
-#include "PortFactory.h"
+#include "Context.h"
 #include "PortList.h"
 #include "SerialPort.h"
 #include "StopSignals.h"
@@ -23,7 +22,7 @@ namespace {
 // One port under check, with a serial port of its own so that all ports are asked at once.
 struct PortCheck
 {
-    explicit PortCheck(const QString &name) : port(makePort(name)) {}
+    PortCheck(const Context &context, const QString &name) : port(context.makePort(name)) {}
     std::unique_ptr<BytePort> port;
     ConnectionCheck check{*port};
 };
@@ -64,10 +63,11 @@ QJsonArray stepsJson(const QList<Finding> &findings)
 }
 } // namespace
 
-int cmdDoctor(const QStringList &arguments)
+int cmdDoctor(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     const auto started = Trace::Clock::now();
-    CommandLine cl(QStringLiteral("doctor"), QStringLiteral("[--json] [--port P]..."),
+    CommandLine cl(console, QStringLiteral("doctor"), QStringLiteral("[--json] [--port P]..."),
                    QStringLiteral("Prüft die Verbindung zum Gerät und sagt, was im Weg ist: ") +
                        systemChecksHelp() +
                        QStringLiteral("\nExit-Status: 0 ein Gerät hat geantwortet, 1 keines, "
@@ -107,22 +107,22 @@ int cmdDoctor(const QStringList &arguments)
         otherNames << QStringList();
     }
     if (names.isEmpty() && cl.json()) {
-        printJson({{"ports", QJsonArray()}, {"machine", stepsJson(checkMachine())}});
+        console.json({{"ports", QJsonArray()}, {"machine", stepsJson(checkMachine())}});
         return kExitFailed;
     }
     if (names.isEmpty()) {
-        printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
-        printOut(QString());
-        printText(machineText());
+        console.out(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
+        console.out(QString());
+        console.text(machineText());
         std::fflush(stdout);
         return kExitFailed;
     }
 
     // Before the checks, so that it outlives their exchanges.
-    Trace trace(started);
+    Trace trace(console, started);
     std::vector<std::unique_ptr<PortCheck>> checks;
     for (const QString &name : names) {
-        checks.push_back(std::make_unique<PortCheck>(name));
+        checks.push_back(std::make_unique<PortCheck>(context, name));
         trace.attach(checks.back()->check.exchange(), name);
     }
     QEventLoop loop;
@@ -165,15 +165,15 @@ int cmdDoctor(const QStringList &arguments)
             continue;
         }
         if (i > 0)
-            printOut(QString());
-        printText(reportText(check.portName(), findings));
+            console.out(QString());
+        console.text(reportText(check.portName(), findings));
     }
     if (cl.json()) {
-        printJson(
+        console.json(
             {{"ports", ports}, {"machine", searched ? stepsJson(checkMachine()) : QJsonArray()}});
     } else if (searched) {
-        printOut(QString());
-        printText(machineText());
+        console.out(QString());
+        console.text(machineText());
     }
     std::fflush(stdout);
     if (stop.received() != 0)

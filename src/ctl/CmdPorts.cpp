@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "PortList.h"
 #include "VisibleText.h"
 
@@ -9,11 +9,12 @@
 
 namespace zarvik::ctl {
 
-int cmdPorts(const QStringList &arguments)
+int cmdPorts(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     // Stable names, where the system gives adapters such names.
     const bool stable = hasStableNames();
-    CommandLine cl(QStringLiteral("ports"),
+    CommandLine cl(console, QStringLiteral("ports"),
                    stable ? QStringLiteral("[--by-id ORDNER] [--json]")
                           : QStringLiteral("[--json]"),
                    QStringLiteral("Zeigt die seriellen Schnittstellen dieses Rechners mit "
@@ -45,11 +46,11 @@ int cmdPorts(const QStringList &arguments)
         for (const StableName &name :
              stable ? stableNames(cl.parser.value(QStringLiteral("by-id"))) : QList<StableName>())
             named.append(QJsonObject{{"path", name.path}, {"target", name.target}});
-        printJson({{"ports", found}, {"stableNames", named}});
+        console.json({{"ports", found}, {"stableNames", named}});
         return kExitOk;
     }
     if (ports.isEmpty())
-        printOut(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
+        console.out(QStringLiteral("Keine seriellen Schnittstellen gefunden."));
     // Every name here comes from the devices and the file system.
     for (const PortInfo &port : ports) {
         QStringList details;
@@ -59,9 +60,10 @@ int cmdPorts(const QStringList &arguments)
             details << QStringLiteral("Hersteller: ") + visibleText(port.manufacturer);
         if (!port.serialNumber.isEmpty())
             details << QStringLiteral("Seriennummer: ") + visibleText(port.serialNumber);
-        printOut(visibleText(port.location) +
-                 (details.isEmpty() ? QString()
-                                    : QStringLiteral("  ") + details.join(QStringLiteral(", "))));
+        console.out(visibleText(port.location) +
+                    (details.isEmpty()
+                         ? QString()
+                         : QStringLiteral("  ") + details.join(QStringLiteral(", "))));
     }
     if (!stable)
         return kExitOk;
@@ -69,9 +71,9 @@ int cmdPorts(const QStringList &arguments)
     const QList<StableName> names = stableNames(folder);
     if (names.isEmpty())
         return kExitOk;
-    printOut(QStringLiteral("Stabile Namen (%1):").arg(visibleText(folder)));
+    console.out(QStringLiteral("Stabile Namen (%1):").arg(visibleText(folder)));
     for (const StableName &name : names)
-        printOut(
+        console.out(
             visibleText(name.path) + QStringLiteral(" -> ") +
             (name.target.isEmpty() ? QStringLiteral("(kein Gerät)") : visibleText(name.target)));
     return kExitOk;

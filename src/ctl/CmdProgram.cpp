@@ -2,7 +2,7 @@
 #include "Backups.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "DeviceJob.h"
 #include "FileArguments.h"
 #include "Progress.h"
@@ -34,11 +34,12 @@ QString shellWord(const QString &word)
 }
 } // namespace
 
-int cmdProgram(const QStringList &arguments)
+int cmdProgram(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     const auto started = Trace::Clock::now();
     CommandLine cl(
-        QStringLiteral("program"),
+        console, QStringLiteral("program"),
         QStringLiteral("[--port P]... [--backup ORDNER] [--verify] [--force] [--trace DATEI] "
                        "DATEI.rt1"),
         QStringLiteral(
@@ -108,7 +109,7 @@ int cmdProgram(const QStringList &arguments)
         !clash.isEmpty())
         return cl.usageError(clash);
 
-    const auto loaded = loadOrReport(files.first());
+    const auto loaded = loadOrReport(console, files.first());
     if (!loaded)
         return kExitUsage;
     if (ports.isEmpty()) {
@@ -142,8 +143,8 @@ int cmdProgram(const QStringList &arguments)
                                     ? outputProblem(QDir(backupFolder).filePath("x.rt1"))
                                     : QStringLiteral("Ordner kann nicht angelegt werden");
         if (!problem.isEmpty()) {
-            printErr(QStringLiteral("Sicherung fehlgeschlagen: %1 (%2)")
-                         .arg(problem, visiblePath(backupFolder)));
+            console.err(QStringLiteral("Sicherung fehlgeschlagen: %1 (%2)")
+                            .arg(problem, visiblePath(backupFolder)));
             return kExitFailed;
         }
         // Every device its own file, even where the port names end alike.
@@ -155,7 +156,7 @@ int cmdProgram(const QStringList &arguments)
             options.batchBackups << playBack->path;
     }
 
-    Trace trace(started);
+    Trace trace(console, started);
     if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
 
@@ -166,12 +167,12 @@ int cmdProgram(const QStringList &arguments)
         DeviceJob::Options jobOptions = options;
         if (backup)
             jobOptions.backupPath = options.batchBackups.at(i);
-        owned.push_back(
-            std::make_unique<DeviceJob>(port, DeviceJob::Task::Program, image, jobOptions));
+        owned.push_back(std::make_unique<DeviceJob>(context, port, DeviceJob::Task::Program, image,
+                                                    jobOptions));
         jobs << owned.back().get();
         trace.attach(jobs.back()->exchange(), port);
     }
-    Progress progress(QStringLiteral("Programmieren"), jobs);
+    Progress progress(console, QStringLiteral("Programmieren"), jobs);
     const int stopSignal = runJobs(jobs, progress);
     const bool traceOk = trace.close();
 
@@ -181,35 +182,35 @@ int cmdProgram(const QStringList &arguments)
         const QString prefix =
             several ? visibleText(job->portName()) + QStringLiteral(": ") : QString();
         for (const QString &notice : job->notices())
-            printNote(prefix + notice);
+            console.note(prefix + notice);
         if (!job->backupPath().isEmpty()) {
-            printOut(prefix + QStringLiteral("Sicherung: ") + visiblePath(job->backupPath()));
+            console.out(prefix + QStringLiteral("Sicherung: ") + visiblePath(job->backupPath()));
             if (const QString loss = rt1::portLineLoss(job->portName()); !loss.isEmpty())
-                printErr(prefix + loss);
+                console.err(prefix + loss);
         }
         for (const CellDifference &difference : job->differences())
-            printErr(prefix + difference.text());
+            console.err(prefix + difference.text());
         if (job->succeeded()) {
-            printOut(prefix + job->message() +
-                     (playBack ? QStringLiteral(" (Sicherung vom %1)").arg(playBack->takenText())
-                               : QString()));
+            console.out(prefix + job->message() +
+                        (playBack ? QStringLiteral(" (Sicherung vom %1)").arg(playBack->takenText())
+                                  : QString()));
         } else {
-            printErr(prefix + job->message());
+            console.err(prefix + job->message());
             ++failed;
             // Ended part-way: what the device holds now, and the way back (a backup played
             // back part-way is played back again).
             const QString back = playBack ? playBack->path : job->backupPath();
             if (job->effect() == ProgrammingEffect::Failed && job->differences().isEmpty() &&
                 !back.isEmpty()) {
-                printErr(prefix + job->effectText());
-                printErr(prefix + QStringLiteral("Zurückspielen: zarvikctl program --port %1 %2")
-                                      .arg(shellWord(visibleText(job->portName())),
-                                           shellWord(visiblePath(back))));
+                console.err(prefix + job->effectText());
+                console.err(prefix + QStringLiteral("Zurückspielen: zarvikctl program --port %1 %2")
+                                         .arg(shellWord(visibleText(job->portName())),
+                                              shellWord(visiblePath(back))));
             }
         }
     }
     if (several && failed > 0)
-        printErr(QStringLiteral("%1 von %2 Geräten gescheitert").arg(failed).arg(jobs.size()));
+        console.err(QStringLiteral("%1 von %2 Geräten gescheitert").arg(failed).arg(jobs.size()));
     // Also after a stop signal: what reached a device is recorded.
     if (options.identity) {
         for (const DeviceJob *job : jobs) {
@@ -217,13 +218,13 @@ int cmdProgram(const QStringList &arguments)
                 file, job->effect(), siterecord::recordDetail(job->portName(), job->effectText()),
                 image);
             if (!unrecorded.isEmpty())
-                printErr(unrecorded);
+                console.err(unrecorded);
         }
     }
     if (stopSignal != 0)
         return 128 + stopSignal;
     if (!traceOk) {
-        printErr(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
+        console.err(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
         return kExitFailed;
     }
     return failed == 0 ? kExitOk : kExitFailed;

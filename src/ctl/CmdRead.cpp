@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "Describe.h"
 #include "DeviceJob.h"
 #include "FileArguments.h"
@@ -15,11 +15,12 @@
 
 namespace zarvik::ctl {
 
-int cmdRead(const QStringList &arguments)
+int cmdRead(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     const auto started = Trace::Clock::now();
     CommandLine cl(
-        QStringLiteral("read"), QStringLiteral("--port P [-o DATEI.rt1] [--trace DATEI]"),
+        console, QStringLiteral("read"), QStringLiteral("--port P [-o DATEI.rt1] [--trace DATEI]"),
         QStringLiteral("Liest alle 128 Zellen eines Geräts aus. Mit -o wird die Konfiguration "
                        "so gespeichert, wie das Fenster sie direkt nach dem Auslesen speichern "
                        "würde (Version %1 in Zellen 124/125, im Broadcastbetrieb Zellen 90 "
@@ -57,33 +58,33 @@ int cmdRead(const QStringList &arguments)
     if (!output.isEmpty()) {
         const QString problem = outputProblem(output);
         if (!problem.isEmpty()) {
-            printErr(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
-                         .arg(problem, visiblePath(output)));
+            console.err(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
+                            .arg(problem, visiblePath(output)));
             return kExitFailed;
         }
     }
 
-    Trace trace(started);
+    Trace trace(console, started);
     if (!openTraceOption(trace, cl.parser))
         return kExitFailed;
 
-    DeviceJob job(portName, DeviceJob::Task::Read, CellImage{});
+    DeviceJob job(context, portName, DeviceJob::Task::Read, CellImage{});
     trace.attach(job.exchange(), portName);
-    Progress progress(QStringLiteral("Auslesen"), {&job});
+    Progress progress(console, QStringLiteral("Auslesen"), {&job});
     const int stopSignal = runJobs({&job}, progress);
     const bool traceOk = trace.close();
     for (const QString &notice : job.notices())
-        printNote(notice);
+        console.note(notice);
     if (stopSignal != 0) {
-        printErr(job.message());
+        console.err(job.message());
         return 128 + stopSignal;
     }
     if (!traceOk) {
-        printErr(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
+        console.err(QStringLiteral("Protokolldatei unvollständig: %1").arg(trace.errorText()));
         return kExitFailed;
     }
     if (!job.succeeded()) {
-        printErr(job.message());
+        console.err(job.message());
         return kExitFailed;
     }
 
@@ -91,33 +92,31 @@ int cmdRead(const QStringList &arguments)
     // As a freshly started window would show it.
     applyShowRules(image, Mode::Normal);
     if (output.isEmpty()) {
-        printNote(job.message());
-        printOut(QStringLiteral("Schnittstelle: ") + visibleText(portName));
+        console.note(job.message());
+        console.out(QStringLiteral("Schnittstelle: ") + visibleText(portName));
         for (const QString &line : describeImage(image))
-            printOut(line);
+            console.out(line);
         return kExitOk;
     }
-    const QByteArray bytes =
-        rt1::encodeLines(rt1::buildLines(image, portName, firmwareText(image)));
-    const rt1::SaveResult saved = rt1::saveFile(output, bytes);
+    const rt1::SaveResult saved = rt1::saveFile(output, rt1::deviceFileBytes(image, portName));
     if (!saved.ok) {
-        printErr(job.message());
-        printErr(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
-                     .arg(saved.errorText, visiblePath(output)));
+        console.err(job.message());
+        console.err(QStringLiteral("Fehler bei \"Datei speichern!\": %1 (%2)")
+                        .arg(saved.errorText, visiblePath(output)));
         return kExitFailed;
     }
-    printOut(job.message());
-    printOut(QStringLiteral("file gespeichert: ") + visiblePath(output));
+    console.out(job.message());
+    console.out(QStringLiteral("file gespeichert: ") + visiblePath(output));
     if (inSystem(output)) {
         const QString unrecorded = siterecord::add(
             output, siterecord::Event::ReadIn,
             siterecord::recordDetail(
                 portName, QStringLiteral("eigene Adresse %1").arg(image[cell::kOwnAddress])));
         if (!unrecorded.isEmpty())
-            printErr(unrecorded);
+            console.err(unrecorded);
     }
     if (const QString loss = rt1::portLineLoss(portName); !loss.isEmpty())
-        printErr(loss);
+        console.err(loss);
     return kExitOk;
 }
 

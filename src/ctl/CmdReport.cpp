@@ -1,10 +1,9 @@
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "FileArguments.h"
 #include "FileSystem.h"
 #include "Rt1File.h"
-#include "SameFile.h"
 #include "SiteCheck.h"
 #include "SiteFiles.h"
 #include "SiteRecord.h"
@@ -42,10 +41,11 @@ QString siteNameOf(const QStringList &arguments, const QStringList &files)
 
 } // namespace
 
-int cmdReport(const QStringList &arguments)
+int cmdReport(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     CommandLine cl(
-        QStringLiteral("report"),
+        console, QStringLiteral("report"),
         QStringLiteral("-o BERICHT.pdf [--name NAME] ORDNER|DATEI.rt1..."),
         QStringLiteral("Schreibt den Anlagenbericht als PDF auf A4-Seiten: den Namen der Anlage "
                        "mit Datum und Uhrzeit, das Bild der Anlage wie check --image, die "
@@ -88,22 +88,16 @@ int cmdReport(const QStringList &arguments)
     if (names.size() > 1)
         return cl.usageError(QStringLiteral("höchstens ein --name angeben"));
 
-    const SiteInputs site = siteInputs(paths);
-    if (!site.problem.isEmpty()) {
-        printErr(QStringLiteral("Fehler bei \"Datei laden!\": %1").arg(site.problem));
+    const std::optional<SiteInputs> given = siteOrReport(console, paths);
+    if (!given)
         return kExitUsage;
-    }
+    const SiteInputs &site = *given;
     // Refused before anything is read, so that exit 1 stays the answer "the site has a
     // Fehler".
-    QString problem = outputProblem(output);
-    for (const QString &input : site.files) {
-        if (problem.isEmpty() && sameFile(output, input))
-            problem = QStringLiteral("der Bericht würde die Gerätedatei %1 überschreiben")
-                          .arg(visiblePath(input));
-    }
-    if (!problem.isEmpty()) {
-        printErr(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
-                     .arg(problem, visiblePath(output)));
+    if (const QString problem = siteOutputProblem(output, site, QStringLiteral("der Bericht"));
+        !problem.isEmpty()) {
+        console.err(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
+                        .arg(problem, visiblePath(output)));
         return kExitUsage;
     }
 
@@ -115,16 +109,8 @@ int cmdReport(const QStringList &arguments)
     const QString stopLine = QStringLiteral("abgebrochen, der Bericht ist nicht gespeichert: %1")
                                  .arg(visiblePath(output));
     SiteRead read;
-    if (!runSiteWork(
-            [&](WorkProgress &progress) {
-                read = readSite(site, &progress);
-                progress.begin(WorkStep::Checking);
-                report.findings = checkSite(read.devices, read.notes);
-            },
-            stopLine)) {
-        printErr(QStringLiteral("Fehler: nicht genug Arbeitsspeicher für die Prüfung"));
+    if (!readAndCheck(console, site, stopLine, read, report.findings))
         return kExitUsage;
-    }
     // What each system's record says, across runs.
     siterecord::Records records;
     for (int i = 0; i < read.devices.size(); ++i) {
@@ -136,23 +122,24 @@ int cmdReport(const QStringList &arguments)
                                        recorded ? siterecord::stateText(*recorded) : QString()};
     }
     report.unchecked = read.unchecked;
-    printSiteCheck(read, report.findings);
+    printSiteCheck(console, read, report.findings);
 
     // Drawn whole before anything is written, so that a failure or a stop leaves an old
     // report as it was.
     DrawnFile drawn;
-    if (!runSiteWork([&](WorkProgress &progress) { drawn = drawReport(report, progress); },
-                     stopLine))
+    if (!runSiteWork(
+            console, [&](WorkProgress &progress) { drawn = drawReport(report, progress); },
+            stopLine))
         drawn = DrawnFile::failed(QStringLiteral("nicht genug Arbeitsspeicher für den Bericht"));
     int stopped = 0;
     const rt1::SaveResult saved = drawn.drawn() ? saveWhole(output, drawn.bytes, stopped)
                                                 : rt1::SaveResult{false, drawn.error};
     if (!saved.ok) {
-        printErr(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
-                     .arg(saved.errorText, visiblePath(output)));
+        console.err(QStringLiteral("Fehler bei \"Bericht speichern\": %1 (%2)")
+                        .arg(saved.errorText, visiblePath(output)));
         return stopped != 0 ? stopped : kExitUsage;
     }
-    printOut(QStringLiteral("Bericht gespeichert: ") + visiblePath(output));
+    console.out(QStringLiteral("Bericht gespeichert: ") + visiblePath(output));
     if (stopped != 0)
         return stopped;
     if (!read.unchecked.isEmpty())

@@ -1,7 +1,7 @@
 #include "CellMeanings.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "Describe.h"
 #include "FileArguments.h"
 #include "VisibleText.h"
@@ -56,9 +56,10 @@ QString changeText(const DescribedSetting &a, const DescribedSetting &b)
 
 } // namespace
 
-int cmdShow(const QStringList &arguments)
+int cmdShow(Context &context, const QStringList &arguments)
 {
-    CommandLine cl(QStringLiteral("show"), QStringLiteral("[--json] DATEI.rt1"),
+    Console &console = context.console;
+    CommandLine cl(console, QStringLiteral("show"), QStringLiteral("[--json] DATEI.rt1"),
                    QStringLiteral("Beschreibt die Konfiguration einer Datei in Worten, mit den "
                                   "Zellen so, wie die Datei sie enthält.\n"
                                   "Exit-Status: 0 beschrieben, 2 falsche Angaben oder Datei "
@@ -70,24 +71,25 @@ int cmdShow(const QStringList &arguments)
     const QStringList files = cl.parser.positionalArguments();
     if (files.size() != 1)
         return cl.usageError(QStringLiteral("genau eine Datei angeben"));
-    const auto loaded = loadOrReport(files.first());
+    const auto loaded = loadOrReport(console, files.first());
     if (!loaded)
         return kExitUsage;
     if (cl.json()) {
-        printJson(shownJson(files.first(), *loaded));
+        console.json(shownJson(files.first(), *loaded));
         return kExitOk;
     }
-    printOut(QStringLiteral("Datei: ") + visiblePath(files.first()));
-    printOut(QStringLiteral("Schnittstelle (Zeile 129): ") + visibleText(loaded->portName));
+    console.out(QStringLiteral("Datei: ") + visiblePath(files.first()));
+    console.out(QStringLiteral("Schnittstelle (Zeile 129): ") + visibleText(loaded->portName));
     for (const QString &line : describeImage(loaded->cells))
-        printOut(line);
+        console.out(line);
     return kExitOk;
 }
 
-int cmdDiff(const QStringList &arguments)
+int cmdDiff(Context &context, const QStringList &arguments)
 {
+    Console &console = context.console;
     CommandLine cl(
-        QStringLiteral("diff"), QStringLiteral("[--json] A.rt1 B.rt1"),
+        console, QStringLiteral("diff"), QStringLiteral("[--json] A.rt1 B.rt1"),
         QStringLiteral("Zeigt die Einstellungen, in denen sich zwei Dateien unterscheiden, mit "
                        "den Worten und Werten von show und ihren Zellen in Klammern: "
                        "\"eigene Adresse: 1 -> 7  [Zelle 10]\". Zellen, deren Unterschied keine "
@@ -102,8 +104,8 @@ int cmdDiff(const QStringList &arguments)
     const QStringList files = cl.parser.positionalArguments();
     if (files.size() != 2)
         return cl.usageError(QStringLiteral("genau zwei Dateien angeben"));
-    const auto a = loadOrReport(files.at(0));
-    const auto b = loadOrReport(files.at(1));
+    const auto a = loadOrReport(console, files.at(0));
+    const auto b = loadOrReport(console, files.at(1));
     if (!a || !b)
         return kExitUsage;
 
@@ -140,11 +142,11 @@ int cmdDiff(const QStringList &arguments)
         QJsonArray cells;
         for (const int cell : differing)
             cells.append(QJsonObject{{"cell", cell}, {"a", a->cells[cell]}, {"b", b->cells[cell]}});
-        printJson({{"a", visiblePath(files.at(0))},
-                   {"b", visiblePath(files.at(1))},
-                   {"equal", differing.isEmpty()},
-                   {"settings", settings},
-                   {"cells", cells}});
+        console.json({{"a", visiblePath(files.at(0))},
+                      {"b", visiblePath(files.at(1))},
+                      {"equal", differing.isEmpty()},
+                      {"settings", settings},
+                      {"cells", cells}});
         return differing.isEmpty() ? kExitOk : kExitFailed;
     }
     // Under their groups' headings, as show has them.
@@ -152,13 +154,13 @@ int cmdDiff(const QStringList &arguments)
     for (const qsizetype i : changed) {
         const DescribedSetting &setting = before.at(i);
         if (setting.group != group && !setting.group.isEmpty())
-            printOut(setting.group);
+            console.out(setting.group);
         group = setting.group;
-        printOut((group.isEmpty() ? QString() : QStringLiteral("  ")) +
-                 changeText(setting, after.at(i)));
+        console.out((group.isEmpty() ? QString() : QStringLiteral("  ")) +
+                    changeText(setting, after.at(i)));
     }
     if (!unshown.isEmpty())
-        printOut(QStringLiteral("Weitere Zellen"));
+        console.out(QStringLiteral("Weitere Zellen"));
     for (const int cell : unshown) {
         QString line = QStringLiteral("  Zelle %1: %2 -> %3")
                            .arg(cell)
@@ -166,7 +168,7 @@ int cmdDiff(const QStringList &arguments)
                            .arg(b->cells[cell]);
         if (const QString meaning = cellMeaning(cell); !meaning.isEmpty())
             line += QStringLiteral("  (") + meaning + ')';
-        printOut(line);
+        console.out(line);
     }
     return differing.isEmpty() ? kExitOk : kExitFailed;
 }

@@ -106,9 +106,9 @@ QString givenAs(const QStringList &arguments, const QString &name)
 }
 } // namespace
 
-CommandLine::CommandLine(const QString &commandName, const QString &usageText,
+CommandLine::CommandLine(Console &out, const QString &commandName, const QString &usageText,
                          const QString &description)
-    : command(commandName), usage(usageText)
+    : console(out), command(commandName), usage(usageText)
 {
     parser.setApplicationDescription(wrapped(description, kHelpWidth));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -194,24 +194,24 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
         return usageError(QStringLiteral("fehlerhafte Angaben"));
     }
     if (parser.isSet(QStringLiteral("utf8")))
-        setUtf8Output(true);
+        console.setUtf8(true);
     if (parser.isSet(QStringLiteral("help"))) {
-        printText(helpText());
+        console.text(helpText());
         return kExitOk;
     }
     const bool quiet = parser.isSet(QStringLiteral("quiet"));
     const bool verbose = parser.isSet(QStringLiteral("verbose"));
     if (quiet && verbose)
         return usageError(QStringLiteral("-q und -v schließen einander aus"));
-    setQuiet(quiet);
-    setVerbose(verbose);
+    console.setQuiet(quiet);
+    console.setVerbose(verbose);
     return std::nullopt;
 }
 
 int CommandLine::usageError(const QString &message) const
 {
-    printErr(QStringLiteral("zarvikctl %1: %2").arg(command, message));
-    printErr(QStringLiteral("Hilfe: zarvikctl %1 --help").arg(command));
+    console.err(QStringLiteral("zarvikctl %1: %2").arg(command, message));
+    console.err(QStringLiteral("Hilfe: zarvikctl %1 --help").arg(command));
     return kExitUsage;
 }
 

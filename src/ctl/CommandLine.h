@@ -7,6 +7,8 @@
 
 namespace zarvik::ctl {
 
+class Console;
+
 // Exit status of every command.
 enum Exit : int {
     kExitOk = 0,     // everything done
@@ -16,10 +18,13 @@ enum Exit : int {
 
 // A command's parser with the options every command takes: a German help, --utf8, -q and -v.
 // `usage` is the synopsis after the program name, `description` the text above the options.
+// What the options say about the output goes to `console`, which also hears the messages.
 struct CommandLine
 {
-    CommandLine(const QString &command, const QString &usage, const QString &description);
+    CommandLine(Console &console, const QString &command, const QString &usage,
+                const QString &description);
 
+    Console &console;
     QCommandLineParser parser;
     QString command;
     QString usage;
@@ -27,7 +32,7 @@ struct CommandLine
     // A positional argument for the help, its name never broken.
     void addArgument(const QString &name, const QString &description,
                      const QString &syntax = QString());
-    // --json: the command answers with one object for scripts (printJson).
+    // --json: the command answers with one object for scripts (Console::json).
     void addJsonOption();
     // Whether --json was given.
     bool json() const;

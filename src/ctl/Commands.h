@@ -2,18 +2,20 @@
 
 #include <QStringList>
 
-// The commands of zarvikctl; each takes the arguments after its name and returns the
-// exit status.
+// The commands of zarvikctl; each takes its run's context and the arguments after its name,
+// and returns the exit status.
 namespace zarvik::ctl {
 
-int cmdPorts(const QStringList &arguments);
-int cmdRead(const QStringList &arguments);
-int cmdProgram(const QStringList &arguments);
-int cmdShow(const QStringList &arguments);
-int cmdDiff(const QStringList &arguments);
-int cmdCheck(const QStringList &arguments);
-int cmdReport(const QStringList &arguments);
-int cmdDoctor(const QStringList &arguments);
-int cmdBackups(const QStringList &arguments);
+struct Context;
+
+int cmdPorts(Context &context, const QStringList &arguments);
+int cmdRead(Context &context, const QStringList &arguments);
+int cmdProgram(Context &context, const QStringList &arguments);
+int cmdShow(Context &context, const QStringList &arguments);
+int cmdDiff(Context &context, const QStringList &arguments);
+int cmdCheck(Context &context, const QStringList &arguments);
+int cmdReport(Context &context, const QStringList &arguments);
+int cmdDoctor(Context &context, const QStringList &arguments);
+int cmdBackups(Context &context, const QStringList &arguments);
 
 } // namespace zarvik::ctl

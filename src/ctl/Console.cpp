@@ -11,90 +11,65 @@
 
 namespace zarvik::ctl {
 
-namespace {
-ConsoleSink &sink()
+void Console::write(bool error, const QString &text, bool utf8)
 {
-    static ConsoleSink taken;
-    return taken;
-}
-
-bool quiet = false;
-bool verbose = false;
-
-void write(std::FILE *stream, const QString &text)
-{
-    if (sink())
-        sink()(stream == stderr, text);
+    if (m_sink)
+        m_sink(error, text);
     else
-        writeText(stream, text);
+        writeText(error ? stderr : stdout, text, utf8);
 }
 
-void print(std::FILE *stream, const QString &line)
+void Console::print(bool error, const QString &line)
 {
     // Our own texts hold no control character but the line end.
     QStringList parts = line.split(QLatin1Char('\n'));
     for (QString &part : parts)
         part = visibleText(part);
-    write(stream, parts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    write(error, parts.join(QLatin1Char('\n')) + QLatin1Char('\n'), m_utf8);
 }
-} // namespace
 
-void printOut(const QString &line)
+void Console::out(const QString &line)
 {
-    if (!quiet)
-        print(stdout, line);
+    if (!m_quiet)
+        print(false, line);
 }
 
-void printErr(const QString &line)
+void Console::err(const QString &line)
 {
-    print(stderr, line);
+    print(true, line);
 }
 
-void printNote(const QString &line)
+void Console::note(const QString &line)
 {
-    if (!quiet)
-        print(stderr, line);
+    if (!m_quiet)
+        print(true, line);
 }
 
-void printText(const QString &text)
+void Console::text(const QString &text)
 {
-    if (!quiet)
-        write(stdout, text);
+    if (!m_quiet)
+        write(false, text, m_utf8);
 }
 
-void printJson(const QJsonObject &object)
+void Console::json(const QJsonObject &object)
 {
     // QJsonDocument escapes every control character: nothing in it can steer a terminal.
-    const QString text = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (sink())
-        sink()(false, text);
-    else
-        writeUtf8(stdout, text);
+    write(false, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)), true);
 }
 
-bool stderrIsTerminal()
+bool Console::stderrIsTerminal() const
 {
-    return !sink() && !quiet && isTerminal(stderr);
+    return !m_sink && !m_quiet && isTerminal(stderr);
 }
 
-void setQuiet(bool on)
+void Console::bar(const QString &text)
 {
-    quiet = on;
+    writeText(stderr, text, m_utf8);
 }
 
-void setVerbose(bool on)
+void Console::clearBar()
 {
-    verbose = on;
-}
-
-bool isVerbose()
-{
-    return verbose;
-}
-
-void setConsoleSink(ConsoleSink taken)
-{
-    sink() = std::move(taken);
+    clearLine(stderr);
 }
 
 } // namespace zarvik::ctl

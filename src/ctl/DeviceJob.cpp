@@ -1,28 +1,16 @@
 #include "DeviceJob.h"
 
 #include "Backups.h"
-#include "PortFactory.h"
+#include "Context.h"
 
 #include <algorithm>
 
 namespace zarvik::ctl {
 
-namespace {
-// One line for the user: the window's status text for the exchange that ended, and what
-// the status line cannot show (why the port did not open, what the line showed).
-QString describe(const Outcome &outcome, const QString &text)
-{
-    if (!outcome.pointsAtConnection())
-        return text;
-    const QString detail =
-        outcome.kind == Outcome::Kind::OpenFailed ? outcome.detail : outcome.lineDetail();
-    return detail.isEmpty() ? text.trimmed() : text.trimmed() + QStringLiteral(" (") + detail + ')';
-}
-} // namespace
-
-DeviceJob::DeviceJob(const QString &portName, Task task, const CellImage &image,
-                     const Options &options, QObject *parent)
-    : QObject(parent), m_port(makePort(portName)), m_image(image), m_task(task), m_options(options)
+DeviceJob::DeviceJob(const Context &context, const QString &portName, Task task,
+                     const CellImage &image, const Options &options, QObject *parent)
+    : QObject(parent), m_port(context.makePort(portName)), m_image(image), m_task(task),
+      m_options(options)
 {
     connect(m_port.get(), &BytePort::notice, this,
             [this](const QString &text) { m_notices << text; });
@@ -85,7 +73,7 @@ void DeviceJob::onProgress(int percent)
 
 void DeviceJob::onReadFinished(const Outcome &outcome)
 {
-    finish(outcome.ok(), describe(outcome, outcome.text));
+    finish(outcome.ok(), outcome.summary());
 }
 
 void DeviceJob::onProgrammed(const ProgrammingResult &result)
@@ -98,7 +86,7 @@ void DeviceJob::onProgrammed(const ProgrammingResult &result)
         finish(false, result.text + QStringLiteral("; --force programmiert trotzdem"));
         return;
     }
-    finish(result.ok(), describe(result.outcome, result.text));
+    finish(result.ok(), result.outcome.summary(result.text));
 }
 
 void DeviceJob::finish(bool ok, const QString &message)

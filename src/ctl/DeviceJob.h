@@ -12,6 +12,8 @@
 
 namespace zarvik::ctl {
 
+struct Context;
+
 // What a programming job does besides programming.
 struct DeviceJobOptions
 {
@@ -28,7 +30,7 @@ struct DeviceJobOptions
 
 // One device on one port: a read-out, or a programming with the window's safety nets (a
 // backup before it, a read-back check after it). Several jobs run side by side in the one
-// event loop.
+// event loop. Its port comes from the run's context.
 class DeviceJob : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
 
     using Options = DeviceJobOptions;
 
-    DeviceJob(const QString &portName, Task task, const CellImage &image,
+    DeviceJob(const Context &context, const QString &portName, Task task, const CellImage &image,
               const Options &options = {}, QObject *parent = nullptr);
 
     Exchange &exchange() { return m_exchange; }

@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "Rt1File.h"
 #include "SiteCheck.h"
+#include "SiteWork.h"
 #include "VisibleText.h"
 
 #include <QFileInfo>
@@ -29,16 +30,21 @@ QString outputProblem(const QString &path)
     return {};
 }
 
-QString loadErrorText(const QString &path, const QString &reason)
+QString loadErrorText(const QString &problem)
 {
-    return QStringLiteral("Fehler bei \"Datei laden!\": %1 (%2)").arg(reason, visiblePath(path));
+    return QStringLiteral("Fehler bei \"Datei laden!\": ") + problem;
 }
 
-std::optional<LoadedFile> loadOrReport(const QString &path)
+QString loadErrorText(const QString &path, const QString &reason)
+{
+    return loadErrorText(QStringLiteral("%1 (%2)").arg(reason, visiblePath(path)));
+}
+
+std::optional<LoadedFile> loadOrReport(Console &console, const QString &path)
 {
     const rt1::LoadResult result = rt1::loadFile(path);
     if (!result.ok) {
-        printErr(loadErrorText(path, result.errorText));
+        console.err(loadErrorText(path, result.errorText));
         return std::nullopt;
     }
     return LoadedFile{result.cells, result.portName};
@@ -67,13 +73,45 @@ SiteRead readSite(const SiteInputs &site, WorkProgress *progress)
     return result;
 }
 
-void printSiteCheck(const SiteRead &site, const QList<SiteFinding> &findings)
+std::optional<SiteInputs> siteOrReport(Console &console, const QStringList &paths)
+{
+    SiteInputs site = siteInputs(paths);
+    if (!site.problem.isEmpty()) {
+        console.err(loadErrorText(site.problem));
+        return std::nullopt;
+    }
+    return site;
+}
+
+QString siteOutputProblem(const QString &output, const SiteInputs &site, const QString &theWhat)
+{
+    const QString problem = outputProblem(output);
+    return problem.isEmpty() ? overDeviceFile(output, site.files, theWhat) : problem;
+}
+
+bool readAndCheck(Console &console, const SiteInputs &site, const QString &stopLine, SiteRead &read,
+                  QList<SiteFinding> &findings)
+{
+    const bool done = runSiteWork(
+        console,
+        [&](WorkProgress &progress) {
+            read = readSite(site, &progress);
+            progress.begin(WorkStep::Checking);
+            findings = checkSite(read.devices, read.notes);
+        },
+        stopLine);
+    if (!done)
+        console.err(QStringLiteral("Fehler: nicht genug Arbeitsspeicher für die Prüfung"));
+    return done;
+}
+
+void printSiteCheck(Console &console, const SiteRead &site, const QList<SiteFinding> &findings)
 {
     for (const UncheckedFile &file : site.unchecked)
-        printOut(file.line());
+        console.out(file.line());
     for (const SiteFinding &finding : findings)
-        printOut(finding.line());
-    printOut(siteSummary(int(site.devices.size()), findings, int(site.unchecked.size())));
+        console.out(finding.line());
+    console.out(siteSummary(int(site.devices.size()), findings, int(site.unchecked.size())));
 }
 
 } // namespace zarvik::ctl

@@ -2,7 +2,6 @@
 
 #include "Console.h"
 #include "DeviceJob.h"
-#include "Terminal.h"
 
 #include <cstdio>
 
@@ -12,12 +11,12 @@ namespace {
 constexpr int kBarWidth = 30;
 }
 
-Progress::Progress(const QString &label, const QList<DeviceJob *> &jobs)
-    : m_label(label), m_jobs(jobs), m_enabled(stderrIsTerminal())
+Progress::Progress(Console &console, const QString &label, const QList<DeviceJob *> &jobs)
+    : m_console(console), m_label(label), m_jobs(jobs), m_enabled(console.stderrIsTerminal())
 {
 }
 
-Progress::Progress() : m_enabled(stderrIsTerminal()) {}
+Progress::Progress(Console &console) : m_console(console), m_enabled(console.stderrIsTerminal()) {}
 
 void Progress::update()
 {
@@ -64,14 +63,14 @@ void Progress::put(const QString &line)
     // Blanks over the rest of a longer line before, which the console would keep.
     const QString padded = line.leftJustified(m_shown.size());
     m_shown = line;
-    writeText(stderr, padded);
+    m_console.bar(padded);
 }
 
 void Progress::finish()
 {
     if (!m_enabled || m_shown.isEmpty())
         return;
-    clearLine(stderr);
+    m_console.clearBar();
     m_shown.clear();
 }
 

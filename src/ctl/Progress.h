@@ -5,6 +5,7 @@
 
 namespace zarvik::ctl {
 
+class Console;
 class DeviceJob;
 
 // A progress bar on standard error while devices are read or programmed, or while a large
@@ -12,9 +13,9 @@ class DeviceJob;
 class Progress
 {
 public:
-    Progress(const QString &label, const QList<DeviceJob *> &jobs);
+    Progress(Console &console, const QString &label, const QList<DeviceJob *> &jobs);
     // For work that tells its own step and how far it is (show).
-    Progress();
+    explicit Progress(Console &console);
     // The devices' bar.
     void update();
     // The bar of a step, `permille` from 0 to 1000; without a bar where it is -1 (the step
@@ -27,6 +28,7 @@ private:
     void draw(const QString &label, int percent, const QString &after);
     void put(const QString &line);
 
+    Console &m_console;
     QString m_label;
     QList<DeviceJob *> m_jobs;
     bool m_enabled = false;

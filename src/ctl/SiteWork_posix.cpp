@@ -24,7 +24,8 @@ constexpr int kQuietMs = 500;
 constexpr int kShowEveryMs = 100;
 } // namespace
 
-bool runSiteWork(const std::function<void(WorkProgress &progress)> &work, const QString &stopLine)
+bool runSiteWork(Console &console, const std::function<void(WorkProgress &progress)> &work,
+                 const QString &stopLine)
 {
     WorkProgress progress;
     std::atomic<bool> outOfMemory{false};
@@ -37,14 +38,14 @@ bool runSiteWork(const std::function<void(WorkProgress &progress)> &work, const 
     }));
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    Progress bar;
+    Progress bar(console);
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &loop, [&] {
         // The work may be anywhere in the rules, which cannot be stopped: the program ends
         // here, without waiting for it.
         progress.stop();
         bar.finish();
-        printErr(stopLine);
+        console.err(stopLine);
         std::fflush(nullptr);
         std::_Exit(stop.exitStatus());
     });

@@ -15,7 +15,8 @@ namespace zarvik::ctl {
 // waiting for ever on its pipes under Wine once the drawing was done. The console's Ctrl-C is
 // heard on the system's thread meanwhile and ends the program when the work is done, before
 // anything is saved; a second one ends it at once.
-bool runSiteWork(const std::function<void(WorkProgress &progress)> &work, const QString &stopLine)
+bool runSiteWork(Console &console, const std::function<void(WorkProgress &progress)> &work,
+                 const QString &stopLine)
 {
     WorkProgress progress;
     StopSignals stop;
@@ -27,7 +28,7 @@ bool runSiteWork(const std::function<void(WorkProgress &progress)> &work, const 
     }
     QCoreApplication::processEvents();
     if (stop.received() != 0) {
-        printErr(stopLine);
+        console.err(stopLine);
         std::fflush(nullptr);
         std::_Exit(stop.exitStatus());
     }

@@ -9,12 +9,9 @@ namespace zarvik::ctl {
 // Text to a standard stream, so that the user's terminal shows the German letters right:
 // in UTF-8 on Linux; on Windows as wide characters to a console window
 // (cmd.exe, PowerShell), and to a file or pipe in the console's code page, which type and
-// find read (a sign the code page lacks as a plain equivalent).
-void writeText(std::FILE *stream, const QString &text);
-// Text in UTF-8 to a file or pipe whatever --utf8 says (JSON); to a terminal as writeText.
-void writeUtf8(std::FILE *stream, const QString &text);
-// From now on UTF-8 to files and pipes instead (--utf8, for tools that read it).
-void setUtf8Output(bool utf8);
+// find read (a sign the code page lacks as a plain equivalent), or in UTF-8 where `utf8` says
+// so (--utf8, for tools that read it; JSON).
+void writeText(std::FILE *stream, const QString &text, bool utf8);
 // What --utf8 does on this system, for the help.
 QString utf8OptionHelp();
 

@@ -7,18 +7,11 @@
 namespace zarvik::ctl {
 
 // Qt takes the locale's encoding for UTF-8 on these systems, as their terminals are.
-void writeText(std::FILE *stream, const QString &text)
+void writeText(std::FILE *stream, const QString &text, bool)
 {
     std::fputs(text.toUtf8().constData(), stream);
     std::fflush(stream);
 }
-
-void writeUtf8(std::FILE *stream, const QString &text)
-{
-    writeText(stream, text);
-}
-
-void setUtf8Output(bool) {}
 
 QString utf8OptionHelp()
 {

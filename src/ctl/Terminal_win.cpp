@@ -22,7 +22,6 @@ HANDLE consoleOf(std::FILE *stream)
 }
 
 constexpr int kLineWidth = 79;
-bool utf8Output = false;
 
 // The code page in which cmd.exe's type and find read a file or a pipe: the console's (850
 // in a German one, or what chcp set), else the system's for consoles.
@@ -55,7 +54,7 @@ QByteArray inCodePage(const QString &text, UINT codePage)
 }
 } // namespace
 
-void writeText(std::FILE *stream, const QString &text)
+void writeText(std::FILE *stream, const QString &text, bool utf8)
 {
     std::fflush(stream);
     if (HANDLE console = consoleOf(stream)) {
@@ -66,22 +65,9 @@ void writeText(std::FILE *stream, const QString &text)
         WriteConsoleW(console, wide.data(), DWORD(wide.size()), &written, nullptr);
         return;
     }
-    const QByteArray bytes = utf8Output ? text.toUtf8() : inCodePage(text, readersCodePage());
+    const QByteArray bytes = utf8 ? text.toUtf8() : inCodePage(text, readersCodePage());
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
-}
-
-void writeUtf8(std::FILE *stream, const QString &text)
-{
-    const bool before = utf8Output;
-    utf8Output = true;
-    writeText(stream, text);
-    utf8Output = before;
-}
-
-void setUtf8Output(bool utf8)
-{
-    utf8Output = utf8;
 }
 
 QString utf8OptionHelp()
@@ -98,8 +84,8 @@ bool isTerminal(std::FILE *stream)
 void clearLine(std::FILE *stream)
 {
     // Older consoles know no escape sequences: overwrite with blanks.
-    writeText(stream,
-              QLatin1Char('\r') + QString(kLineWidth, QLatin1Char(' ')) + QLatin1Char('\r'));
+    writeText(stream, QLatin1Char('\r') + QString(kLineWidth, QLatin1Char(' ')) + QLatin1Char('\r'),
+              false);
 }
 
 // Windows hands the command line over as UTF-16: Qt's list is exact.

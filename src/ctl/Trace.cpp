@@ -46,7 +46,7 @@ bool openTraceOption(Trace &trace, const QCommandLineParser &parser)
 {
     if (!parser.isSet(QStringLiteral("trace")) || trace.open(parser.value(QStringLiteral("trace"))))
         return true;
-    printErr(
+    trace.console().err(
         QStringLiteral("Protokolldatei kann nicht angelegt werden: %1").arg(trace.errorText()));
     return false;
 }
@@ -58,7 +58,7 @@ QString Trace::errorText() const
 
 void Trace::attach(Exchange &exchange, const QString &portName)
 {
-    if (!m_file.isOpen() && !isVerbose())
+    if (!m_file.isOpen() && !m_console.isVerbose())
         return;
     QObject::connect(&exchange, &Exchange::traffic, &exchange,
                      [this, portName](const Traffic &entry) { record(portName, entry); });
@@ -67,11 +67,11 @@ void Trace::attach(Exchange &exchange, const QString &portName)
 void Trace::record(const QString &portName, const Traffic &entry)
 {
     const QString text = trafficLine(entry, m_start, portName);
-    if (isVerbose()) {
+    if (m_console.isVerbose()) {
         if (!m_headingShown)
-            printErr(QString::fromUtf8(kHeading));
+            m_console.err(QString::fromUtf8(kHeading));
         m_headingShown = true;
-        printErr(text);
+        m_console.err(text);
     }
     if (!m_file.isOpen())
         return;

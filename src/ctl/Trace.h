@@ -15,16 +15,19 @@ class Exchange;
 
 namespace zarvik::ctl {
 
+class Console;
+
 // Records every byte on the lines of a run for support: one line per byte with the
 // microseconds since the start of the command, the direction, the value and the port:
 //     1234 TX E3 /dev/ttyUSB0
-// into the file of --trace, and with -v on standard error as well.
+// into the file of --trace, and with -v on the console's standard error as well.
 class Trace
 {
 public:
     using Clock = std::chrono::steady_clock;
-    explicit Trace(Clock::time_point start) : m_start(start) {}
+    Trace(Console &console, Clock::time_point start) : m_console(console), m_start(start) {}
 
+    Console &console() const { return m_console; }
     bool open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
     // Why the file could not be made or written.
@@ -37,6 +40,7 @@ public:
 private:
     void record(const QString &portName, const Traffic &entry);
 
+    Console &m_console;
     Clock::time_point m_start;
     QFile m_file;
     int m_openError = 0;
@@ -57,9 +61,9 @@ struct TracedAlongside
 // command reads or writes. Empty when there is no trace or it names none of them.
 QString traceClash(const QCommandLineParser &parser, const QList<TracedAlongside> &files);
 
-// Opens the file of the --trace option when it is given. False, with the message printed,
-// when it cannot be created: an output that cannot be written, like a file that cannot be
-// saved.
+// Opens the file of the --trace option when it is given. False, with the message on the
+// trace's console, when it cannot be created: an output that cannot be written, like a file that
+// cannot be saved.
 bool openTraceOption(Trace &trace, const QCommandLineParser &parser);
 
 } // namespace zarvik::ctl

@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "Console.h"
+#include "Context.h"
 #include "PortList.h"
 #include "Terminal.h"
 #include "ZarvikVersion.h"
@@ -91,38 +91,36 @@ QString commandOf(const QStringList &arguments)
     return {};
 }
 
-int runZarvikctl(QStringList arguments)
+int runZarvikctl(Context &context, QStringList arguments)
 {
-    // Each run starts with the output as it is by default (a test runs many in one process).
-    setQuiet(false);
-    setVerbose(false);
+    Console &console = context.console;
     // The options every command takes may stand before it: the command's own parser reads
     // them, after its name.
     QStringList common;
     while (!arguments.isEmpty() && isCommonOption(arguments.first())) {
         if (arguments.first() == QLatin1String("--utf8"))
-            setUtf8Output(true);
+            console.setUtf8(true);
         common << arguments.takeFirst();
     }
     if (arguments.isEmpty()) {
-        printErr(helpText());
+        console.err(helpText());
         return kExitUsage;
     }
     const QString command = arguments.takeFirst();
     arguments = common + arguments;
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
-        printOut(helpText());
+        console.out(helpText());
         return kExitOk;
     }
     if (command == QLatin1String("--version")) {
-        printOut(QStringLiteral("zarvikctl ") + QLatin1String(kToolVersionText));
+        console.out(QStringLiteral("zarvikctl ") + QLatin1String(kToolVersionText));
         return kExitOk;
     }
     struct Entry
     {
         const char *name;
-        int (*run)(const QStringList &);
+        int (*run)(Context &, const QStringList &);
     };
     const Entry commands[] = {
         {"ports", cmdPorts},   {"read", cmdRead},     {"program", cmdProgram},
@@ -131,10 +129,10 @@ int runZarvikctl(QStringList arguments)
     };
     for (const Entry &entry : commands) {
         if (command == QLatin1String(entry.name))
-            return entry.run(arguments);
+            return entry.run(context, arguments);
     }
-    printErr(QStringLiteral("zarvikctl: unbekannter Befehl \"%1\"").arg(command));
-    printErr(QStringLiteral("Hilfe: zarvikctl --help"));
+    console.err(QStringLiteral("zarvikctl: unbekannter Befehl \"%1\"").arg(command));
+    console.err(QStringLiteral("Hilfe: zarvikctl --help"));
     return kExitUsage;
 }
 

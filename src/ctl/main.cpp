@@ -1,6 +1,7 @@
 // zarvikctl: reads, programs, verifies, shows and compares Zarvik configurations from the
 // command line, on one device or on several at once.
 
+#include "Context.h"
 #include "StopSignals.h"
 #include "Terminal.h"
 #include "ZarvikVersion.h"
@@ -55,5 +56,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("zarvikctl"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zarvik::kToolVersionText));
 
-    return runZarvikctl(commandArguments(argc, argv));
+    Context context;
+    return runZarvikctl(context, commandArguments(argc, argv));
 }

@@ -90,6 +90,12 @@ QString windowBackupFolder()
         .filePath(QStringLiteral("zarvik-config/backups"));
 }
 
+QString defaultBackupFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("backups"));
+}
+
 QString backupPath(const QString &folder, const QString &portName, const QDateTime &when,
                    const QStringList &taken)
 {

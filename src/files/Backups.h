@@ -31,6 +31,10 @@ QDateTime backupTime(const QString &fileName);
 // Where the window keeps its backups, whichever program asks: "backups" in zarvik-config's
 // data folder (~/.local/share/zarvik-config/backups, %LOCALAPPDATA%\zarvik-config\backups).
 QString windowBackupFolder();
+// Where the window keeps its backups unless it is given a folder: "backups" in the running
+// program's own data folder, which for zarvik-config is windowBackupFolder() (a test keeps its
+// own).
+QString defaultBackupFolder();
 
 // Writes the cells as a new configuration file (the port name in line 129) to path, making
 // its folder if needed, then removes the oldest backups in that folder beyond kBackupsKept;

@@ -103,6 +103,11 @@ QByteArray encodeLines(const QStringList &lines)
     return bytes;
 }
 
+QByteArray deviceFileBytes(const CellImage &cells, const QString &portName)
+{
+    return encodeLines(buildLines(cells, portName, firmwareText(cells)));
+}
+
 QString portLineLoss(const QString &portName)
 {
     const QString kept = decodeCp1252(encodeCp1252(portName));
@@ -111,6 +116,13 @@ QString portLineLoss(const QString &portName)
     return QStringLiteral("Zeile %1 kann den Schnittstellennamen \"%2\" nicht halten "
                           "(gespeichert als \"%3\")")
         .arg(QString::number(kPortLine), visibleText(portName), visibleText(kept));
+}
+
+SaveResult saveNewFile(const QString &path, const QByteArray &bytes)
+{
+    if (const int error = writeNewFile(path, bytes); error != 0)
+        return {false, writeErrorReason(error)};
+    return {true, {}};
 }
 
 SaveResult saveFile(const QString &path, const QByteArray &bytes)

@@ -19,6 +19,9 @@ QStringList buildLines(const CellImage &image, const QString &portName,
                        const QString &firmwareLabelText);
 // Windows-1252, CR LF after every line, no byte-order mark.
 QByteArray encodeLines(const QStringList &lines);
+// The file of a device just read: its cells, `portName` in line 129, the firmware its cells
+// name.
+QByteArray deviceFileBytes(const CellImage &cells, const QString &portName);
 // What the user must hear when line 129 cannot hold a port name as it is (a character
 // outside Windows-1252 becomes "?"): "Zeile 129 kann den Schnittstellennamen "…" nicht
 // halten (gespeichert als "…")". Empty when it can.
@@ -38,6 +41,10 @@ struct SaveResult
 // too keeps its old contents on a failure. A write-protected file is refused. Where a file
 // was there, the error text says what became of it: "…; der alte Inhalt ist erhalten".
 SaveResult saveFile(const QString &path, const QByteArray &bytes);
+// Makes `path` as a new file, whole or not at all, never over a file that is there (also not
+// one that appeared since the name was checked). The error text says why in the words of
+// writeErrorReason: "Datei schon vorhanden", ...
+SaveResult saveNewFile(const QString &path, const QByteArray &bytes);
 
 // The file's bytes with the lines of the cells that differ from `cells` written anew (in the
 // file's own encoding); every other byte stays as it is, the lines of unchanged cells too.

@@ -2,7 +2,6 @@
 
 #include "Backups.h"
 #include "FileSystem.h"
-#include "NewFile.h"
 #include "Rt1File.h"
 #include "SameFile.h"
 #include "SiteFiles.h"
@@ -145,57 +144,44 @@ void SiteDevices::record(const QString &path, siterecord::Event event, const QSt
     readRecords();
 }
 
-std::optional<SiteDevices::Change> SiteDevices::applyFix(int index, const SiteFix &fix,
-                                                         const QString &backupFolder, QString &why)
+QString SiteDevices::applyFix(int index, const SiteFix &fix, const QString &backupFolder,
+                              Change &taken)
 {
-    if (index < 0 || index >= m_entries.size() || !m_entries.at(index).problem.isEmpty()) {
-        why = QStringLiteral("Gerät nicht mehr lesbar");
-        return std::nullopt;
-    }
+    if (index < 0 || index >= m_entries.size() || !m_entries.at(index).problem.isEmpty())
+        return QStringLiteral("Gerät nicht mehr lesbar");
     Entry &entry = m_entries[index];
     // The fix was found for the file as it was read; a change made since (another program,
     // a second window) is never written over.
     QString unread;
     const QByteArray now = fileBytes(entry.path, unread);
-    if (!unread.isEmpty()) {
-        why = QStringLiteral("nicht lesbar: ") + unread;
-        return std::nullopt;
-    }
+    if (!unread.isEmpty())
+        return QStringLiteral("nicht lesbar: ") + unread;
     if (now != entry.bytes) {
         read(entry);
-        why = QStringLiteral("%1 wurde inzwischen geändert und neu geprüft")
-                  .arg(displayName(entry.path));
-        return std::nullopt;
+        return QStringLiteral("%1 wurde inzwischen geändert und neu geprüft")
+            .arg(displayName(entry.path));
     }
-    if (!fs::mayWrite(entry.path)) {
-        why = QStringLiteral("Datei nicht beschreibbar");
-        return std::nullopt;
-    }
+    if (!fs::mayWrite(entry.path))
+        return QStringLiteral("Datei nicht beschreibbar");
     Change change;
     change.path = entry.path;
     change.before = entry.bytes;
-    SiteDevice shown{displayName(entry.path), entry.cells};
-    SiteFix own = fix;
-    own.device = 0;
-    change.text = siteFixText({shown}, own);
+    change.text = fixText(index, fix);
     CellImage cells = entry.cells;
     applySiteFix(cells, fix);
     change.after = rt1::withCells(entry.bytes, cells);
 
     const QString backup = rt1::backupPath(backupFolder, QFileInfo(entry.path).completeBaseName(),
                                            QDateTime::currentDateTime());
-    if (const QString failed = rt1::writeBackupCopy(backup, entry.bytes); !failed.isEmpty()) {
-        why = QStringLiteral("Sicherung fehlgeschlagen: ") + failed;
-        return std::nullopt;
-    }
+    if (const QString failed = rt1::writeBackupCopy(backup, entry.bytes); !failed.isEmpty())
+        return QStringLiteral("Sicherung fehlgeschlagen: ") + failed;
     const rt1::SaveResult saved = rt1::saveFile(entry.path, change.after);
-    if (!saved.ok) {
-        why = saved.errorText;
-        return std::nullopt;
-    }
+    if (!saved.ok)
+        return saved.errorText;
     read(entry);
     record(entry.path, siterecord::Event::FixTaken, change.text);
-    return change;
+    taken = change;
+    return {};
 }
 
 QString SiteDevices::undo(const Change &change, bool *changedSince)
@@ -275,17 +261,24 @@ QString SiteDevices::saveNew(const QString &name, const CellImage &cells, const 
     if (const QString problem = nameProblem(name); !problem.isEmpty())
         return problem;
     const QString path = QDir(m_folder).filePath(name.trimmed() + QStringLiteral(".rt1"));
-    const QByteArray bytes =
-        rt1::encodeLines(rt1::buildLines(cells, portName, firmwareText(cells)));
     // Never over a file, also not over one that appeared since the name was checked.
-    if (const int error = fs::writeNewFile(path, bytes); error != 0)
-        return QStringLiteral("%1 nicht gespeichert: %2")
-            .arg(displayName(path), writeErrorReason(error));
+    const rt1::SaveResult saved = rt1::saveNewFile(path, rt1::deviceFileBytes(cells, portName));
+    if (!saved.ok)
+        return QStringLiteral("%1 nicht gespeichert: %2").arg(displayName(path), saved.errorText);
     addFiles({path});
     record(path, siterecord::Event::ReadIn,
            siterecord::recordDetail(
                portName, QStringLiteral("eigene Adresse %1").arg(cells[cell::kOwnAddress])));
     return {};
+}
+
+QString SiteDevices::fixText(int index, const SiteFix &fix) const
+{
+    // The fix said of this one file alone, whichever device of the check it named.
+    const Entry &entry = m_entries.at(index);
+    SiteFix own = fix;
+    own.device = 0;
+    return siteFixText({SiteDevice{displayName(entry.path), entry.cells}}, own);
 }
 
 QStringList SiteDevices::names() const

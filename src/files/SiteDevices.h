@@ -69,14 +69,16 @@ public:
     // Writes the fix into the file of entry `index`, only into the file as it was read (and
     // checked): one changed on disk since is read again instead, and nothing is written. The
     // file's old bytes go to a backup in `backupFolder` first, then only the lines of the
-    // cells the fix changes are written anew. A write-protected file is refused. The change,
-    // or why not.
-    std::optional<Change> applyFix(int index, const SiteFix &fix, const QString &backupFolder,
-                                   QString &why);
+    // cells the fix changes are written anew. A write-protected file is refused. Empty, with
+    // the change in `taken`, or why not.
+    QString applyFix(int index, const SiteFix &fix, const QString &backupFolder, Change &taken);
     // Puts the file's old bytes back, only while it holds what the change wrote: an edit made
     // since is never taken back (`changedSince` then, and the file is read again). Empty, or
     // why not.
     QString undo(const Change &change, bool *changedSince = nullptr);
+    // What taking the fix into entry `index` changes, named by the file:
+    // "pumpe.rt1: Empfang von Adresse 7 → 1".
+    QString fixText(int index, const SiteFix &fix) const;
 
     // "Gerät 3" for the folder's third device, made unique among its files: the name offered
     // before a device is read, whose address is not known yet.

@@ -150,4 +150,15 @@ rt1::LoadResult loadSiteFile(const QString &path)
     return loaded;
 }
 
+QString overDeviceFile(const QString &output, const QStringList &deviceFiles,
+                       const QString &theWhat)
+{
+    for (const QString &device : deviceFiles) {
+        if (sameFile(output, device))
+            return QStringLiteral("%1 würde die Gerätedatei %2 überschreiben")
+                .arg(theWhat, visiblePath(device));
+    }
+    return {};
+}
+
 } // namespace zarvik

@@ -36,4 +36,10 @@ QStringList siteFilesIn(const QString &folder, QString &problem);
 // Gerät", "nicht lesbar: keine Berechtigung", "Zeile 61 ist keine Zahl", ...
 rt1::LoadResult loadSiteFile(const QString &path);
 
+// Never over a device's file: why `output` may not be written, whatever name leads to one of
+// `deviceFiles` ("das Bild würde die Gerätedatei pumpe.rt1 überschreiben", `theWhat` being
+// "das Bild"); empty where it is none of them.
+QString overDeviceFile(const QString &output, const QStringList &deviceFiles,
+                       const QString &theWhat);
+
 } // namespace zarvik

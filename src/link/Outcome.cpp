@@ -72,6 +72,18 @@ QString Outcome::lineDetail() const
     return text;
 }
 
+QString Outcome::summary(const QString &statusText) const
+{
+    if (!pointsAtConnection())
+        return statusText;
+    return withDetail(statusText.trimmed(), kind == Kind::OpenFailed ? detail : lineDetail());
+}
+
+QString withDetail(const QString &text, const QString &detail)
+{
+    return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 QString portLostDetail()
 {
     return QStringLiteral("Adapter oder Kabel abgezogen: die Schnittstelle ist während der "

@@ -79,7 +79,16 @@ struct Outcome
     // "Echo 2B statt 2A auf E4 0A 2A", "Echo der Anfrage 00 00 00 00 E3 00 statt einer
     // Antwort"; empty where nothing was awaited.
     QString lineDetail() const;
+    // The result in one line: the status text, and where it failed at the port or on the
+    // line what the status line cannot show beside it (why the port did not open, what the
+    // line showed). `statusText` stands for the status text where a caller words the step
+    // itself (a programming's read-back).
+    QString summary() const { return summary(text); }
+    QString summary(const QString &statusText) const;
 };
+
+// "text (detail)"; the text alone where there is no detail.
+QString withDetail(const QString &text, const QString &detail);
 
 // The detail of a port lost while an answer was awaited: the status text stays that of a
 // missing answer, and this says beside it that the adapter or the cable was pulled.

@@ -50,19 +50,6 @@ QColor levelColour(Level level, const QColor &otherwise)
     return otherwise;
 }
 
-QColor levelTextColour(Level level)
-{
-    switch (level) {
-    case Level::Error:
-        return kErrorText;
-    case Level::Warning:
-        return kWarningText;
-    case Level::Note:
-        break;
-    }
-    return QColor(Qt::black);
-}
-
 QPen strokePen(Stroke stroke, const QColor &colour, bool emphasised)
 {
     const qreal factor = emphasised ? 1.4 : 1.0;

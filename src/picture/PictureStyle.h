@@ -22,9 +22,6 @@ inline const QColor kWarningColour(0xE0, 0x70, 0x00);
 inline const QColor kWarningFill(0xFF, 0xF0, 0xD8);
 inline const QColor kNoteColour(0x00, 0x66, 0xCC);
 inline const QColor kMarkColour(0x00, 0x78, 0xD7, 110);
-// The levels' text colours, darker so that text stays readable on white.
-inline const QColor kErrorText(0xB0, 0x00, 0x00);
-inline const QColor kWarningText(0x9A, 0x48, 0x00);
 
 // The smallest text of the picture, in picture units; a PDF never prints it below 7 pt.
 inline constexpr int kSmallestText = 12;
@@ -33,8 +30,6 @@ inline constexpr int kSmallestText = 12;
 // picture unit is the same on the screen, in a PNG and in a PDF.
 QFont pictureFont(int pixels, bool bold = false, bool italic = false);
 QColor levelColour(Level level, const QColor &otherwise);
-// A level's text colour; black for a note.
-QColor levelTextColour(Level level);
 
 // The kinds of line the picture draws.
 enum class Stroke {

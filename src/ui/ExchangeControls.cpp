@@ -15,11 +15,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <utility>
@@ -214,10 +212,7 @@ bool ExchangeControls::busy() const
 
 QString ExchangeControls::backupFolder() const
 {
-    if (!m_backupFolder.isEmpty())
-        return m_backupFolder;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-        .filePath(QStringLiteral("backups"));
+    return m_backupFolder.isEmpty() ? rt1::defaultBackupFolder() : m_backupFolder;
 }
 
 void ExchangeControls::followBusy()

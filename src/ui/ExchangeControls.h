@@ -82,7 +82,7 @@ public:
     using RecordNow = std::function<ProgrammingEnd()>;
     void setRecord(RecordNow record) { m_record = std::move(record); }
 
-    // Where the backups go: "backups" in the user's data folder, unless set.
+    // Where the backups go: rt1::defaultBackupFolder(), unless set.
     QString backupFolder() const;
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
     // The receive log `MM`: one line per read-out answer, kept, never shown.

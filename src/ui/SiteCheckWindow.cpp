@@ -8,6 +8,7 @@
 #include "Rt1File.h"
 #include "SameFile.h"
 #include "SiteCheck.h"
+#include "SiteFiles.h"
 #include "SiteLevels.h"
 #include "SitePicture.h"
 #include "SiteReport.h"
@@ -139,16 +140,24 @@ void SiteCheckWindow::setCurrentIncluded(bool included)
     recheck();
 }
 
-void SiteCheckWindow::removeChosen()
+std::optional<int> SiteCheckWindow::chosenDevice() const
 {
     const int row = ui->DeviceList->currentRow();
     if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_rows.at(row);
+}
+
+void SiteCheckWindow::removeChosen()
+{
+    const std::optional<int> chosen = chosenDevice();
+    if (!chosen)
         return;
-    if (m_rows.at(row) < 0) {
+    if (*chosen < 0) {
         setCurrentIncluded(false);
         return;
     }
-    m_devices.remove(m_rows.at(row));
+    m_devices.remove(*chosen);
     recheck();
 }
 
@@ -169,45 +178,58 @@ void SiteCheckWindow::refresh()
 
 void SiteCheckWindow::recheck()
 {
+    const Gathered gathered = gatherDevices();
+    m_rows = gathered.rows;
+    m_checked = gathered.checked;
+    showDeviceList(gathered.currentEntry);
+    showFindings(gathered.devices);
+    showPicture(gathered.devices, gathered.unchecked);
+    showSiteName();
+    updateActions();
+}
+
+SiteCheckWindow::Gathered SiteCheckWindow::gatherDevices() const
+{
     const QList<SiteDevices::Entry> &entries = m_devices.entries();
     const QStringList fileNames = m_devices.names();
-
-    m_rows.clear();
-    m_checked.clear();
-    QList<SiteDevice> devices;
-    int unchecked = 0;
+    Gathered gathered;
     // The main window's image, loaded from a file of the system: that device as it is now
     // edited, once, under its file's name.
     const QString currentFile = m_main.currentFile ? m_main.currentFile() : QString();
-    int currentEntry = -1;
     for (int i = 0; m_currentIncluded && !currentFile.isEmpty() && i < entries.size(); ++i) {
         if (sameFile(entries.at(i).path, currentFile)) {
-            currentEntry = i;
+            gathered.currentEntry = i;
             break;
         }
     }
-    if (m_currentIncluded && currentEntry < 0) {
-        m_rows << -1;
-        m_checked << -1;
-        devices << SiteDevice{kCurrentName, m_current};
+    if (m_currentIncluded && gathered.currentEntry < 0) {
+        gathered.rows << -1;
+        gathered.checked << -1;
+        gathered.devices << SiteDevice{kCurrentName, m_current};
     }
     for (int i = 0; i < entries.size(); ++i) {
-        m_rows << i;
-        if (i == currentEntry) {
+        gathered.rows << i;
+        if (i == gathered.currentEntry) {
             // Its changes are the main window's to save: no proposal writes the file.
-            m_checked << -1;
-            devices << SiteDevice{fileNames.at(i) + QStringLiteral(" (") + kCurrentName +
-                                      QLatin1Char(')'),
-                                  m_current};
+            gathered.checked << -1;
+            gathered.devices << SiteDevice{fileNames.at(i) + QStringLiteral(" (") + kCurrentName +
+                                               QLatin1Char(')'),
+                                           m_current};
         } else if (entries.at(i).problem.isEmpty()) {
-            m_checked << i;
-            devices << SiteDevice{fileNames.at(i), entries.at(i).cells};
+            gathered.checked << i;
+            gathered.devices << SiteDevice{fileNames.at(i), entries.at(i).cells};
         } else {
-            ++unchecked;
+            ++gathered.unchecked;
         }
     }
+    return gathered;
+}
 
-    const int chosenDevice = ui->DeviceList->currentRow();
+void SiteCheckWindow::showDeviceList(int currentEntry)
+{
+    const QList<SiteDevices::Entry> &entries = m_devices.entries();
+    const QStringList fileNames = m_devices.names();
+    const int chosenRow = ui->DeviceList->currentRow();
     ui->DeviceList->clear();
     for (const int index : m_rows) {
         auto *item = new QListWidgetItem(ui->DeviceList);
@@ -231,8 +253,11 @@ void SiteCheckWindow::recheck()
         item->setText(text);
         item->setToolTip(visiblePath(entry.path));
     }
-    ui->DeviceList->setCurrentRow(std::min(chosenDevice, int(m_rows.size()) - 1));
+    ui->DeviceList->setCurrentRow(std::min(chosenRow, int(m_rows.size()) - 1));
+}
 
+void SiteCheckWindow::showFindings(const QList<SiteDevice> &devices)
+{
     // The finding chosen stays chosen while it is still found; one that went (a proposal
     // taken) leaves none chosen rather than another one marked in the picture.
     const QListWidgetItem *chosenItem = ui->FindingList->currentItem();
@@ -250,6 +275,10 @@ void SiteCheckWindow::recheck()
             break;
         }
     }
+}
+
+void SiteCheckWindow::showPicture(const QList<SiteDevice> &devices, int unchecked)
+{
     ui->Picture->setPicture(devices.isEmpty() ? std::nullopt
                                               : std::optional(SitePicture(devices, m_findings)));
     ui->Picture->setMarked(ui->FindingList->currentRow());
@@ -258,21 +287,28 @@ void SiteCheckWindow::recheck()
                              : siteSummary(int(devices.size()), m_findings, unchecked));
     ui->SaveButton->setEnabled(!devices.isEmpty());
     ui->ReportButton->setEnabled(!devices.isEmpty());
+}
+
+void SiteCheckWindow::showSiteName()
+{
     const QString folder = m_devices.folder();
+    const QString name = visibleText(siteName());
     ui->FolderLabel->setText(folder.isEmpty() ? QStringLiteral("Keine Anlage geöffnet")
-                                              : QStringLiteral("Anlage: ") +
-                                                    visibleText(QFileInfo(folder).fileName()));
+                                              : QStringLiteral("Anlage: ") + name);
     ui->FolderLabel->setToolTip(visiblePath(folder));
     setWindowTitle(folder.isEmpty() ? QStringLiteral("Anlage prüfen")
-                                    : QStringLiteral("Anlage prüfen – ") +
-                                          visibleText(QFileInfo(folder).fileName()));
-    updateActions();
+                                    : QStringLiteral("Anlage prüfen – ") + name);
+}
+
+QString SiteCheckWindow::siteName() const
+{
+    return QFileInfo(m_devices.folder()).fileName();
 }
 
 void SiteCheckWindow::showMessage(const QString &text, bool error)
 {
     QPalette p = ui->Message->palette();
-    p.setColor(QPalette::WindowText, error ? levelTextColour(Level::Error) : QColor(Qt::black));
+    p.setColor(QPalette::WindowText, error ? levelTextColour(Level::Error) : kResultText);
     ui->Message->setPalette(p);
     ui->Message->setText(text);
     ui->Message->setVisible(!text.isEmpty());
@@ -325,8 +361,7 @@ SiteReport SiteCheckWindow::siteReport() const
     const QList<SiteDevices::Entry> &entries = m_devices.entries();
     const QStringList fileNames = m_devices.names();
     SiteReport report;
-    report.siteName =
-        m_devices.folder().isEmpty() ? QString() : QFileInfo(m_devices.folder()).fileName();
+    report.siteName = siteName();
     report.made = QDateTime::currentDateTime();
     for (const int index : m_checked) {
         if (index < 0) {
@@ -350,15 +385,15 @@ void SiteCheckWindow::startSaving(const QString &path, const QString &what, cons
                                   SiteSaving::Draw draw, std::function<void()> saved)
 {
     // Never over a device's file, whatever name leads to it.
-    for (const SiteDevices::Entry &entry : m_devices.entries()) {
-        if (sameFile(path, entry.path)) {
-            beep();
-            showMessage(QStringLiteral("%1 nicht gespeichert: %2 würde die Gerätedatei %3 "
-                                       "überschreiben (%4)")
-                            .arg(what, theWhat, visiblePath(entry.path), visiblePath(path)),
-                        true);
-            return;
-        }
+    QStringList deviceFiles;
+    for (const SiteDevices::Entry &entry : m_devices.entries())
+        deviceFiles << entry.path;
+    if (const QString over = overDeviceFile(path, deviceFiles, theWhat); !over.isEmpty()) {
+        beep();
+        showMessage(
+            QStringLiteral("%1 nicht gespeichert: %2 (%3)").arg(what, over, visiblePath(path)),
+            true);
+        return;
     }
     showMessage(QStringLiteral("%1 wird gezeichnet …").arg(what), false);
     m_saving = new SiteSaving(this, what + QStringLiteral(" speichern"), std::move(draw));

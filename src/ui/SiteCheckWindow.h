@@ -114,7 +114,31 @@ private:
     void askFiles();
     void askFolder();
     void deviceRead(const Outcome &outcome, const CellImage &cells);
+    // The check again, of what the window now holds: the devices gathered, then the device
+    // list, the findings, the picture with the summary and the system's name shown.
     void recheck();
+    // What a check is of: the rows of the device list and the devices checked (as m_rows and
+    // m_checked), the devices under the names the findings use, how many files could not be
+    // checked, and the entry the main window's image stands in for (-1: none).
+    struct Gathered
+    {
+        QList<int> rows;
+        QList<int> checked;
+        QList<SiteDevice> devices;
+        int unchecked = 0;
+        int currentEntry = -1;
+    };
+    Gathered gatherDevices() const;
+    void showDeviceList(int currentEntry);
+    // Keeps the chosen finding chosen while it is still found.
+    void showFindings(const QList<SiteDevice> &devices);
+    void showPicture(const QList<SiteDevice> &devices, int unchecked);
+    void showSiteName();
+    // The system's name, its folder's; empty when none is open.
+    QString siteName() const;
+    // The chosen row of the device list: -1 the current image, else an index into
+    // m_devices.entries(); nothing when no row is chosen.
+    std::optional<int> chosenDevice() const;
     void updateActions();
     // The label and "Rückgängig" for the change the next undo takes back.
     void showChanges();

@@ -3,6 +3,7 @@
 #include "SiteCheckWindow.h"
 #include "ui_SiteCheckWindow.h"
 
+#include "Backups.h"
 #include "Beep.h"
 #include "FileDialogs.h"
 #include "FileSystem.h"
@@ -11,11 +12,9 @@
 #include "VisibleText.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace zarvik {
 
@@ -94,14 +93,14 @@ void SiteCheckWindow::deviceRead(const Outcome &outcome, const CellImage &cells)
     updateActions();
     if (!outcome.ok()) {
         // The seed's "! Verbindung prüfen !" names a command this window offers as a button.
+        // Not Outcome::summary(): this line names no open failure's detail, and says what
+        // the line showed also when the read was cancelled.
         QString text = outcome.text.trimmed();
         text.remove(QStringLiteral("! Verbindung prüfen !"));
         text = text.trimmed();
-        const QString detail = outcome.lineDetail();
         showMessage(QStringLiteral("Nicht ausgelesen") +
                         (m_readPort.isEmpty() ? QString() : QStringLiteral(" an ") + m_readPort) +
-                        QStringLiteral(": ") + text +
-                        (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + ')'),
+                        QStringLiteral(": ") + withDetail(text, outcome.lineDetail()),
                     true);
         ui->CheckConnectionButton->setVisible(outcome.pointsAtConnection());
         return;
@@ -154,20 +153,17 @@ void SiteCheckWindow::takeProposal()
     if (entry < 0)
         return;
     const QString backups =
-        m_main.backupFolder
-            ? m_main.backupFolder()
-            : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-                  .filePath(QStringLiteral("backups"));
-    QString why;
-    const auto change = m_devices.applyFix(entry, *finding->fix, backups, why);
-    if (!change) {
+        m_main.backupFolder ? m_main.backupFolder() : rt1::defaultBackupFolder();
+    SiteDevices::Change change;
+    if (const QString why = m_devices.applyFix(entry, *finding->fix, backups, change);
+        !why.isEmpty()) {
         beep();
         showMessage(QStringLiteral("Vorschlag nicht übernommen: ") + why, true);
         // A file changed on disk was read again: its findings now.
         recheck();
         return;
     }
-    m_changes << *change;
+    m_changes << change;
     showChanges();
     showDone(QStringLiteral("Die alte Datei ist gesichert in ") + visiblePath(backups));
     recheck();
@@ -224,10 +220,10 @@ void SiteCheckWindow::showDone(const QString &text)
 
 void SiteCheckWindow::openInMainWindow()
 {
-    const int row = ui->DeviceList->currentRow();
-    if (!m_main.openFile || row < 0 || row >= m_rows.size() || m_rows.at(row) < 0)
+    const std::optional<int> chosen = chosenDevice();
+    if (!m_main.openFile || !chosen || *chosen < 0)
         return;
-    m_main.openFile(m_devices.entries().at(m_rows.at(row)).path);
+    m_main.openFile(m_devices.entries().at(*chosen).path);
 }
 
 void SiteCheckWindow::recordChanged(const QString &deviceFile, const QString &failed)
@@ -257,9 +253,9 @@ void SiteCheckWindow::updateActions()
                          .arg(port)
                    : QStringLiteral("Zuerst eine Anlage öffnen: das Gerät kommt als Datei in "
                                     "ihren Ordner"));
-    const int row = ui->DeviceList->currentRow();
-    const bool fileChosen = row >= 0 && row < m_rows.size() && m_rows.at(row) >= 0 &&
-                            m_devices.entries().at(m_rows.at(row)).problem.isEmpty();
+    const std::optional<int> chosen = chosenDevice();
+    const bool fileChosen =
+        chosen && *chosen >= 0 && m_devices.entries().at(*chosen).problem.isEmpty();
     ui->OpenMainButton->setEnabled(fileChosen && !m_reading);
     ui->RemoveButton->setEnabled(!m_rows.isEmpty());
 
@@ -267,11 +263,7 @@ void SiteCheckWindow::updateActions()
     const int entry = finding ? fixEntry(*finding) : -1;
     ui->ProposalButton->setEnabled(entry >= 0);
     if (entry >= 0) {
-        SiteDevice device{visibleText(QFileInfo(m_devices.entries().at(entry).path).fileName()),
-                          m_devices.entries().at(entry).cells};
-        SiteFix fix = *finding->fix;
-        fix.device = 0;
-        const QString change = siteFixText({device}, fix);
+        const QString change = m_devices.fixText(entry, *finding->fix);
         ui->ProposalButton->setToolTip(QStringLiteral("Ändert %1; die alte Datei wird vorher "
                                                       "gesichert")
                                            .arg(change));

@@ -47,4 +47,17 @@ QIcon levelIcon(Level level)
     return icon;
 }
 
+QColor levelTextColour(Level level)
+{
+    switch (level) {
+    case Level::Error:
+        return kErrorText;
+    case Level::Warning:
+        return kWarningText;
+    case Level::Note:
+        break;
+    }
+    return kResultText;
+}
+
 } // namespace zarvik

@@ -2,6 +2,7 @@
 
 #include "PictureStyle.h"
 #include "SiteCheck.h"
+#include "TextColours.h"
 
 #include <QIcon>
 
@@ -10,6 +11,7 @@ namespace zarvik {
 
 // The level's symbol in its colour, as the picture colours it.
 QIcon levelIcon(Level level);
-using picture::levelTextColour;
+// A finding's text colour by its level: kErrorText, kWarningText; a note as a result.
+QColor levelTextColour(Level level);
 
 } // namespace zarvik

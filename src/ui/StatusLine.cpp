@@ -1,7 +1,7 @@
 #include "StatusLine.h"
 
 #include "Beep.h"
-#include "StatusColours.h"
+#include "TextColours.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -71,12 +71,12 @@ void StatusLine::show(const QString &text, const QColor &colour, const QString &
 
 void StatusLine::showResult(const QString &text, const QString &detail)
 {
-    show(text, kStatusResultColour, detail);
+    show(text, kResultText, detail);
 }
 
 void StatusLine::showError(const QString &text, const QString &detail)
 {
-    show(text, kStatusErrorColour, detail);
+    show(text, kStatusErrorText, detail);
     beep();
 }
 

@@ -4,9 +4,8 @@
 // test scripts is a FakePort with that script, any other name is missing. What the command
 // writes is collected, and what each port saw is kept after the command has closed it.
 
-#include "Console.h"
+#include "Context.h"
 #include "FakePort.h"
-#include "PortFactory.h"
 #include "Zarvikctl.h"
 #include "ZarvikctlRun.h"
 
@@ -51,9 +50,10 @@ inline InProcessRun runInProcess(const QStringList &arguments,
                                  const QMap<QString, FakePort::Script> &scripts)
 {
     InProcessRun run;
-    zarvik::ctl::setConsoleSink(
+    zarvik::ctl::Context context;
+    context.console = zarvik::ctl::Console(
         [&run](bool error, const QString &text) { (error ? run.err : run.out) += text; });
-    zarvik::ctl::setPortFactory([&](const QString &name) -> std::unique_ptr<zarvik::BytePort> {
+    context.ports = [&](const QString &name) -> std::unique_ptr<zarvik::BytePort> {
         FakePort::Script script;
         if (scripts.contains(name))
             script = scripts.value(name);
@@ -62,10 +62,8 @@ inline InProcessRun runInProcess(const QStringList &arguments,
         auto record = std::make_shared<PortRecord>();
         run.ports.insert(name, record);
         return std::make_unique<RecordedPort>(script, record);
-    });
-    run.exitCode = zarvik::ctl::runZarvikctl(arguments);
-    zarvik::ctl::setPortFactory({});
-    zarvik::ctl::setConsoleSink({});
+    };
+    run.exitCode = zarvik::ctl::runZarvikctl(context, arguments);
     return run;
 }
 

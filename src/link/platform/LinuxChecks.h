@@ -19,6 +19,25 @@ struct UsbAdapter
     QString serial;
 };
 
+// USB serial converters by their ids, known as such also while no driver has them (brltty
+// takes them through usbfs, or the driver is missing). Those with a name are the ones installers
+// use most and brltty's rules claim for braille displays, in the order the brltty check names
+// them.
+struct UsbConverter
+{
+    const char *vendorId;
+    const char *productId;
+    const char *commonName; // nullptr for the others
+};
+inline constexpr UsbConverter kUsbConverters[] = {
+    {"1a86", "7523", "CH340"}, {"10c4", "ea60", "CP210x"}, {"0403", "6001", "FTDI"},
+    {"0403", "6010", nullptr}, {"0403", "6011", nullptr},  {"0403", "6014", nullptr},
+    {"0403", "6015", nullptr}, {"10c4", "ea70", nullptr},  {"1a86", "5523", nullptr},
+    {"1a86", "55d4", nullptr}, {"067b", "2303", nullptr},  {"067b", "23a3", nullptr},
+};
+// Whether the ids are those of one of them.
+bool knownConverter(const QString &vendorId, const QString &productId);
+
 // What the first check learned about the port, for the others.
 struct PortFacts
 {

@@ -8,33 +8,20 @@ namespace zarvik {
 
 namespace {
 
-// USB serial converters by their ids, known as such also while no driver has them (brltty
-// takes them through usbfs, or the driver is missing).
-struct KnownConverter
-{
-    const char *vendorId;
-    const char *productId;
-};
-constexpr KnownConverter kConverters[] = {
-    {"0403", "6001"}, {"0403", "6010"}, {"0403", "6011"}, {"0403", "6014"},
-    {"0403", "6015"}, {"10c4", "ea60"}, {"10c4", "ea70"}, {"1a86", "7523"},
-    {"1a86", "5523"}, {"1a86", "55d4"}, {"067b", "2303"}, {"067b", "23a3"},
-};
+// How many of the kernel's last messages are shown.
+constexpr qsizetype kKernelLines = 8;
+
+} // namespace
 
 bool knownConverter(const QString &vendorId, const QString &productId)
 {
-    for (const KnownConverter &converter : kConverters) {
+    for (const UsbConverter &converter : kUsbConverters) {
         if (vendorId == QLatin1String(converter.vendorId) &&
             productId == QLatin1String(converter.productId))
             return true;
     }
     return false;
 }
-
-// How many of the kernel's last messages are shown.
-constexpr qsizetype kKernelLines = 8;
-
-} // namespace
 
 void checkUsbAdapters(const SystemRoot &root, QList<Finding> &findings)
 {

@@ -18,35 +18,40 @@ QString parentOf(const QString &path)
     return parent.isEmpty() ? QStringLiteral("/") : parent;
 }
 
-// The driver of the port's device: the first one up from it that is not the kernel's
-// generic serial layer.
-QString driverName(const SystemRoot &root, const QString &sysfs)
+// What the folders up from the port's device tell: the driver, the first one that is not the
+// kernel's generic serial layer, and the USB device, the first one with a vendor id.
+struct DeviceChain
 {
-    QString dir = root.resolve(sysfs + QStringLiteral("/device"));
-    for (int level = 0; level < 4 && dir.startsWith(QLatin1String("/sys/")); ++level) {
-        const QString subsystem = lastPathPart(root.linkTarget(dir + QStringLiteral("/subsystem")));
-        const QString driver = lastPathPart(root.linkTarget(dir + QStringLiteral("/driver")));
-        if (subsystem != QLatin1String("serial-base") && !driver.isEmpty())
-            return driver;
-        dir = parentOf(dir);
-    }
-    return {};
-}
+    QString driver;
+    std::optional<UsbAdapter> usb;
+};
 
-std::optional<UsbAdapter> usbAdapter(const SystemRoot &root, const QString &sysfs)
+DeviceChain deviceChain(const SystemRoot &root, const QString &sysfs)
 {
+    DeviceChain chain;
     QString dir = root.resolve(sysfs + QStringLiteral("/device"));
     for (int level = 0; level < 4 && dir.startsWith(QLatin1String("/sys/")); ++level) {
-        const QString vendor = root.firstLine(dir + QStringLiteral("/idVendor"));
-        if (!vendor.isEmpty()) {
-            return UsbAdapter{vendor, root.firstLine(dir + QStringLiteral("/idProduct")),
-                              root.firstLine(dir + QStringLiteral("/manufacturer")),
-                              root.firstLine(dir + QStringLiteral("/product")),
-                              root.firstLine(dir + QStringLiteral("/serial"))};
+        if (chain.driver.isEmpty()) {
+            const QString subsystem =
+                lastPathPart(root.linkTarget(dir + QStringLiteral("/subsystem")));
+            const QString driver = lastPathPart(root.linkTarget(dir + QStringLiteral("/driver")));
+            if (subsystem != QLatin1String("serial-base"))
+                chain.driver = driver;
         }
+        if (!chain.usb) {
+            const QString vendor = root.firstLine(dir + QStringLiteral("/idVendor"));
+            if (!vendor.isEmpty()) {
+                chain.usb = UsbAdapter{vendor, root.firstLine(dir + QStringLiteral("/idProduct")),
+                                       root.firstLine(dir + QStringLiteral("/manufacturer")),
+                                       root.firstLine(dir + QStringLiteral("/product")),
+                                       root.firstLine(dir + QStringLiteral("/serial"))};
+            }
+        }
+        if (!chain.driver.isEmpty() && chain.usb)
+            break;
         dir = parentOf(dir);
     }
-    return std::nullopt;
+    return chain;
 }
 
 QString stableName(const SystemRoot &root, const QString &resolved)
@@ -174,13 +179,13 @@ PortFacts checkPort(const SystemRoot &root, const QString &portName, QList<Findi
         findings << finding;
         return port;
     }
-    const QString driver = port.sysfs.isEmpty() ? QString() : driverName(root, port.sysfs);
-    findings << Finding::ok(
-        QStringLiteral("%1%2 ist vorhanden und eine serielle Schnittstelle%3.")
-            .arg(shown, via,
-                 driver.isEmpty() ? QString() : QStringLiteral(" (Treiber %1)").arg(driver)));
-    if (!port.sysfs.isEmpty())
-        port.usb = usbAdapter(root, port.sysfs);
+    const DeviceChain chain = port.sysfs.isEmpty() ? DeviceChain{} : deviceChain(root, port.sysfs);
+    findings << Finding::ok(QStringLiteral("%1%2 ist vorhanden und eine serielle Schnittstelle%3.")
+                                .arg(shown, via,
+                                     chain.driver.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(" (Treiber %1)").arg(chain.driver)));
+    port.usb = chain.usb;
     if (port.usb)
         describeUsb(root, port, findings);
     return port;

@@ -7,19 +7,6 @@ namespace {
 
 using Verdict = Finding::Verdict;
 
-// Adapters that installers use and that brltty's rules claim for braille displays.
-struct KnownAdapter
-{
-    const char *vendorId;
-    const char *productId;
-    const char *name;
-};
-constexpr KnownAdapter kCommonAdapters[] = {
-    {"1a86", "7523", "CH340"},
-    {"10c4", "ea60", "CP210x"},
-    {"0403", "6001", "FTDI"},
-};
-
 // udev reads a rules file by its name from the first of these folders that has it; one in
 // /etc that is empty or a link to /dev/null switches the others off.
 const QStringList kRuleFolders = {
@@ -123,9 +110,11 @@ void checkBrltty(const SystemRoot &root, const PortFacts &port, const ProcessTab
         if (isUsbId(port.usb->vendorId) && isUsbId(port.usb->productId))
             look(port.usb->vendorId, port.usb->productId, QString());
     } else {
-        for (const KnownAdapter &adapter : kCommonAdapters)
-            look(QLatin1String(adapter.vendorId), QLatin1String(adapter.productId),
-                 QLatin1String(adapter.name));
+        for (const UsbConverter &converter : kUsbConverters) {
+            if (converter.commonName)
+                look(QLatin1String(converter.vendorId), QLatin1String(converter.productId),
+                     QLatin1String(converter.commonName));
+        }
     }
 
     const std::optional<QStringList> log = root.kernelMessages();
