@@ -4,12 +4,11 @@
 #include "Context.h"
 #include "Describe.h"
 #include "FileArguments.h"
+#include "ImageDifferences.h"
 #include "VisibleText.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-
-#include <set>
 
 namespace zarvik::ctl {
 
@@ -49,9 +48,9 @@ QJsonObject shownJson(const QString &path, const LoadedFile &file)
 }
 
 // A setting that differs, in show's words: "eigene Adresse: 1 -> 7  [Zelle 10]".
-QString changeText(const DescribedSetting &a, const DescribedSetting &b)
+QString changeText(const DescribedSetting &a, const QString &b)
 {
-    return QStringLiteral("%1: %2 -> %3  [%4]").arg(a.label, a.value, b.value, cellsText(a.cells));
+    return QStringLiteral("%1: %2 -> %3  [%4]").arg(a.label, a.value, b, cellsText(a.cells));
 }
 
 } // namespace
@@ -111,57 +110,39 @@ int cmdDiff(Context &context, const QStringList &arguments)
 
     // The settings whose words differ, then the differing cells that none of them shows
     // (an uninterpreted cell, a bit of no check box).
-    const QList<DescribedSetting> before = describeSettings(a->cells);
-    const QList<DescribedSetting> after = describeSettings(b->cells);
-    QList<qsizetype> changed;
-    std::set<int> shown;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (before.at(i).value == after.at(i).value)
-            continue;
-        changed << i;
-        shown.insert(before.at(i).cells.begin(), before.at(i).cells.end());
-    }
-    QList<int> differing;
-    QList<int> unshown;
-    for (int cell = 0; cell < kCellCount; ++cell) {
-        if (a->cells[cell] == b->cells[cell])
-            continue;
-        differing << cell;
-        if (shown.count(cell) == 0)
-            unshown << cell;
-    }
+    const ImageComparison comparison = compareImages(a->cells, b->cells);
 
     if (cl.json()) {
         QJsonArray settings;
-        for (const qsizetype i : changed)
-            settings.append(QJsonObject{{"group", before.at(i).group},
-                                        {"label", before.at(i).label},
-                                        {"a", before.at(i).value},
-                                        {"b", after.at(i).value},
-                                        {"cells", numbers(before.at(i).cells)}});
+        for (const ImageComparison::Changed &changed : comparison.settings)
+            settings.append(QJsonObject{{"group", changed.first.group},
+                                        {"label", changed.first.label},
+                                        {"a", changed.first.value},
+                                        {"b", changed.second},
+                                        {"cells", numbers(changed.first.cells)}});
         QJsonArray cells;
-        for (const int cell : differing)
+        for (const int cell : comparison.cells)
             cells.append(QJsonObject{{"cell", cell}, {"a", a->cells[cell]}, {"b", b->cells[cell]}});
         console.json({{"a", visiblePath(files.at(0))},
                       {"b", visiblePath(files.at(1))},
-                      {"equal", differing.isEmpty()},
+                      {"equal", comparison.cells.isEmpty()},
                       {"settings", settings},
                       {"cells", cells}});
-        return differing.isEmpty() ? kExitOk : kExitFailed;
+        return comparison.cells.isEmpty() ? kExitOk : kExitFailed;
     }
     // Under their groups' headings, as show has them.
     QString group;
-    for (const qsizetype i : changed) {
-        const DescribedSetting &setting = before.at(i);
+    for (const ImageComparison::Changed &changed : comparison.settings) {
+        const DescribedSetting &setting = changed.first;
         if (setting.group != group && !setting.group.isEmpty())
             console.out(setting.group);
         group = setting.group;
         console.out((group.isEmpty() ? QString() : QStringLiteral("  ")) +
-                    changeText(setting, after.at(i)));
+                    changeText(setting, changed.second));
     }
-    if (!unshown.isEmpty())
+    if (!comparison.otherCells.isEmpty())
         console.out(QStringLiteral("Weitere Zellen"));
-    for (const int cell : unshown) {
+    for (const int cell : comparison.otherCells) {
         QString line = QStringLiteral("  Zelle %1: %2 -> %3")
                            .arg(cell)
                            .arg(a->cells[cell])
@@ -170,7 +151,7 @@ int cmdDiff(Context &context, const QStringList &arguments)
             line += QStringLiteral("  (") + meaning + ')';
         console.out(line);
     }
-    return differing.isEmpty() ? kExitOk : kExitFailed;
+    return comparison.cells.isEmpty() ? kExitOk : kExitFailed;
 }
 
 } // namespace zarvik::ctl
