@@ -5,6 +5,7 @@
 #include "PdfPages.h"
 #include "PdfText.h"
 #include "SiteCells.h"
+#include "UncheckableSites.h"
 #include "ZarvikctlRun.h"
 
 #include <QDir>
@@ -127,41 +128,17 @@ void TestZarvikctlCheck::initTestCase()
     QVERIFY(writeFile(path("anlage/backups/alt.rt1"),
                       fileBytes(cells({.receiveFrom = 7, .own = 8, .target = 9}), "COM1")));
     QVERIFY(testsupport::makeHardLink(path("g1.rt1"), path("hard.pdf")));
-    QStringList bad = zarvik::rt1::buildLines(cells({.receiveFrom = 1, .own = 2, .target = 3}),
-                                              QStringLiteral("COM1"), "0.0");
-    bad[60] = QStringLiteral("x");
-    const QByteArray badBytes = zarvik::rt1::encodeLines(bad);
+    const QByteArray badBytes = badLineBytes();
     QVERIFY(writeFile(path("bad.rt1"), badBytes));
 
     // Folders of the help text's pair, each with a file that cannot be checked beside it.
-    const QByteArray pair = fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}), "COM1");
-    for (const char *folder :
-         {"kaputt", "fifo", "verweis", "geraet", "kreis", "geheim", "gemischt", "kurz"}) {
-        QVERIFY(dir.mkdir(folder));
-        QVERIFY(writeFile(path(folder) + "/a.rt1", pair));
-        QVERIFY(writeFile(path(folder) + "/b.rt1", pair));
-    }
+    QVERIFY(writeUncheckableSites(m_dir.path(), {"kaputt", "gemischt", "kurz"}, m_posixFiles));
     QVERIFY(writeFile(path("kaputt/pumpe.rt1"), badBytes));
     QVERIFY(writeFile(path("gemischt/kaputt.rt1"), badBytes));
-    QVERIFY(writeFile(path("geheim/pumpe.rt1"), pair));
-    // A receiver under a Windows-1252 name ("Pumpeä.rt1" from an old system) that waits for
-    // the cyclic messages of a device that does not send.
-    QVERIFY(dir.mkdir("cp1252"));
-    QVERIFY(
-        writeFile(path("cp1252/zentrale.rt1"),
-                  fileBytes(cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = 0}), "COM1")));
     if (!testsupport::onLinux())
         return;
     m_posixFiles =
-        testsupport::writeFileNamed(
-            path("cp1252"), "Pumpe\xe4.rt1",
-            fileBytes(cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic}),
-                      "COM1")) &&
-        testsupport::makeFifo(path("fifo/pumpe.rt1")) &&
-        testsupport::makeSymbolicLink(path("verweis/fehlt.rt1"), path("verweis/pumpe.rt1")) &&
-        testsupport::makeSymbolicLink("/dev/zero", path("geraet/pumpe.rt1")) &&
-        testsupport::makeSymbolicLink("pumpe.rt1", path("kreis/pumpe.rt1")) &&
-        testsupport::makeFifo(path("gemischt/fifo.rt1")) &&
+        m_posixFiles && testsupport::makeFifo(path("gemischt/fifo.rt1")) &&
         testsupport::makeSymbolicLink(path("gemischt/fehlt.rt1"), path("gemischt/leer.rt1")) &&
         testsupport::makeSymbolicLink("/dev/zero", path("gemischt/null.rt1"));
     QVERIFY(m_posixFiles);
@@ -169,7 +146,7 @@ void TestZarvikctlCheck::initTestCase()
     QVERIFY(testsupport::openToEveryone(m_dir.path()));
     QVERIFY(testsupport::closeToOthers(path("geheim/pumpe.rt1")));
     // Moved below the deep folders whole: no name over PATH_MAX can be made directly.
-    QVERIFY(writeFile(path("kurz/" + kLongName), pair));
+    QVERIFY(writeFile(path("kurz/" + kLongName), pairBytes()));
     QVERIFY(QDir().mkpath(path(deepFolder()).chopped(5)));
     QVERIFY(QDir().rename(path("kurz"), path(deepFolder())));
 }

@@ -6,6 +6,7 @@
 #include "FileLinks.h"
 #include "PdfPages.h"
 #include "SiteCells.h"
+#include "UncheckableSites.h"
 #include "ZarvikctlRun.h"
 
 #include <QDir>
@@ -74,40 +75,16 @@ void TestZarvikctlReport::initTestCase()
     };
     for (const auto &f : files)
         QVERIFY(writeFile(path(f.name), fileBytes(f.cells, QStringLiteral("COM1"))));
-    QStringList bad = zarvik::rt1::buildLines(cells({.receiveFrom = 1, .own = 2, .target = 3}),
-                                              QStringLiteral("COM1"), "0.0");
-    bad[60] = QStringLiteral("x");
-    QVERIFY(writeFile(path("bad.rt1"), zarvik::rt1::encodeLines(bad)));
+    QVERIFY(writeFile(path("bad.rt1"), badLineBytes()));
     m_symbolicLinks = testsupport::makeSymbolicLink(path("anlage/pumpe.rt1"), path("link.pdf"));
     QVERIFY(testsupport::makeHardLink(path("anlage/pumpe.rt1"), path("hard.pdf")));
 
-    // Folders of the help text's pair, each with a file that cannot be checked beside it.
-    const QByteArray pair =
-        fileBytes(cells({.receiveFrom = 1, .own = 1, .target = 1}), QStringLiteral("COM1"));
-    for (const char *folder : {"fifo", "verweis", "geraet", "kreis", "geheim"}) {
-        QVERIFY(dir.mkdir(folder));
-        QVERIFY(writeFile(path(folder) + "/a.rt1", pair));
-        QVERIFY(writeFile(path(folder) + "/b.rt1", pair));
-    }
-    QVERIFY(writeFile(path("geheim/pumpe.rt1"), pair));
-    // A receiver under a Windows-1252 name that waits for the cyclic messages of a device
-    // that does not send; the reports of user nobody go to a folder everyone may write.
-    for (const char *folder : {"cp1252", "ausgabe"})
-        QVERIFY(dir.mkdir(folder));
-    QVERIFY(
-        writeFile(path("cp1252/zentrale.rt1"),
-                  fileBytes(cells({.receiveFrom = 2, .own = 1, .target = 2, .flags = 0}), "COM1")));
+    // Folders of the help text's pair, each with a file that cannot be checked beside it; the
+    // reports of user nobody go to a folder everyone may write.
+    QVERIFY(writeUncheckableSites(m_dir.path(), {}, m_posixFiles));
+    QVERIFY(dir.mkdir("ausgabe"));
     if (!testsupport::onLinux())
         return;
-    m_posixFiles =
-        testsupport::writeFileNamed(
-            path("cp1252"), "Pumpe\xe4.rt1",
-            fileBytes(cells({.receiveFrom = 1, .own = 2, .target = 1, .flags = kCyclic}),
-                      "COM1")) &&
-        testsupport::makeFifo(path("fifo/pumpe.rt1")) &&
-        testsupport::makeSymbolicLink(path("verweis/fehlt.rt1"), path("verweis/pumpe.rt1")) &&
-        testsupport::makeSymbolicLink("/dev/zero", path("geraet/pumpe.rt1")) &&
-        testsupport::makeSymbolicLink("pumpe.rt1", path("kreis/pumpe.rt1"));
     QVERIFY(m_posixFiles);
     QVERIFY(testsupport::openToEveryone(m_dir.path()));
     QVERIFY(testsupport::closeToOthers(path("geheim/pumpe.rt1")));
