@@ -29,6 +29,19 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
+// What the Linux checks find for /dev/ttyUSB0 on a machine laid out in an empty folder, before
+// the line for the device.
+const QStringList kEmptyMachine = {
+    "Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
+    "  → Den Adapter einstecken; „Kommunikation → Weitere Schnittstellen“ zeigt, unter welchem "
+    "Namen er erscheint.",
+    "Unter /sys ist kein USB-Seriell-Adapter zu sehen.",
+    "brltty ist nicht eingerichtet: keine udev-Regeln, die USB-Seriell-Adapter übernehmen.",
+    "Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.\n"
+    "  → Was es zuletzt über eingesteckte Adapter sagt, zeigt:\n"
+    "    sudo dmesg | tail",
+};
+
 QStringList itemTexts(const QListWidget *list)
 {
     QStringList texts;
@@ -91,20 +104,14 @@ void TestConnectionCheckDialog::listForScreenReadersAndCopy()
     QVERIFY(finished.wait(kWaitMs));
 
     // The verdict is the item's icon.
-    const QStringList expected = {
-        "Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
-        "  → Den Adapter einstecken; „Kommunikation → Weitere Schnittstellen“ zeigt, unter welchem "
-        "Namen er erscheint.",
-        "Unter /sys ist kein USB-Seriell-Adapter zu sehen.",
-        "brltty ist nicht eingerichtet: keine udev-Regeln, die USB-Seriell-Adapter übernehmen.",
-        "Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.\n"
-        "  → Was es zuletzt über eingesteckte Adapter sagt, zeigt:\n"
-        "    sudo dmesg | tail",
-        "Das Gerät hat auf die Leseanfrage nicht geantwortet.\n"
-        "  keine Antwort auf E3 00\n"
-        "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und Adapter gesteckt und "
-        "dies die richtige Schnittstelle?",
-    };
+    const QStringList expected =
+        kEmptyMachine + QStringList{
+                            "Das Gerät hat auf die Leseanfrage nicht geantwortet.\n"
+                            "  keine Antwort auf E3 00\n"
+                            "  → Ist das Gerät eingeschaltet, das Programmierkabel an Gerät und "
+                            "Adapter gesteckt und "
+                            "dies die richtige Schnittstelle?",
+                        };
     QCOMPARE(itemTexts(list), expected);
     const auto looksLike = [&dialog](const QListWidgetItem *item, QStyle::StandardPixmap icon) {
         return item->icon().pixmap(16).toImage() ==
@@ -204,17 +211,9 @@ void TestConnectionCheckDialog::windowCommandOnAScriptedDevice()
     QCOMPARE(made.size(), 1);
     QCOMPARE(device->sent(), QByteArray::fromHex("00000000E300").repeated(2));
     QVERIFY(!device->isOpen());
-    const QStringList expected = {
-        "Die Schnittstelle /dev/ttyUSB0 gibt es nicht.\n"
-        "  → Den Adapter einstecken; „Kommunikation → Weitere Schnittstellen“ zeigt, unter welchem "
-        "Namen er erscheint.",
-        "Unter /sys ist kein USB-Seriell-Adapter zu sehen.",
-        "brltty ist nicht eingerichtet: keine udev-Regeln, die USB-Seriell-Adapter übernehmen.",
-        "Das Kernelprotokoll ist für diesen Benutzer nicht lesbar.\n"
-        "  → Was es zuletzt über eingesteckte Adapter sagt, zeigt:\n"
-        "    sudo dmesg | tail",
-        "Gerät antwortet (Zelle 0 = 9)",
-    };
+    const QStringList expected = kEmptyMachine + QStringList{
+                                                     "Gerät antwortet (Zelle 0 = 9)",
+                                                 };
     QCOMPARE(itemTexts(list), expected);
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("Stand"))->text(),
              QStringLiteral("Das Gerät antwortet."));
