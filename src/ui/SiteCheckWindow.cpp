@@ -13,7 +13,7 @@
 #include "SitePicture.h"
 #include "SiteReport.h"
 #include "VisibleText.h"
-#include "WindowPlacement.h"
+#include "WindowBeside.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -21,7 +21,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QScreen>
 #include <QShortcut>
 
 namespace zarvik {
@@ -92,19 +91,7 @@ SiteCheckWindow::~SiteCheckWindow() = default;
 
 void SiteCheckWindow::placeBeside(const QWidget *main)
 {
-    const QScreen *screen = main->screen();
-    if (!screen)
-        return;
-    // The frame as the main window's: the window system puts the same around this one.
-    const QMargins frame(main->geometry().left() - main->frameGeometry().left(),
-                         main->geometry().top() - main->frameGeometry().top(),
-                         main->frameGeometry().right() - main->geometry().right(),
-                         main->frameGeometry().bottom() - main->geometry().bottom());
-    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect place = zarvik::placeBeside(main->frameGeometry(), size() + extra,
-                                            minimumSizeHint() + extra, screen->availableGeometry());
-    resize(place.size() - extra);
-    move(place.topLeft());
+    placeWindowBeside(*this, *main);
 }
 
 void SiteCheckWindow::askFiles()
